@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/screen_modes.h"
+
+namespace velunis {
+
+// What the velunis command line asks for.
+struct RunOptions {
+    std::string tail;              // the program's command tail, words joined with blanks
+    bool headless = false;
+    std::string keys_path;
+    AdapterKind adapter = AdapterKind::Vga;
+    bool low_memory = false;
+    std::string printer_path;
+    std::string pdf_path;
+    std::string screen_text_path;
+    std::string screenshot_path;
+    std::string state_path;
+    int pace_ms = -1;              // -1: the window's default pace
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLineError : std::runtime_error {
+    CommandLineError(int argument_no, const std::string& what) : std::runtime_error(what), argument(argument_no) {}
+    int argument;                  // 1-based position of the offending word
+};
+
+RunOptions ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace velunis

@@ -1,0 +1,236 @@
+#include "platform/adapter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include "platform/fonts.h"
+
+namespace velunis {
+
+namespace {
+
+constexpr uint32_t kPcColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// CGA palette 0 (green, red, brown) for colours 1..3 of the CGA1 mode.
+constexpr uint32_t kCga1Palette[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
+
+uint8_t DefaultInk(int16_t mode) {
+    switch (mode) {
+        case kModeCga1: return 3;
+        case kModeCga2: return 1;
+        case kModeEga:
+        case kModeVga: return 15;
+        default: return 7;
+    }
+}
+
+void ScrollUp(Adapter& a) {
+    if (!a.Graphics()) {
+        TextPage& page = a.pages[0];
+        std::copy(page.begin() + kTextCols, page.end(), page.begin());
+        std::fill(page.end() - kTextCols, page.end(), TextCell{' ', a.fg, a.bg});
+        return;
+    }
+    const int row_px = a.info->cell_h;
+    const int text_px = a.info->rows * row_px;
+    const size_t width = static_cast<size_t>(a.Width());
+    std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
+              a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
+    std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
+              a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), uint8_t{0});
+}
+
+void NextLine(Adapter& a) {
+    a.cursor_col = 0;
+    if (a.cursor_row + 1 >= a.info->rows) {
+        ScrollUp(a);
+    } else {
+        ++a.cursor_row;
+    }
+}
+
+// Glyph bitmaps of one cell height, keyed by their rows, for reading text
+// back from graphics pixels. Printable ASCII is entered first so that it
+// wins over look-alike glyphs elsewhere in the code page.
+const std::unordered_map<std::string, uint8_t>& GlyphIndex(int cell_h) {
+    static const auto build = [](int h) {
+        std::unordered_map<std::string, uint8_t> index;
+        auto add = [&](int ch) {
+            const uint8_t* rows = GlyphRows(h, static_cast<uint8_t>(ch));
+            index.emplace(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)), static_cast<uint8_t>(ch));
+        };
+        for (int ch = 32; ch < 127; ++ch) add(ch);
+        for (int ch = 127; ch < 256; ++ch) add(ch);
+        for (int ch = 1; ch < 32; ++ch) add(ch);
+        return index;
+    };
+    static const std::unordered_map<std::string, uint8_t> index8 = build(8);
+    static const std::unordered_map<std::string, uint8_t> index14 = build(14);
+    static const std::unordered_map<std::string, uint8_t> index16 = build(16);
+    return cell_h == 8 ? index8 : cell_h == 14 ? index14 : index16;
+}
+
+}  // namespace
+
+uint32_t PcColour(int index) { return kPcColours[index & 15]; }
+
+void AdapterSetMode(Adapter& a, int16_t mode) {
+    a.mode = mode;
+    a.info = FindMode(mode);
+    a.fg = DefaultInk(mode);
+    a.bg = 0;
+    if (a.Graphics()) {
+        a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
+    } else {
+        a.pixels.clear();
+    }
+    AdapterClear(a);
+}
+
+void AdapterClear(Adapter& a) {
+    if (a.Graphics()) {
+        std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
+    } else {
+        a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 7)});
+    }
+    a.cursor_row = 0;
+    a.cursor_col = 0;
+}
+
+void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
+    const int cw = a.info->cell_w;
+    const int chh = a.info->cell_h;
+    const uint8_t* rows = GlyphRows(chh, ch);
+    const uint8_t ink = AdapterMapColour(a, fg);
+    for (int y = 0; y < chh; ++y) {
+        const int py = row * chh + y;
+        if (py >= a.Height()) break;
+        for (int x = 0; x < cw; ++x) {
+            const int px = col * cw + x;
+            if (px >= a.Width()) break;
+            a.Pixel(px, py) = (rows[y] & (0x80 >> x)) ? ink : 0;
+        }
+    }
+}
+
+void AdapterWrite(Adapter& a, const uint8_t* bytes, size_t n, bool newline) {
+    for (size_t i = 0; i < n; ++i) {
+        // The cursor may stand one place past the last column; the wrap
+        // happens only when another character follows, so a full last row
+        // written without a line end does not scroll.
+        if (a.cursor_col >= a.info->cols) NextLine(a);
+        if (a.Graphics()) {
+            AdapterDrawGlyph(a, a.cursor_row, a.cursor_col, bytes[i], a.fg);
+        } else {
+            a.pages[0][static_cast<size_t>(a.cursor_row * kTextCols + a.cursor_col)] =
+                TextCell{bytes[i], static_cast<uint8_t>(a.fg & 31), static_cast<uint8_t>(a.bg & 7)};
+        }
+        ++a.cursor_col;
+    }
+    if (newline) NextLine(a);
+}
+
+int AdapterReadChar(const Adapter& a, int row, int col) {
+    if (!a.Graphics()) return a.pages[0][static_cast<size_t>(row * kTextCols + col)].ch;
+    const int cw = a.info->cell_w;
+    const int chh = a.info->cell_h;
+    int colours[3];
+    int count = 0;
+    for (int y = 0; y < chh; ++y) {
+        for (int x = 0; x < cw; ++x) {
+            const int c = a.Pixel(col * cw + x, row * chh + y);
+            if (std::find(colours, colours + count, c) == colours + count) {
+                if (count == 2) return -1;
+                colours[count++] = c;
+            }
+        }
+    }
+    if (count == 1) return ' ';
+    // Try the colour that is not the background as the ink first.
+    if (colours[0] == 0) std::swap(colours[0], colours[1]);
+    const auto& index = GlyphIndex(chh);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int ink = colours[pass];
+        std::string key(static_cast<size_t>(chh), '\0');
+        for (int y = 0; y < chh; ++y) {
+            uint8_t bits = 0;
+            for (int x = 0; x < cw; ++x) {
+                if (a.Pixel(col * cw + x, row * chh + y) == ink) bits = static_cast<uint8_t>(bits | (0x80 >> x));
+            }
+            key[static_cast<size_t>(y)] = static_cast<char>(bits);
+        }
+        auto it = index.find(key);
+        if (it != index.end()) return it->second;
+    }
+    return -1;
+}
+
+uint8_t AdapterMapColour(const Adapter& a, int colour) {
+    switch (a.mode) {
+        case kModeCga2: return colour != 0 ? 1 : 0;
+        case kModeCga1: return colour > 3 ? 3 : static_cast<uint8_t>(colour & 3);
+        default: return static_cast<uint8_t>(colour & 15);
+    }
+}
+
+void AdapterPoint(Adapter& a, int x, int y, int colour) {
+    if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
+    a.Pixel(x, y) = AdapterMapColour(a, colour);
+}
+
+void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
+    if (!a.Graphics()) return;
+    const uint8_t c = AdapterMapColour(a, colour);
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        if (x >= 0 && y >= 0 && x < a.Width() && y < a.Height()) a.Pixel(x, y) = c;
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
+    RgbImage img;
+    img.width = a.Width();
+    img.height = a.Height();
+    img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    if (!a.Graphics()) {
+        for (int row = 0; row < kTextRowsFixed; ++row) {
+            for (int col = 0; col < kTextCols; ++col) {
+                const TextCell& cell = a.pages[0][static_cast<size_t>(row * kTextCols + col)];
+                const uint32_t paper = PcColour(cell.bg & 7);
+                const bool hidden = cell.fg >= 16 && !blink_visible;
+                const uint32_t ink = hidden ? paper : PcColour(cell.fg & 15);
+                const uint8_t* rows = GlyphRows(16, cell.ch);
+                for (int y = 0; y < 16; ++y) {
+                    uint32_t* out = &img.pixels[static_cast<size_t>((row * 16 + y) * img.width + col * 8)];
+                    for (int x = 0; x < 8; ++x) out[x] = (rows[y] & (0x80 >> x)) ? ink : paper;
+                }
+            }
+        }
+        return img;
+    }
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const uint8_t p = a.pixels[i];
+        uint32_t rgb = 0;
+        switch (a.mode) {
+            case kModeCga1: rgb = p == 0 ? PcColour(a.cga1_background) : kCga1Palette[p & 3]; break;
+            case kModeCga2: rgb = p ? 0xFFFFFF : 0x000000; break;
+            default: rgb = PcColour(p); break;
+        }
+        img.pixels[i] = rgb;
+    }
+    return img;
+}
+
+}  // namespace velunis

@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen_modes.h"
+
+namespace velunis {
+
+// The emulated display adapter: the screen held in memory, shared by the
+// window and the headless front-end. It knows nothing of keys or time.
+// Positions here are 0-based; the Platform converts from rows and columns
+// counted from 1.
+
+struct TextCell {
+    uint8_t ch = ' ';
+    uint8_t fg = 7;   // 0..31, 16..31 blink
+    uint8_t bg = 0;   // 0..7
+    bool operator==(const TextCell&) const = default;
+};
+
+using TextPage = std::array<TextCell, kTextCols * kTextRowsFixed>;
+
+struct Adapter {
+    AdapterKind kind = AdapterKind::Vga;
+    int16_t mode = kTextMode;
+    const ModeInfo* info = FindMode(kTextMode);
+    std::array<TextPage, kTextPages> pages{};   // text mode; page 0 is shown
+    std::vector<uint8_t> pixels;                // graphics modes: palette index per pixel
+    uint8_t cga1_background = 0;                // colour shown for index 0 in CGA1 (a text-mode colour)
+    int cursor_row = 0;                         // 0-based text cursor
+    int cursor_col = 0;
+    uint8_t fg = 7;
+    uint8_t bg = 0;
+
+    int Width() const { return info->width_px; }
+    int Height() const { return info->height_px; }
+    bool Graphics() const { return mode != kTextMode; }
+    uint8_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
+    uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
+};
+
+// Switches mode, clears it, homes the cursor (no adapter check here).
+void AdapterSetMode(Adapter& a, int16_t mode);
+// Clears the shown page (text) or all pixels (graphics) to the background.
+void AdapterClear(Adapter& a);
+// Writes CP437 bytes at the cursor in the current colours, wrapping at the
+// last column and scrolling at the last row; newline moves to the next row.
+void AdapterWrite(Adapter& a, const uint8_t* bytes, std::size_t n, bool newline);
+// Draws one glyph into a graphics cell (0-based row/col) in fg on colour 0.
+void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg);
+// Character shown in a cell (0-based): text cell byte, or in a graphics mode
+// the glyph matched from the pixels: -1 when the cell shows no glyph.
+int AdapterReadChar(const Adapter& a, int row, int col);
+// Pixel value a drawing colour index gives in the current mode.
+uint8_t AdapterMapColour(const Adapter& a, int colour);
+void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour);
+void AdapterPoint(Adapter& a, int x, int y, int colour);
+
+// The screen as the user sees it, as 0xRRGGBB pixels: text mode 640x400,
+// graphics modes at their own size. `blink_visible` chooses the phase of
+// blinking text.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+RgbImage AdapterRender(const Adapter& a, bool blink_visible);
+
+// The 16 standard PC colours as 0xRRGGBB.
+uint32_t PcColour(int index);
+
+}  // namespace velunis

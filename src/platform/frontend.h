@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/adapter.h"
+
+namespace velunis {
+
+// A key read: "" when none, one character, or NUL + scan code for an
+// extended key.
+using Key = std::string;
+using KeyQueue = std::deque<Key>;
+
+// What differs between the window and the headless runner: where keys and
+// time come from, and how the screen and sounds reach a person. The
+// Platform owns the keyboard buffer and calls these.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Moves the keys that have arrived by now into `queue`; called by every
+    // ReadKey. Must not block.
+    virtual void PollKeys(KeyQueue& queue, const Adapter& screen) = 0;
+    // ReadKey found no key (the headless clock advances 1 ms).
+    virtual void IdleTick() = 0;
+    // Blocks until a new key arrives (timeout_ms < 0: without limit) or
+    // the timeout passes; the new key is appended to `queue`. Returns
+    // whether a key arrived.
+    virtual bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) = 0;
+    // Milliseconds since start (virtual in headless).
+    virtual int64_t NowMs() = 0;
+    virtual void Beep() = 0;
+    // The program finished a visible step of a paced loop (one plotted
+    // column); the window shows the screen and waits the pace.
+    virtual void PaceStep(const Adapter& screen) = 0;
+};
+
+// Thrown by a front-end when the run has to end from outside: the key script
+// is used up while the program waits for a key, or the window was closed.
+struct RunEnded {};
+
+}  // namespace velunis

@@ -1,0 +1,64 @@
+#include "platform/headless/headless_frontend.h"
+
+#include <algorithm>
+
+namespace velunis {
+
+namespace {
+// A loop that polls without ever blocking would wait for ever for a key
+// that only arrives when the program blocks. After this much virtual time
+// of empty polls the poll counts as blocking, so a run always ends.
+constexpr int64_t kStalledPolls = 600'000;
+}  // namespace
+
+void HeadlessFrontend::Deliver(KeyQueue& queue, int64_t arrival_ms) {
+    queue.push_back(keys_[next_].key);
+    ++next_;
+    last_arrival_ms_ = arrival_ms;
+    idle_polls_ = 0;
+}
+
+void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
+    while (next_ < keys_.size() && keys_[next_].wait_ms && last_arrival_ms_ + *keys_[next_].wait_ms <= now_ms_) {
+        Deliver(queue, last_arrival_ms_ + *keys_[next_].wait_ms);
+    }
+    if (idle_polls_ >= kStalledPolls && queue.empty()) {
+        if (next_ >= keys_.size()) throw RunEnded{};
+        if (!keys_[next_].wait_ms) Deliver(queue, now_ms_);
+    }
+}
+
+void HeadlessFrontend::IdleTick() {
+    ++now_ms_;
+    ++idle_polls_;
+}
+
+bool HeadlessFrontend::WaitForNewKey(KeyQueue& queue, const Adapter&, int64_t timeout_ms) {
+    idle_polls_ = 0;
+    const bool unlimited = timeout_ms < 0;
+    if (next_ >= keys_.size()) {
+        if (unlimited) throw RunEnded{};
+        now_ms_ += timeout_ms;
+        return false;
+    }
+    const ScriptKey& key = keys_[next_];
+    if (!key.wait_ms) {
+        // Keys without a wait arrive only when the program blocks without a time limit.
+        if (unlimited) {
+            Deliver(queue, now_ms_);
+            return true;
+        }
+        now_ms_ += timeout_ms;
+        return false;
+    }
+    const int64_t arrival_ms = last_arrival_ms_ + *key.wait_ms;
+    if (unlimited || arrival_ms <= now_ms_ + timeout_ms) {
+        now_ms_ = std::max(now_ms_, arrival_ms);
+        Deliver(queue, arrival_ms);
+        return true;
+    }
+    now_ms_ += timeout_ms;
+    return false;
+}
+
+}  // namespace velunis

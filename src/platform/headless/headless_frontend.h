@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/headless/key_script.h"
+
+namespace velunis {
+
+// The in-memory front-end: keys from a key script, virtual time, no sound.
+// The clock starts at 0, advances 1 ms at every ReadKey that finds no key,
+// by the time a pause lasts, and up to the next key's arrival while the
+// program waits. When the program waits for a key and the script has none
+// left, RunEnded is thrown.
+class HeadlessFrontend : public Frontend {
+public:
+    explicit HeadlessFrontend(std::vector<ScriptKey> keys) : keys_(std::move(keys)) {}
+
+    void PollKeys(KeyQueue& queue, const Adapter& screen) override;
+    void IdleTick() override;
+    bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override;
+    int64_t NowMs() override { return now_ms_; }
+    void Beep() override {}
+    void PaceStep(const Adapter&) override {}
+
+    size_t KeysLeft() const { return keys_.size() - next_; }
+
+private:
+    void Deliver(KeyQueue& queue, int64_t arrival_ms);
+
+    std::vector<ScriptKey> keys_;
+    size_t next_ = 0;
+    int64_t now_ms_ = 0;
+    int64_t last_arrival_ms_ = 0;
+    int64_t idle_polls_ = 0;
+};
+
+}  // namespace velunis

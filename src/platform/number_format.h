@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace velunis {
+
+// The standard number format of the screen and printer: a leading blank for
+// a non-negative number or "-", at most seven significant digits rounded in
+// the last place, no leading zero before the point, no trailing zeros, no
+// point after a whole number, exponent form d.dddddE+nn for numbers that do
+// not fit seven digits. No trailing blank.
+std::string FormatNumber(float x);
+
+// Numeric picture formatting; the only picture the program uses is
+// "+###.###". A value too wide for the picture is shown with a leading "%".
+std::string FormatFixed(std::string_view picture, float x);
+
+// The platform's text-to-number reading: the longest leading part of `text`
+// that forms a decimal number (blanks skipped, optional sign, digits with one
+// optional point, optional exponent with E or D and an optional sign),
+// rounded to single precision. No number, or a value beyond single
+// precision, gives 0.
+float ReadDecimalNumber(std::string_view text);
+
+}  // namespace velunis

@@ -1,0 +1,270 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/cp437.h"
+#include "platform/number_format.h"
+
+namespace velunis {
+
+namespace {
+
+// Used until the program installs its own handler: faults are skipped.
+class IgnoreFaults : public FaultHandler {
+public:
+    void HandleFault() override {}
+};
+IgnoreFaults kIgnoreFaults;
+
+int BitsPerPixel(const Adapter& a) { return a.info->colours == 16 ? 4 : a.info->colours == 4 ? 2 : 1; }
+
+size_t RowBytes(const Adapter& a, int width) {
+    const size_t w = static_cast<size_t>(width);
+    // The 16-colour modes keep four bit planes of whole bytes per row.
+    if (a.info->planar) return 4 * ((w + 7) / 8);
+    return (w * static_cast<size_t>(BitsPerPixel(a)) + 7) / 8;
+}
+
+}  // namespace
+
+Platform::Platform(Frontend& frontend, PlatformOptions options)
+    : frontend_(frontend), options_(std::move(options)), printer_(options_.printer_path) {
+    screen_.kind = options_.adapter;
+    AdapterSetMode(screen_, kTextMode);
+}
+
+FaultHandler& Platform::Faults() { return faults_ != nullptr ? *faults_ : kIgnoreFaults; }
+
+void Platform::Fault() { Faults().HandleFault(); }
+
+void Platform::SetScreenMode(int16_t mode) {
+    if (FindMode(mode) == nullptr || !AdapterHasMode(options_.adapter, mode)) {
+        Fault();
+        return;
+    }
+    AdapterSetMode(screen_, mode);
+}
+
+void Platform::ClearScreen() { AdapterClear(screen_); }
+
+void Platform::MoveCursor(std::optional<int> row, std::optional<int> col) {
+    const int r = row.value_or(screen_.cursor_row + 1);
+    const int c = col.value_or(screen_.cursor_col + 1);
+    if (r < 1 || r > screen_.info->rows || c < 1 || c > screen_.info->cols) {
+        Fault();
+        return;
+    }
+    screen_.cursor_row = r - 1;
+    screen_.cursor_col = c - 1;
+}
+
+void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
+    if ((fg && (*fg < 0 || *fg > 31)) || (bg && (*bg < 0 || *bg > 15))) {
+        Fault();
+        return;
+    }
+    if (fg) screen_.fg = static_cast<uint8_t>(*fg);
+    if (bg) {
+        screen_.bg = static_cast<uint8_t>(*bg);
+        // In the CGA1 graphics mode the paper colour is the colour the
+        // screen shows for pixel value 0.
+        if (screen_.mode == kModeCga1) screen_.cga1_background = static_cast<uint8_t>(*bg);
+    }
+}
+
+void Platform::WriteText(std::string_view cp437, bool newline) {
+    AdapterWrite(screen_, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), newline);
+}
+
+void Platform::WriteNumber(float x, Ending ending) {
+    WriteText(FormatNumber(x) + " ", ending == Ending::Newline);
+    if (ending == Ending::Zone) {
+        const int next = ((CursorColumn() - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
+        if (next > screen_.info->cols) {
+            WriteText("", true);
+        } else {
+            WriteText(std::string(static_cast<size_t>(next - CursorColumn()), ' '));
+        }
+    }
+}
+
+int Platform::ReadScreenChar(int row, int col) {
+    if (row < 1 || row > screen_.info->rows || col < 1 || col > screen_.info->cols) {
+        Fault();
+        return 0;
+    }
+    const int ch = AdapterReadChar(screen_, row - 1, col - 1);
+    return ch < 0 ? 0 : ch;
+}
+
+void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    AdapterLine(screen_, x1, y1, x2, y2, colour);
+}
+
+void Platform::PlotPoint(int x, int y, int colour) { AdapterPoint(screen_, x, y, colour); }
+
+size_t Platform::RectWords(int width, int height) const {
+    return 2 + (static_cast<size_t>(height) * RowBytes(screen_, width) + 1) / 2;
+}
+
+void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const Adapter& a = screen_;
+    if (!a.Graphics() || x1 < 0 || y1 < 0 || x2 >= a.Width() || y2 >= a.Height()) {
+        Fault();
+        return;
+    }
+    const int w = x2 - x1 + 1;
+    const int h = y2 - y1 + 1;
+    const size_t need = RectWords(w, h);
+    if (!buffer.Allocated() || need > buffer.Capacity()) {
+        Fault();
+        return;
+    }
+    buffer.words.assign(buffer.Capacity(), 0);
+    buffer.words[0] = static_cast<uint16_t>(w);
+    buffer.words[1] = static_cast<uint16_t>(h);
+    const int bpp = BitsPerPixel(a);
+    const size_t row_bytes = RowBytes(a, w);
+    auto* bytes = reinterpret_cast<uint8_t*>(&buffer.words[2]);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = bytes + static_cast<size_t>(y) * row_bytes;
+        for (int x = 0; x < w; ++x) {
+            const size_t bit = static_cast<size_t>(x * bpp);
+            row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | (a.Pixel(x1 + x, y1 + y) << (8 - bpp - bit % 8)));
+        }
+    }
+}
+
+void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {
+    Adapter& a = screen_;
+    if (!a.Graphics() || buffer.words.size() < 2) {
+        Fault();
+        return;
+    }
+    const int w = buffer.words[0];
+    const int h = buffer.words[1];
+    if (x < 0 || y < 0 || x + w > a.Width() || y + h > a.Height() || RectWords(w, h) > buffer.words.size()) {
+        Fault();
+        return;
+    }
+    const int bpp = BitsPerPixel(a);
+    const uint8_t mask = static_cast<uint8_t>((1 << bpp) - 1);
+    const size_t row_bytes = RowBytes(a, w);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer.words[2]);
+    for (int yy = 0; yy < h; ++yy) {
+        const uint8_t* row = bytes + static_cast<size_t>(yy) * row_bytes;
+        for (int xx = 0; xx < w; ++xx) {
+            const size_t bit = static_cast<size_t>(xx * bpp);
+            uint8_t p = static_cast<uint8_t>((row[bit / 8] >> (8 - bpp - bit % 8)) & mask);
+            if (inverted) p = static_cast<uint8_t>(~p & mask);
+            a.Pixel(x + xx, y + yy) = p;
+        }
+    }
+}
+
+void Platform::CopyPage(int from, int to) {
+    if (from < 0 || to < 0 || from >= kTextPages || to >= kTextPages) {
+        Fault();
+        return;
+    }
+    screen_.pages[static_cast<size_t>(to)] = screen_.pages[static_cast<size_t>(from)];
+}
+
+Key Platform::ReadKey() {
+    frontend_.PollKeys(keys_, screen_);
+    while (keys_.size() > kKeyBufferSize) keys_.pop_back();
+    if (keys_.empty()) {
+        frontend_.IdleTick();
+        return {};
+    }
+    Key key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void Platform::AwaitKey() {
+    frontend_.PollKeys(keys_, screen_);
+    while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
+}
+
+void Platform::Pause(int seconds) {
+    // Keys already waiting do not end a pause: only a key pressed during it.
+    frontend_.PollKeys(keys_, screen_);
+    if (seconds <= 0) {
+        while (!frontend_.WaitForNewKey(keys_, screen_, -1)) {
+        }
+        return;
+    }
+    const int64_t end_ms = frontend_.NowMs() + int64_t{seconds} * 1000;
+    for (;;) {
+        const int64_t left_ms = end_ms - frontend_.NowMs();
+        if (left_ms <= 0) return;
+        if (frontend_.WaitForNewKey(keys_, screen_, left_ms)) return;
+    }
+}
+
+void Platform::Beep() {
+    ++beeps_;
+    frontend_.Beep();
+}
+
+void Platform::RunShell() {
+    if (shell) {
+        shell(*this);
+        return;
+    }
+    WriteText(Cp437("No s'ha pogut obrir l'intèrpret d'ordres. Premeu una tecla."), true);
+    AwaitKey();
+    ReadKey();
+}
+
+void Platform::PrintScreen() {
+    if (print_screen) print_screen(*this);
+}
+
+void Platform::EndPrinterItem(Ending ending) {
+    if (ending == Ending::Newline) {
+        if (!printer_.Send("\r\n")) { Fault(); return; }
+        printer_.column = 1;
+    } else if (ending == Ending::Zone) {
+        const int next = ((printer_.column - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
+        if (next > 80) {
+            EndPrinterItem(Ending::Newline);
+            return;
+        }
+        if (!printer_.Send(std::string(static_cast<size_t>(next - printer_.column), ' '))) { Fault(); return; }
+        printer_.column = next;
+    }
+}
+
+void Platform::PrinterWrite(std::string_view cp437, Ending ending) {
+    if (!printer_.Send(cp437)) {
+        Fault();
+        return;
+    }
+    for (char c : cp437) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b == '\r' || b == '\n') {
+            printer_.column = 1;
+        } else if (b >= 32) {
+            ++printer_.column;
+        }
+    }
+    EndPrinterItem(ending);
+}
+
+void Platform::PrinterWrite(float x, Ending ending) { PrinterWrite(FormatNumber(x) + " ", ending); }
+
+void Platform::AllocateBuffer(WordBuffer& buffer, int upper_index, bool graph_image) {
+    if (upper_index < 0 || (graph_image && options_.low_memory)) {
+        Fault();
+        return;
+    }
+    buffer.upper_index = upper_index;
+    buffer.words.assign(static_cast<size_t>(upper_index) + 1, 0);
+}
+
+}  // namespace velunis

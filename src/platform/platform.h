@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/adapter.h"
+#include "platform/fault_handler.h"
+#include "platform/frontend.h"
+#include "platform/printer.h"
+#include "platform/word_buffer.h"
+
+namespace velunis {
+
+// How a WriteNumber or PrinterWrite ends.
+enum class Ending { None, Newline, Zone };
+
+constexpr int kPrintZoneWidth = 14;
+constexpr size_t kKeyBufferSize = 15;  // keys the keyboard buffer holds
+
+struct PlatformOptions {
+    AdapterKind adapter = AdapterKind::Vga;
+    bool low_memory = false;       // the graph image buffers cannot be allocated
+    std::string printer_path;      // "" keeps printer bytes in memory
+};
+
+// The PC services the program relies on: screen, keyboard, pause, beep,
+// shell, printer and memory for rectangle buffers. Rows and columns count
+// from 1. An operation that fails raises a fault through the installed
+// handler and then has no effect.
+class Platform {
+public:
+    Platform(Frontend& frontend, PlatformOptions options);
+
+    void InstallFaultHandler(FaultHandler* handler) { faults_ = handler; }
+    FaultHandler& Faults();
+    Adapter& Screen() { return screen_; }
+    const Adapter& Screen() const { return screen_; }
+    Printer& PrinterPort() { return printer_; }
+    const PlatformOptions& Options() const { return options_; }
+
+    // Screen.
+    void SetScreenMode(int16_t mode);
+    void ClearScreen();
+    void MoveCursor(std::optional<int> row, std::optional<int> col);
+    void SetColour(std::optional<int> fg, std::optional<int> bg = std::nullopt);
+    void WriteText(std::string_view cp437, bool newline = false);
+    void WriteNumber(float x, Ending ending = Ending::None);
+    int ReadScreenChar(int row, int col);
+    int CursorColumn() const { return screen_.cursor_col + 1; }
+    int CursorRow() const { return screen_.cursor_row + 1; }
+    void DrawLine(int x1, int y1, int x2, int y2, int colour);
+    void PlotPoint(int x, int y, int colour);
+    void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
+    void RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted);
+    void CopyPage(int from, int to);
+
+    // Keyboard and time.
+    Key ReadKey();
+    void AwaitKey();
+    void Pause(int seconds);
+    void Beep();
+    int Beeps() const { return beeps_; }
+    int64_t NowMs() { return frontend_.NowMs(); }
+    void PaceStep() { frontend_.PaceStep(screen_); }
+
+    // Shell and printer.
+    void RunShell();
+    void PrintScreen();
+    void PrinterWrite(std::string_view cp437, Ending ending = Ending::None);
+    void PrinterWrite(float x, Ending ending = Ending::None);
+
+    // Memory: a word buffer with indexes 0..upper_index. `graph_image`
+    // marks the buffers that keep the graph image, which a low-memory
+    // machine cannot hold. A buffer that cannot be had is a fault.
+    void AllocateBuffer(WordBuffer& buffer, int upper_index, bool graph_image);
+
+    // Words a rectangle of this size needs in the current mode.
+    size_t RectWords(int width, int height) const;
+
+    // Services provided by other parts of the program: the command
+    // interpreter on the text page, and the copy of the screen to the
+    // printer. Without them RunShell says so on the page and PrintScreen
+    // sends nothing.
+    std::function<void(Platform&)> shell;
+    std::function<void(Platform&)> print_screen;
+
+private:
+    void Fault();
+    void EndPrinterItem(Ending ending);
+
+    Frontend& frontend_;
+    PlatformOptions options_;
+    FaultHandler* faults_ = nullptr;
+    Adapter screen_;
+    Printer printer_;
+    KeyQueue keys_;
+    int beeps_ = 0;
+};
+
+}  // namespace velunis

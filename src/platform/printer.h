@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace velunis {
+
+// The printer port: bytes appended to a file or device. Without a path the
+// bytes are kept in memory (headless runs and tests read them back).
+class Printer {
+public:
+    explicit Printer(std::string path = {}) : path_(std::move(path)) {}
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // Sends the bytes; false when the printer cannot take them.
+    bool Send(std::string_view bytes);
+    const std::string& Sent() const { return sent_; }
+    const std::string& Path() const { return path_; }
+
+    // The column the printer's head stands at, for the print zones.
+    int column = 1;
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::string sent_;
+};
+
+}  // namespace velunis

@@ -1,0 +1,60 @@
+#include "platform/window/beep.h"
+
+#include <algorithm>
+
+namespace velunis {
+
+namespace {
+constexpr int16_t kAmplitude = 6000;  // a quarter of full scale: audible, not harsh
+constexpr int kFadeMs = 3;
+// Beeps in quick succession queue up; past this backlog further ones are
+// dropped rather than sounding long after the event.
+constexpr int kMaxBacklogMs = 3 * kBeepMs;
+}  // namespace
+
+std::vector<int16_t> BeepSamples(int rate_hz) {
+    const int count = rate_hz * kBeepMs / 1000;
+    const int fade = std::max(1, rate_hz * kFadeMs / 1000);
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // Phase in half-periods of the tone, exact in integers.
+        const bool high = (static_cast<int64_t>(i) * 2 * kBeepHz / rate_hz) % 2 == 0;
+        const int envelope_num = std::min({i, count - 1 - i, fade});
+        const int value = (high ? kAmplitude : -kAmplitude) * envelope_num / fade;
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(value);
+    }
+    return samples;
+}
+
+BeepSound::BeepSound() {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        own_subsystem_ = true;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return;
+    rate_hz_ = obtained.freq;
+    samples_ = BeepSamples(rate_hz_);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+BeepSound::~BeepSound() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (own_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void BeepSound::Play() {
+    if (device_ == 0) return;
+    const auto backlog_bytes = static_cast<int64_t>(SDL_GetQueuedAudioSize(device_));
+    const int64_t max_bytes = static_cast<int64_t>(rate_hz_) * kMaxBacklogMs / 1000 * 2;
+    if (backlog_bytes > max_bytes) return;
+    SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(int16_t)));
+}
+
+}  // namespace velunis

@@ -1,0 +1,158 @@
+#include "platform/window/key_mapping.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace velunis {
+
+namespace {
+
+struct NavigationKey {
+    SDL_Keycode sym;
+    PcScan plain;
+    PcScan with_ctrl;
+};
+
+// The grey navigation keys; the PC gives other scan codes with Ctrl held.
+constexpr std::array<NavigationKey, 10> kNavigationKeys{{
+    {SDLK_UP, PcScan::Up, PcScan::Up},
+    {SDLK_DOWN, PcScan::Down, PcScan::Down},
+    {SDLK_LEFT, PcScan::Left, PcScan::CtrlLeft},
+    {SDLK_RIGHT, PcScan::Right, PcScan::CtrlRight},
+    {SDLK_PAGEUP, PcScan::PgUp, PcScan::CtrlPgUp},
+    {SDLK_PAGEDOWN, PcScan::PgDn, PcScan::CtrlPgDn},
+    {SDLK_HOME, PcScan::Home, PcScan::CtrlHome},
+    {SDLK_END, PcScan::End, PcScan::CtrlEnd},
+    {SDLK_INSERT, PcScan::Ins, PcScan::Ins},
+    {SDLK_DELETE, PcScan::Del, PcScan::Del},
+}};
+
+// With Num Lock off the keypad is a second set of navigation keys.
+constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadNavigation{{
+    {SDLK_KP_8, SDLK_UP},
+    {SDLK_KP_2, SDLK_DOWN},
+    {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},
+    {SDLK_KP_9, SDLK_PAGEUP},
+    {SDLK_KP_3, SDLK_PAGEDOWN},
+    {SDLK_KP_7, SDLK_HOME},
+    {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+}};
+
+// Keys that type a control character whatever the modifiers.
+constexpr std::array<std::pair<SDL_Keycode, char>, 5> kControlKeys{{
+    {SDLK_RETURN, '\r'},
+    {SDLK_KP_ENTER, '\r'},
+    {SDLK_ESCAPE, '\x1b'},
+    {SDLK_BACKSPACE, '\b'},
+    {SDLK_TAB, '\t'},
+}};
+
+SDL_Keycode WithoutKeypad(SDL_Keycode sym, uint16_t mod) {
+    if ((mod & KMOD_NUM) != 0) return sym;
+    for (const auto& [keypad, navigation] : kKeypadNavigation) {
+        if (sym == keypad) return navigation;
+    }
+    return sym;
+}
+
+// F1..F10 come in four sets of scan codes, by the modifier held.
+Key FunctionKey(int index, uint16_t mod) {
+    PcScan base = PcScan::F1;
+    if ((mod & KMOD_ALT) != 0) {
+        base = PcScan::AltF1;
+    } else if ((mod & KMOD_CTRL) != 0) {
+        base = PcScan::CtrlF1;
+    } else if ((mod & KMOD_SHIFT) != 0) {
+        base = PcScan::ShiftF1;
+    }
+    return ExtendedKey(static_cast<PcScan>(static_cast<int>(base) + index));
+}
+
+// Decodes one UTF-8 sequence at `pos`; -1 for a malformed one (one byte is
+// then skipped).
+char32_t NextCodePoint(std::string_view text, size_t& pos) {
+    const auto lead = static_cast<uint8_t>(text[pos++]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return static_cast<char32_t>(-1);
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= text.size() || (static_cast<uint8_t>(text[pos]) & 0xC0) != 0x80) return static_cast<char32_t>(-1);
+        cp = (cp << 6) | (static_cast<uint8_t>(text[pos++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+Key ExtendedKey(PcScan scan) {
+    return Key{'\0', static_cast<char>(scan)};
+}
+
+KeyDownMeaning KeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {{}, true};
+    for (const auto& [key_sym, ch] : kControlKeys) {
+        if (sym == key_sym) {
+            if (sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return {ExtendedKey(PcScan::ShiftTab)};
+            return {Key(1, ch)};
+        }
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return {FunctionKey(sym - SDLK_F1, mod)};
+    if (sym == SDLK_F11) return {ExtendedKey(PcScan::F11)};
+    if (sym == SDLK_F12) return {ExtendedKey(PcScan::F12)};
+    const SDL_Keycode nav_sym = WithoutKeypad(sym, mod);
+    for (const NavigationKey& nav : kNavigationKeys) {
+        if (nav_sym == nav.sym) return {ExtendedKey(ctrl ? nav.with_ctrl : nav.plain)};
+    }
+    // Ctrl+Alt is AltGr on some systems: it types characters, not controls.
+    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) return {Key(1, static_cast<char>(sym - SDLK_a + 1))};
+    return {};
+}
+
+std::vector<Key> KeysOfText(std::string_view utf8) {
+    std::vector<Key> keys;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = NextCodePoint(utf8, pos);
+        if (cp >= 0x20 && cp < 0x7F) {
+            keys.emplace_back(1, static_cast<char>(cp));
+        } else if (cp >= 0x80 && cp != static_cast<char32_t>(-1)) {
+            const int code = Cp437OfUnicode(cp);
+            if (code >= 0x80) keys.emplace_back(1, static_cast<char>(code));
+        }
+    }
+    return keys;
+}
+
+KeyDownMeaning KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t mod) {
+    KeyDownMeaning meaning = KeyOfKeyDown(sym, mod);
+    swallow_text_ = !meaning.key.empty() || meaning.toggle_full_screen;
+    return meaning;
+}
+
+std::vector<Key> KeyTranslator::Text(std::string_view utf8) {
+    if (swallow_text_) {
+        swallow_text_ = false;
+        return {};
+    }
+    return KeysOfText(utf8);
+}
+
+}  // namespace velunis

@@ -1,0 +1,382 @@
+#include "platform/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/window/beep.h"
+#include "platform/window/key_mapping.h"
+
+namespace velunis {
+
+namespace {
+
+// Every mode is shown as a 4:3 picture, as a PC monitor showed it; the
+// window is this size times the scale.
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+constexpr int kBlinkHalfPeriodMs = 270;
+constexpr int64_t kFrameMs = 16;  // at most about 60 pictures a second
+constexpr int64_t kDefaultPaceUs = 1667;  // 600 columns in about one second
+// A paced loop that falls this far behind (it waited for a key, or computed
+// for long) starts a fresh schedule instead of rushing to catch up.
+constexpr int64_t kPaceSlackUs = 50'000;
+// ReadKey misses in a row that come this fast mean a loop doing nothing but
+// polling; it then gets a millisecond's sleep.
+constexpr int kTightLoopCalls = 100;
+constexpr int64_t kTightLoopUs = 1000;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+[[noreturn]] void ThrowSdlError(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// Keeps SDL's video subsystem up for the life of the window.
+class SdlVideo {
+public:
+    SdlVideo() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("SDL video");
+    }
+    ~SdlVideo() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+int64_t MicrosecondsNow() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool HasBlinkingText(const Adapter& screen) {
+    if (screen.Graphics()) return false;
+    return std::any_of(screen.pages[0].begin(), screen.pages[0].end(), [](const TextCell& c) { return c.fg >= 16; });
+}
+
+// Largest 4:3 rectangle centred in the drawing area.
+SDL_Rect FitPicture(int out_w, int out_h) {
+    int w = out_w;
+    int h = out_w * kPictureHeight / kPictureWidth;
+    if (h > out_h) {
+        h = out_h;
+        w = out_h * kPictureWidth / kPictureHeight;
+    }
+    return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
+int FitScale(int scale) {
+    scale = std::max(scale, 1);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
+    while (scale > 1 && (kPictureWidth * scale > usable.w || kPictureHeight * scale > usable.h)) --scale;
+    return scale;
+}
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+// What the picture was last made from, to skip work when nothing changed.
+struct ShownScreen {
+    bool valid = false;
+    int16_t mode = kTextMode;
+    uint8_t cga1_background = 0;
+    bool blink_visible = true;
+    TextPage page{};
+    std::vector<uint8_t> pixels;
+
+    bool Same(const Adapter& screen, bool blink) const {
+        return valid && mode == screen.mode && cga1_background == screen.cga1_background && blink_visible == blink &&
+               page == screen.pages[0] && pixels == screen.pixels;
+    }
+    void Remember(const Adapter& screen, bool blink) {
+        valid = true;
+        mode = screen.mode;
+        cga1_background = screen.cga1_background;
+        blink_visible = blink;
+        page = screen.pages[0];
+        pixels = screen.pixels;
+    }
+};
+
+class SdlWindowFrontend final : public Frontend {
+public:
+    explicit SdlWindowFrontend(const WindowOptions& options);
+
+    void PollKeys(KeyQueue& queue, const Adapter& screen) override;
+    void IdleTick() override;
+    bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override;
+    int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64() - start_ms_); }
+    void Beep() override { beep_.Play(); }
+    void PaceStep(const Adapter& screen) override;
+
+    RgbImage Picture();
+
+private:
+    // Moves SDL's queued events into `queue`; true when a key was added.
+    bool DrainEvents(KeyQueue& queue);
+    bool HandleEvent(const SDL_Event& event, KeyQueue& queue);
+    // Shows the screen if it changed and a picture is due; returns the
+    // milliseconds until the next picture is needed, -1 for none.
+    int64_t Refresh(const Adapter& screen);
+    void Upload(const RgbImage& image);
+    void Draw();
+    void ToggleFullScreen();
+
+    SdlVideo video_;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> screen_texture_;  // the screen at its own size
+    SdlPtr<SDL_Texture> scaled_texture_;  // enlarged by whole factors, then smoothed to the picture size
+    int screen_w_ = 0;
+    int screen_h_ = 0;
+    int scaled_w_ = 0;
+    int scaled_h_ = 0;
+    bool scaled_stale_ = true;
+    bool repaint_ = true;
+    ShownScreen shown_;
+    uint64_t start_ms_ = 0;
+    uint64_t last_picture_ms_ = 0;
+    bool pictured_ = false;
+    uint64_t last_pump_ms_ = 0;
+    int idle_calls_ = 0;
+    int64_t idle_run_start_us_ = 0;
+    int64_t pace_us_ = kDefaultPaceUs;
+    int64_t pace_deadline_us_ = 0;
+    KeyTranslator keys_;
+    BeepSound beep_;
+};
+
+SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
+    if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
+    const int scale = FitScale(options.scale);
+    window_.reset(SDL_CreateWindow("Velunis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                                   kPictureHeight * scale, SDL_WINDOW_RESIZABLE));
+    if (!window_) ThrowSdlError("SDL window");
+    SDL_SetWindowMinimumSize(window_.get(), kPictureWidth / 2, kPictureHeight / 2);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) ThrowSdlError("SDL renderer");
+    SDL_StartTextInput();
+    start_ms_ = SDL_GetTicks64();
+    Draw();
+    SDL_RenderPresent(renderer_.get());
+}
+
+bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw RunEnded{};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
+            repaint_ = true;
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+            scaled_stale_ = true;
+            repaint_ = true;
+            return false;
+        case SDL_RENDER_DEVICE_RESET:
+            screen_texture_.reset();
+            scaled_texture_.reset();
+            shown_.valid = false;
+            return false;
+        case SDL_KEYDOWN: {
+            const KeyDownMeaning meaning = keys_.KeyDown(event.key.keysym.sym, event.key.keysym.mod);
+            if (meaning.toggle_full_screen && event.key.repeat == 0) ToggleFullScreen();
+            if (meaning.key.empty()) return false;
+            queue.push_back(meaning.key);
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            const std::vector<Key> typed = keys_.Text(event.text.text);
+            queue.insert(queue.end(), typed.begin(), typed.end());
+            return !typed.empty();
+        }
+        default:
+            return false;
+    }
+}
+
+bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
+    // Asking the system for events costs a call into it; once a millisecond
+    // is plenty, and keeps polling loops cheap.
+    const uint64_t now = SDL_GetTicks64();
+    if (now != last_pump_ms_) {
+        last_pump_ms_ = now;
+        SDL_PumpEvents();
+    }
+    bool got_key = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        got_key = HandleEvent(event, queue) || got_key;
+    }
+    return got_key;
+}
+
+void SdlWindowFrontend::PollKeys(KeyQueue& queue, const Adapter& screen) {
+    DrainEvents(queue);
+    Refresh(screen);
+}
+
+void SdlWindowFrontend::IdleTick() {
+    const int64_t now_us = MicrosecondsNow();
+    if (idle_calls_ == 0) idle_run_start_us_ = now_us;
+    if (++idle_calls_ < kTightLoopCalls) return;
+    idle_calls_ = 0;
+    if (now_us - idle_run_start_us_ < kTightLoopUs) SDL_Delay(1);
+}
+
+bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) {
+    idle_calls_ = 0;
+    const uint64_t start = SDL_GetTicks64();
+    for (;;) {
+        if (DrainEvents(queue)) return true;
+        const int64_t picture_in_ms = Refresh(screen);
+        int64_t wait_ms = picture_in_ms;
+        if (timeout_ms >= 0) {
+            const int64_t left_ms = timeout_ms - static_cast<int64_t>(SDL_GetTicks64() - start);
+            if (left_ms <= 0) return false;
+            wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
+        }
+        SDL_Event event;
+        const int got = wait_ms < 0 ? SDL_WaitEvent(&event)
+                                    : SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait_ms, 1)));
+        if (got != 0 && HandleEvent(event, queue)) {
+            DrainEvents(queue);
+            return true;
+        }
+    }
+}
+
+void SdlWindowFrontend::PaceStep(const Adapter& screen) {
+    const uint64_t now = SDL_GetTicks64();
+    if (now != last_pump_ms_) {
+        // Keys stay in SDL's queue for the next ReadKey; this keeps the
+        // window answering the system during long drawings.
+        last_pump_ms_ = now;
+        SDL_PumpEvents();
+    }
+    Refresh(screen);
+    if (pace_us_ == 0) return;
+    const int64_t now_us = MicrosecondsNow();
+    if (pace_deadline_us_ + kPaceSlackUs < now_us) pace_deadline_us_ = now_us;
+    pace_deadline_us_ += pace_us_;
+    if (pace_deadline_us_ > now_us) std::this_thread::sleep_for(std::chrono::microseconds(pace_deadline_us_ - now_us));
+}
+
+int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
+    const uint64_t now = SDL_GetTicks64();
+    const bool blinking = HasBlinkingText(screen);
+    const bool blink_visible = !blinking || (now / kBlinkHalfPeriodMs) % 2 == 0;
+    const bool changed = !shown_.Same(screen, blink_visible);
+    if (changed || repaint_) {
+        const auto since_ms = static_cast<int64_t>(now - last_picture_ms_);
+        if (pictured_ && since_ms < kFrameMs) return kFrameMs - since_ms;
+        if (changed) {
+            Upload(AdapterRender(screen, blink_visible));
+            shown_.Remember(screen, blink_visible);
+        }
+        Draw();
+        SDL_RenderPresent(renderer_.get());
+        repaint_ = false;
+        pictured_ = true;
+        last_picture_ms_ = now;
+    }
+    if (!blinking) return -1;
+    return kBlinkHalfPeriodMs - static_cast<int64_t>(now % kBlinkHalfPeriodMs);
+}
+
+void SdlWindowFrontend::Upload(const RgbImage& image) {
+    if (!screen_texture_ || screen_w_ != image.width || screen_h_ != image.height) {
+        screen_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                image.width, image.height));
+        if (!screen_texture_) ThrowSdlError("SDL texture");
+        SDL_SetTextureScaleMode(screen_texture_.get(), SDL_ScaleModeNearest);
+        screen_w_ = image.width;
+        screen_h_ = image.height;
+    }
+    SDL_UpdateTexture(screen_texture_.get(), nullptr, image.pixels.data(), image.width * 4);
+    scaled_stale_ = true;
+}
+
+// The screen is first enlarged by whole factors with sharp pixels, then
+// brought to the picture size with smoothing: the 200- and 350-line modes
+// reach 4:3 without rows of uneven height and without a blur.
+void SdlWindowFrontend::Draw() {
+    SDL_Renderer* renderer = renderer_.get();
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (!screen_texture_ || out_w <= 0 || out_h <= 0) return;
+    const SDL_Rect dest = FitPicture(out_w, out_h);
+    SDL_Texture* source = screen_texture_.get();
+    const int kx = std::max(1, CeilDiv(dest.w, screen_w_));
+    const int ky = std::max(1, CeilDiv(dest.h, screen_h_));
+    const bool exact = kx * screen_w_ == dest.w && ky * screen_h_ == dest.h;
+    if (!exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE) {
+        if (!scaled_texture_ || scaled_w_ != kx * screen_w_ || scaled_h_ != ky * screen_h_) {
+            scaled_w_ = kx * screen_w_;
+            scaled_h_ = ky * screen_h_;
+            scaled_texture_.reset(
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, scaled_w_, scaled_h_));
+            if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
+            scaled_stale_ = true;
+        }
+        if (scaled_texture_) {
+            if (scaled_stale_) {
+                SDL_SetRenderTarget(renderer, scaled_texture_.get());
+                SDL_RenderCopy(renderer, screen_texture_.get(), nullptr, nullptr);
+                SDL_SetRenderTarget(renderer, nullptr);
+                scaled_stale_ = false;
+            }
+            source = scaled_texture_.get();
+        }
+    }
+    SDL_RenderCopy(renderer, source, nullptr, &dest);
+}
+
+void SdlWindowFrontend::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The program is driven by keys alone; the pointer would only hide text.
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    repaint_ = true;
+}
+
+RgbImage SdlWindowFrontend::Picture() {
+    Draw();
+    RgbImage image;
+    SDL_GetRendererOutputSize(renderer_.get(), &image.width, &image.height);
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(), image.width * 4) !=
+        0) {
+        ThrowSdlError("SDL read-back");
+    }
+    repaint_ = true;
+    return image;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeWindowFrontend(const WindowOptions& options) {
+    return std::make_unique<SdlWindowFrontend>(options);
+}
+
+RgbImage WindowPicture(Frontend& window) {
+    return dynamic_cast<SdlWindowFrontend&>(window).Picture();
+}
+
+}  // namespace velunis

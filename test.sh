@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Velunis and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install_deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"

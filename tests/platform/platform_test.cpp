@@ -1,0 +1,232 @@
+// The emulated PC services: text pages, graphics drawing, saved rectangles,
+// the pause and key rules, print zones, and faults of failing operations.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_frontend.h"
+#include "platform/platform.h"
+
+namespace velunis {
+namespace {
+
+class CountFaults : public FaultHandler {
+public:
+    void HandleFault() override { ++count; }
+    int count = 0;
+};
+
+struct Fixture {
+    explicit Fixture(const std::string& keys = "", PlatformOptions options = {})
+        : frontend(ParseKeyScript(keys)), io(frontend, std::move(options)) {
+        io.InstallFaultHandler(&faults);
+    }
+    HeadlessFrontend frontend;
+    Platform io;
+    CountFaults faults;
+};
+
+int Px(const Platform& io, int x, int y) { return io.Screen().Pixel(x, y); }
+
+TEST(PlatformTest, DrawLineIncludesBothEndsAndClipsAtThePage) {
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    f.io.DrawLine(10, 20, 14, 20, 9);
+    for (int x = 10; x <= 14; ++x) EXPECT_EQ(Px(f.io, x, 20), 9);
+    EXPECT_EQ(Px(f.io, 9, 20), 0);
+    EXPECT_EQ(Px(f.io, 15, 20), 0);
+    // A line leaving the page draws its visible part and nothing else.
+    f.io.DrawLine(-100, 5, 700, 5, 14);
+    EXPECT_EQ(Px(f.io, 0, 5), 14);
+    EXPECT_EQ(Px(f.io, 639, 5), 14);
+    f.io.DrawLine(630, 470, 650, 490, 3);
+    EXPECT_EQ(Px(f.io, 639, 479), 3);
+    EXPECT_EQ(f.faults.count, 0);
+}
+
+TEST(PlatformTest, ColoursMapToTheMode) {
+    Fixture f;
+    f.io.SetScreenMode(kModeCga2);
+    f.io.PlotPoint(1, 1, 9);
+    f.io.PlotPoint(2, 1, 0);
+    EXPECT_EQ(Px(f.io, 1, 1), 1);
+    EXPECT_EQ(Px(f.io, 2, 1), 0);
+    f.io.SetScreenMode(kModeCga1);
+    f.io.PlotPoint(1, 1, 14);
+    f.io.PlotPoint(2, 1, 2);
+    EXPECT_EQ(Px(f.io, 1, 1), 3);
+    EXPECT_EQ(Px(f.io, 2, 1), 2);
+}
+
+TEST(PlatformTest, SavedRectangleComesBackPlainAndInverted) {
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    for (int x = 100; x < 110; ++x) f.io.PlotPoint(x, 50 + x % 3, x % 16);
+    WordBuffer buffer;
+    f.io.AllocateBuffer(buffer, 100, false);
+    f.io.SaveRect(100, 50, 109, 52, buffer);
+    const Adapter before = f.io.Screen();
+    f.io.RestoreRect(200, 60, buffer, false);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(Px(f.io, 200 + x, 60 + y), before.Pixel(100 + x, 50 + y));
+    f.io.RestoreRect(100, 50, buffer, true);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(Px(f.io, 100 + x, 50 + y), 15 - before.Pixel(100 + x, 50 + y));
+    EXPECT_EQ(f.faults.count, 0);
+}
+
+TEST(PlatformTest, RectangleBuffersAreCheckedNotOverrun) {
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    WordBuffer strip;
+    f.io.AllocateBuffer(strip, 20000, true);
+    f.io.SaveRect(0, 0, 159, 479, strip);       // one graph strip fits its buffer
+    EXPECT_EQ(f.faults.count, 0);
+    f.io.SaveRect(0, 0, 319, 479, strip);       // two do not
+    EXPECT_EQ(f.faults.count, 1);
+    WordBuffer cursor;
+    f.io.AllocateBuffer(cursor, 100, false);
+    f.io.SaveRect(7, 15, 15, 31, cursor);       // one 8x16 cell with its border
+    EXPECT_EQ(f.faults.count, 1);
+    f.io.SaveRect(-1, 15, 7, 31, cursor);       // off the page
+    EXPECT_EQ(f.faults.count, 2);
+    f.io.RestoreRect(635, 0, cursor, false);    // would leave the page
+    EXPECT_EQ(f.faults.count, 3);
+
+    f.io.SetScreenMode(kModeCga1);
+    WordBuffer cga;
+    f.io.AllocateBuffer(cga, 8500, true);
+    f.io.SaveRect(0, 0, 319, 199, cga);
+    f.io.SetScreenMode(kModeCga2);
+    f.io.SaveRect(0, 0, 639, 199, cga);
+    EXPECT_EQ(f.faults.count, 3);
+}
+
+TEST(PlatformTest, LowMemoryRefusesOnlyTheGraphImageBuffers) {
+    PlatformOptions options;
+    options.low_memory = true;
+    Fixture f("", options);
+    WordBuffer image;
+    WordBuffer work;
+    f.io.AllocateBuffer(image, 20000, true);
+    f.io.AllocateBuffer(work, 30000, false);
+    EXPECT_FALSE(image.Allocated());
+    EXPECT_TRUE(work.Allocated());
+    EXPECT_EQ(f.faults.count, 1);
+}
+
+TEST(PlatformTest, ModesTheAdapterLacksFault) {
+    PlatformOptions options;
+    options.adapter = AdapterKind::Ega;
+    Fixture f("", options);
+    f.io.SetScreenMode(kModeVga);
+    EXPECT_EQ(f.faults.count, 1);
+    EXPECT_EQ(f.io.Screen().mode, kTextMode);
+    f.io.SetScreenMode(kModeEga);
+    EXPECT_EQ(f.io.Screen().mode, kModeEga);
+    EXPECT_EQ(f.faults.count, 1);
+}
+
+TEST(PlatformTest, TextWrapsAtTheLastColumnAndScrollsOnlyOnALineEnd) {
+    Fixture f;
+    f.io.MoveCursor(25, 1);
+    f.io.WriteText(std::string(80, 'x'));
+    EXPECT_EQ(f.io.Screen().pages[0][24 * 80].ch, 'x');   // a full last row does not scroll
+    f.io.MoveCursor(1, 1);
+    f.io.WriteText("top");
+    f.io.MoveCursor(25, 1);
+    f.io.WriteText("end", true);                          // a line end on the last row does
+    EXPECT_EQ(f.io.Screen().pages[0][23 * 80].ch, 'e');
+    EXPECT_EQ(f.io.Screen().pages[0][0].ch, ' ');
+    f.io.MoveCursor(3, 79);
+    f.io.WriteText("abc");
+    EXPECT_EQ(f.io.Screen().pages[0][3 * 80].ch, 'c');
+    f.io.MoveCursor(26, 1);
+    EXPECT_EQ(f.faults.count, 1);
+}
+
+TEST(PlatformTest, WriteNumberUsesTheStandardFormatAndPrintZones) {
+    Fixture f;
+    f.io.MoveCursor(1, 1);
+    f.io.WriteNumber(-7.5f, Ending::Zone);
+    EXPECT_EQ(f.io.CursorColumn(), 15);
+    f.io.WriteNumber(0.5f, Ending::Zone);
+    EXPECT_EQ(f.io.CursorColumn(), 29);
+    f.io.WriteNumber(3);
+    EXPECT_EQ(f.io.CursorColumn(), 32);
+    std::string row;
+    for (int c = 0; c < 32; ++c) row += static_cast<char>(f.io.Screen().pages[0][static_cast<size_t>(c)].ch);
+    EXPECT_EQ(row, "-7.5           .5            3 ");
+}
+
+TEST(PlatformTest, TextCellsReadBackFromGraphicsPixels) {
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    f.io.SetColour(14);
+    f.io.MoveCursor(30, 3);
+    f.io.WriteText("f(");
+    EXPECT_EQ(f.io.ReadScreenChar(30, 3), 'f');
+    EXPECT_EQ(f.io.ReadScreenChar(30, 4), '(');
+    EXPECT_EQ(f.io.ReadScreenChar(30, 5), ' ');
+    f.io.SetScreenMode(kModeCga1);
+    f.io.MoveCursor(25, 40);
+    f.io.WriteText("Z");
+    EXPECT_EQ(f.io.ReadScreenChar(25, 40), 'Z');
+    f.io.ReadScreenChar(25, 41);   // CGA1 has 40 columns
+    EXPECT_EQ(f.faults.count, 1);
+}
+
+TEST(PlatformTest, CopyPageSavesAndRestoresTheTextScreen) {
+    Fixture f;
+    f.io.MoveCursor(5, 5);
+    f.io.SetColour(20, 3);
+    f.io.WriteText("S");
+    f.io.CopyPage(0, 2);
+    f.io.ClearScreen();
+    f.io.CopyPage(2, 0);
+    EXPECT_EQ(f.io.Screen().pages[0][4 * 80 + 4], (TextCell{'S', 20, 3}));
+}
+
+TEST(PlatformTest, PauseEndsOnlyAtAKeyPressedDuringIt) {
+    // The first key closes a wait without limit and stays unread.
+    Fixture f("ab");
+    f.io.Pause(0);
+    EXPECT_EQ(f.frontend.NowMs(), 0);
+    // A key already waiting does not end a timed pause, nor does a key
+    // without a wait in the script.
+    f.io.Pause(3);
+    EXPECT_EQ(f.frontend.NowMs(), 3000);
+    EXPECT_EQ(f.io.ReadKey(), "a");
+    EXPECT_EQ(f.io.ReadKey(), "");
+
+    Fixture g("{wait 1500}x");
+    g.io.Pause(4);
+    EXPECT_EQ(g.frontend.NowMs(), 1500);
+    EXPECT_EQ(g.io.ReadKey(), "x");
+}
+
+TEST(PlatformTest, ReadKeyNeverBlocksAndTicksTheClock) {
+    Fixture f("{wait 5}q");
+    EXPECT_EQ(f.io.ReadKey(), "");
+    EXPECT_EQ(f.frontend.NowMs(), 1);
+    int polls = 1;
+    while (f.io.ReadKey().empty()) ++polls;
+    EXPECT_EQ(polls, 5);
+    // With the script used up, a wait for a key ends the run.
+    EXPECT_THROW(f.io.AwaitKey(), RunEnded);
+}
+
+TEST(PlatformTest, PrinterKeepsItsOwnColumnAndReportsFailure) {
+    Fixture f;
+    f.io.PrinterWrite("Arrels:", Ending::Zone);
+    f.io.PrinterWrite(1.4125f, Ending::Newline);
+    EXPECT_EQ(f.io.PrinterPort().Sent(), "Arrels:        1.4125 \r\n");
+    EXPECT_EQ(f.io.CursorColumn(), 1);
+
+    PlatformOptions options;
+    options.printer_path = "/nonexistent-dir/printer";
+    Fixture broken("", options);
+    broken.io.PrinterWrite("x");
+    EXPECT_EQ(broken.faults.count, 1);
+}
+
+}  // namespace
+}  // namespace velunis

@@ -1,0 +1,29 @@
+#include "platform/window/beep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace velunis {
+namespace {
+
+TEST(BeepTest, SamplesAreAShortTone) {
+    for (int rate_hz : {22050, 44100, 48000}) {
+        const std::vector<int16_t> s = BeepSamples(rate_hz);
+        ASSERT_EQ(s.size(), static_cast<size_t>(rate_hz * kBeepMs / 1000)) << rate_hz;
+        int sign_changes = 0;
+        for (size_t i = 1; i < s.size(); ++i) {
+            if ((s[i - 1] < 0) != (s[i] < 0)) ++sign_changes;
+        }
+        // Two sign changes per period of the tone.
+        const int expected = 2 * kBeepHz * kBeepMs / 1000;
+        EXPECT_NEAR(sign_changes, expected, 2) << rate_hz;
+        // Starts and ends at rest, loud in between.
+        EXPECT_EQ(s.front(), 0);
+        EXPECT_LT(std::abs(s.back()), 100);
+        EXPECT_GT(std::abs(s[s.size() / 2]), 3000);
+    }
+}
+
+}  // namespace
+}  // namespace velunis
