@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -222,22 +223,66 @@ std::vector<Rows> BuildCells16(const PsfFont& font) {
     return cells;
 }
 
-// Row of the reduced cell that each of the 16 rows is OR-ed into, so that no
-// stroke (a box-drawing line, the bar of a letter) is lost. The 8x14 cell keeps
-// the rows of the 8x16 one and folds its two bottom rows into the last, which
-// lines a derived glyph up with the native 8x14 ones (same baseline); the 8x8
-// cell merges pairs of rows.
+// 8x14: the 8x16 rows keep their places and the two bottom rows are OR-ed
+// into the last. The 8x14 console font shares the 8x16 font's layout (same
+// baseline, ─ on the same row), so derived glyphs line up with native ones.
 constexpr std::array<int, 16> kRowIn14{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 13};
-constexpr std::array<int, 16> kRowIn8{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
 
-Rows ScaleDown(const Rows& rows16, int height) {
-    const std::array<int, 16>& row_in = height == 14 ? kRowIn14 : kRowIn8;
-    Rows out(static_cast<size_t>(height), 0);
+Rows ScaleTo14(const Rows& rows16) {
+    Rows out(14, 0);
     for (size_t source = 0; source < rows16.size(); ++source) {
-        out[static_cast<size_t>(row_in[source])] |= rows16[source];
+        out[static_cast<size_t>(kRowIn14[source])] |= rows16[source];
     }
     return out;
 }
+
+// 8x8: the 16 rows are cut into 8 bands of adjacent rows and each band is
+// OR-ed into one row. Plain pairs would melt strokes two rows apart (═, ≡,
+// the corners of double boxes) into one thick bar, so the bands are chosen
+// to lose the fewest pixels while staying close to an even split; ═ then
+// lands on rows 2 and 4 and ─ on row 4, as in the 8x8 console font.
+Rows ScaleTo8(const Rows& rows16) {
+    constexpr int kSource = 16;
+    constexpr int kTarget = 8;
+    constexpr double kUnreached = 1e300;
+    // best[i][k]: cheapest way to put source rows [0, i) into k bands;
+    // start[i][k]: first source row of the last of those bands.
+    std::array<std::array<double, kTarget + 1>, kSource + 1> best;
+    std::array<std::array<int, kTarget + 1>, kSource + 1> start{};
+    for (auto& row : best) row.fill(kUnreached);
+    best[0][0] = 0;
+    for (int i = 0; i < kSource; ++i) {
+        for (int k = 0; k < kTarget; ++k) {
+            if (best[i][k] >= kUnreached) continue;
+            uint8_t band = 0;
+            double cost = best[i][k];
+            for (int j = i + 1; j <= kSource; ++j) {
+                band |= rows16[static_cast<size_t>(j - 1)];
+                // Pixels the band adds to each of its rows, plus how far each
+                // row moves from where an even split would put it.
+                double band_cost = 0;
+                for (int s = i; s < j; ++s) {
+                    band_cost += std::popcount(static_cast<uint8_t>(band ^ rows16[static_cast<size_t>(s)]));
+                    const double drift = k + 0.5 - (s + 1) * 0.5;
+                    band_cost += drift * drift;
+                }
+                if (cost + band_cost < best[j][k + 1]) {
+                    best[j][k + 1] = cost + band_cost;
+                    start[j][k + 1] = i;
+                }
+            }
+        }
+    }
+    Rows out(kTarget, 0);
+    for (int j = kSource, k = kTarget; k > 0; --k) {
+        const int i = start[j][k];
+        for (int s = i; s < j; ++s) out[static_cast<size_t>(k - 1)] |= rows16[static_cast<size_t>(s)];
+        j = i;
+    }
+    return out;
+}
+
+Rows ScaleDown(const Rows& rows16, int height) { return height == 14 ? ScaleTo14(rows16) : ScaleTo8(rows16); }
 
 // Glyphs of the smaller Uni2 fonts that show another character than their
 // Unicode table claims: in Uni2-VGA8 the Greek letters and some symbols of
@@ -260,11 +305,11 @@ bool IsKnownBad(const PsfFont& font, int byte) {
 }
 
 // A smaller font's glyph is taken only if it really draws the byte's
-// character. The Uni2 fonts list approximations in their tables: a glyph may
-// stand for several characters that the 8x16 font draws differently (the
-// single-line ─ also for ═, the arrow ↑ also for ▲); it then belongs to the
-// one listed first and the others are derived. A blank glyph for a visible
-// character (¶ in Uni2-VGA14) is no glyph either.
+// character. The Uni2 fonts list approximations in their tables: one glyph
+// may stand for several CP437 characters (the single-line ─ also for ═, the
+// arrow ↑ also for ▲); it then belongs to the one listed first and the others
+// are derived. A blank glyph for a visible character (¶ in Uni2-VGA14) is no
+// glyph either.
 std::vector<Rows> BuildSmallCells(const PsfFont& font, const std::vector<Rows>& cells16, int height) {
     std::map<size_t, int> owner;  // glyph -> byte listed first for it
     for (int byte = 0; byte < 256; ++byte) {
@@ -277,19 +322,14 @@ std::vector<Rows> BuildSmallCells(const PsfFont& font, const std::vector<Rows>& 
 
     std::vector<Rows> cells;
     for (int byte = 0; byte < 256; ++byte) {
-        const Rows& big = cells16[static_cast<size_t>(byte)];
-        const std::optional<GlyphRef> ref = FindGlyph(font, byte);
-        bool usable = ref && !IsKnownBad(font, byte);
-        if (usable && !IsBlankByte(byte)) {
-            const Rows& own = font.glyphs[ref->glyph];
-            const int first = owner.at(ref->glyph);
-            usable = !(IsBlank(own) && !IsBlank(big)) && cells16[static_cast<size_t>(first)] == big;
-        }
         if (IsBlankByte(byte)) {
             cells.emplace_back(static_cast<size_t>(height), 0);
-        } else {
-            cells.push_back(usable ? font.glyphs[ref->glyph] : ScaleDown(big, height));
+            continue;
         }
+        const std::optional<GlyphRef> ref = FindGlyph(font, byte);
+        const bool usable = ref && owner.at(ref->glyph) == byte && !IsBlank(font.glyphs[ref->glyph]) &&
+                            !IsKnownBad(font, byte);
+        cells.push_back(usable ? font.glyphs[ref->glyph] : ScaleDown(cells16[static_cast<size_t>(byte)], height));
     }
     return cells;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "expr/evaluation_program.h"
+
 namespace velunis {
 
 // The single compiled expression of the program: the flat token list that
@@ -31,6 +33,10 @@ struct CompiledExpression {
     // an operator, "(" or ")", or the function code ("SR", "ASR", ...).
     std::string TokenTag(int k) const;
     float TokenValue(int k) const { return tokens[static_cast<size_t>(k)].value; }
+
+    // The same evaluation as a recorded program; CompileExpression rebuilds it
+    // with the tokens. Whoever edits the tokens by hand clears it.
+    EvaluationProgram program;
 };
 
 }  // namespace velunis

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/word_buffer.h"
+
 namespace velunis {
 
 // The shared input-field record edited by EditLine: the calculator and every
@@ -14,6 +16,7 @@ struct InputField {
     std::string InputText;               // CP437
     float CursorColours[2] = {0, 3};     // ink, paper; swapped at every toggle
     int CalculatorInput = 0;             // 1 while the calculator edits: text-cell cursor
+    WordBuffer CursorBuffer;             // the graphics cursor's own 101 words
 };
 
 }  // namespace velunis

@@ -93,7 +93,7 @@ void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
     } else {
-        a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 7)});
+        a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
     a.cursor_row = 0;
     a.cursor_col = 0;
@@ -125,7 +125,7 @@ void AdapterWrite(Adapter& a, const uint8_t* bytes, size_t n, bool newline) {
             AdapterDrawGlyph(a, a.cursor_row, a.cursor_col, bytes[i], a.fg);
         } else {
             a.pages[0][static_cast<size_t>(a.cursor_row * kTextCols + a.cursor_col)] =
-                TextCell{bytes[i], static_cast<uint8_t>(a.fg & 31), static_cast<uint8_t>(a.bg & 7)};
+                TextCell{bytes[i], static_cast<uint8_t>(a.fg & 31), static_cast<uint8_t>(a.bg & 15)};
         }
         ++a.cursor_col;
     }
@@ -208,7 +208,7 @@ RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
         for (int row = 0; row < kTextRowsFixed; ++row) {
             for (int col = 0; col < kTextCols; ++col) {
                 const TextCell& cell = a.pages[0][static_cast<size_t>(row * kTextCols + col)];
-                const uint32_t paper = PcColour(cell.bg & 7);
+                const uint32_t paper = PcColour(cell.bg & 15);
                 const bool hidden = cell.fg >= 16 && !blink_visible;
                 const uint32_t ink = hidden ? paper : PcColour(cell.fg & 15);
                 const uint8_t* rows = GlyphRows(16, cell.ch);

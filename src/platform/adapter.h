@@ -16,7 +16,7 @@ namespace velunis {
 struct TextCell {
     uint8_t ch = ' ';
     uint8_t fg = 7;   // 0..31, 16..31 blink
-    uint8_t bg = 0;   // 0..7
+    uint8_t bg = 0;   // 0..15: the paper colours of the title screens include dark grey
     bool operator==(const TextCell&) const = default;
 };
 

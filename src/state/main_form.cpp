@@ -1,12 +1,265 @@
 #include "state/main_form.h"
 
+#include <string>
+
+#include "expr/calculator.h"
+#include "expr/compiler.h"
 #include "platform/text_out.h"
+#include "state/axis_fields.h"
+#include "state/axis_validation.h"
 #include "state/boxes.h"
 #include "state/main_screen.h"
 
 namespace velunis {
 
 namespace {
+
+// PC key codes the form reacts to.
+constexpr char kCtrlA = 1, kCtrlC = 3, kCtrlD = 4, kBackspace = 8, kTab = 9, kCtrlL = 12, kEnter = 13, kCtrlS = 19,
+               kEsc = 27;
+enum Scan : uint8_t {
+    kF1 = 59, kF4 = 62, kF5 = 63, kF9 = 67, kF10 = 68, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDel = 83
+};
+
+// What the form keeps while it runs.
+struct MainForm {
+    int CurrentField = 7;
+    int CursorPos = 1;
+    int FieldStart = 25;
+    int FieldEnd = 74;
+    int FieldWidth = 50;
+    Key KeyText;
+};
+
+enum class Outcome { Stay, Redraw, EndProgram };
+
+std::string& CurrentText(Velunis& v, const MainForm& f) { return v.state.FieldText[static_cast<size_t>(f.CurrentField)]; }
+int CurrentRow(const Velunis& v, const MainForm& f) { return v.state.FieldRow[static_cast<size_t>(f.CurrentField)]; }
+
+void TakeField(const Velunis& v, MainForm& f) {
+    f.FieldStart = v.state.FieldFirstColumn[static_cast<size_t>(f.CurrentField)];
+    f.FieldEnd = v.state.FieldLastColumn[static_cast<size_t>(f.CurrentField)];
+    f.FieldWidth = f.FieldEnd - f.FieldStart + 1;
+}
+
+// The form's cursor is a cell shown in 7 on 0; every other cell is 0 on 7.
+void PaintCursor(Velunis& v, const MainForm& f, bool shown) {
+    const int row = CurrentRow(v, f);
+    const int col = f.FieldStart + f.CursorPos - 1;
+    const int ch = v.io.ReadScreenChar(row, col);
+    v.io.SetColour(shown ? 7 : 0, shown ? 0 : 7);
+    v.io.MoveCursor(row, col);
+    v.io.WriteText(std::string(1, static_cast<char>(ch)));
+}
+
+std::string Left(const std::string& text, int count) {
+    return count <= 0 ? std::string() : text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
+}
+std::string Mid(const std::string& text, int from, int count) {
+    if (count <= 0 || from > static_cast<int>(text.size())) return {};
+    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count));
+}
+
+void WriteField(Velunis& v, const MainForm& f, const std::string& text) {
+    v.io.SetColour(0, 7);
+    v.io.MoveCursor(CurrentRow(v, f), f.FieldStart);
+    v.io.WriteText(text);
+}
+
+void TypeCharacter(Velunis& v, MainForm& f, char c) {
+    const bool axis_character = (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (f.CurrentField <= 6 && !axis_character) {
+        v.io.Beep();
+        return;
+    }
+    const int p = f.CursorPos;
+    const int w = f.FieldWidth;
+    std::string& text = CurrentText(v, f);
+    text = Left(text, p - 1) + c + Mid(text, p, w - p);
+    WriteField(v, f, text);
+    if (p < w) f.CursorPos = p + 1;
+}
+
+void DeleteAtCursor(Velunis& v, MainForm& f) {
+    const int p = f.CursorPos;
+    std::string& text = CurrentText(v, f);
+    text = Left(text, p - 1) + Mid(text, p + 1, f.FieldWidth - p);
+    WriteField(v, f, text + " ");
+}
+
+void DeleteBeforeCursor(Velunis& v, MainForm& f) {
+    const int p = f.CursorPos;
+    std::string& text = CurrentText(v, f);
+    text = Left(text, p - 2) + Mid(text, p, f.FieldWidth - p + 1);
+    WriteField(v, f, text + " ");
+    f.CursorPos = p - 1;
+}
+
+// The check made when the user leaves a field: a text that does not
+// compile blocks the movement or the drawing.
+bool FieldPasses(Velunis& v, const MainForm& f) {
+    std::string scratch = CurrentText(v, f);
+    if (scratch.empty()) return true;
+    CompileExpression(v.expr, scratch, v.state.CalcStatus);
+    if (v.state.CalcStatus == 0) return true;
+    ReportSyntaxError(v);
+    return false;
+}
+
+void Initialise(Velunis& v) {
+    ProgramState& s = v.state;
+    for (size_t i = 1; i <= kFieldCount; ++i) {
+        s.FieldText[i].clear();
+        s.PreviousText[i].clear();
+    }
+    s.GraphState = 0;
+    s.XLeft = -7.5f;
+    s.XRight = 7.5f;
+    s.YLower = -4;
+    s.YUpper = 4;
+    s.XUnit = 1;
+    s.YUnit = 1;
+    s.UnitPixels = 40;
+    v.input.CalculatorInput = 0;
+    FormatAxisFields(s);
+    for (size_t i = 1; i <= 6; ++i) s.PreviousText[i] = s.FieldText[i];
+}
+
+Outcome Continue(Velunis& v) {
+    ProgramState& s = v.state;
+    s.FieldText = s.PreviousText;
+    ParseAxisFields(s);
+    // With a graph drawn the graph comes back here; drawing has its own work.
+    return Outcome::Redraw;
+}
+
+Outcome Draw(Velunis& v, const MainForm& f) {
+    if (!FieldPasses(v, f)) return Outcome::Stay;
+    // Drawing the graph comes with its own work; until then the fields are
+    // taken as drawn.
+    v.state.PreviousText = v.state.FieldText;
+    ParseAxisFields(v.state);
+    return Outcome::Redraw;
+}
+
+Outcome Reinitialise(Velunis& v) {
+    if (!AskToConfirm(v, " Està segur de voler", 11, 31, "inicialitzar el programa?", 12, 29)) return Outcome::Stay;
+    Initialise(v);
+    return Outcome::Redraw;
+}
+
+Outcome Leave(Velunis& v) {
+    if (!AskToConfirm(v, "Està segur de voler deixar", 11, 27, "el programa?", 12, 35)) return Outcome::Stay;
+    Platform& io = v.io;
+    io.SetColour(7, 0);
+    io.ClearScreen();
+    WriteAt(io, 25, 45, "...aquest instant és la teva vida.");
+    io.Pause(4);
+    DiscardKeys(io);
+    io.ClearScreen();
+    return Outcome::EndProgram;
+}
+
+void ShellWindow(Velunis& v) {
+    Platform& io = v.io;
+    io.CopyPage(0, 2);
+    io.SetColour(7, 0);
+    io.ClearScreen();
+    Write(io, "VELUNIS un programa per estudiar funcions.", true);
+    Write(io, "", true);
+    Write(io, "        Finestra per accedir al DOS. Per tornar EXIT i <RETURN>", true);
+    Write(io, "", true);
+    Write(io, "", true);
+    io.RunShell();
+    io.CopyPage(2, 0);
+}
+
+void Help(Velunis& v, const MainForm& f) {
+    // The help pages come with their own work; the main form opens page 1
+    // on a function field and page 3 on an axis field.
+    (void)v;
+    (void)f;
+}
+
+Outcome Dispatch(Velunis& v, MainForm& f) {
+    const Key& key = f.KeyText;
+    const char first = key[0];
+    const bool extended = key.size() == 2 && first == '\0';
+    const auto scan = static_cast<uint8_t>(key.back());
+    if (key.size() == 1 && static_cast<uint8_t>(first) >= 31 && static_cast<uint8_t>(first) <= 127) {
+        if (first != ' ') TypeCharacter(v, f, first);
+        return Outcome::Stay;
+    }
+    if (extended) {
+        switch (scan) {
+            case kDown:
+                if (FieldPasses(v, f)) {
+                    f.CurrentField = f.CurrentField == 11 ? 1 : f.CurrentField + 1;
+                    f.CursorPos = 1;
+                }
+                return Outcome::Stay;
+            case kUp:
+                if (FieldPasses(v, f)) {
+                    f.CurrentField = f.CurrentField == 1 ? 11 : f.CurrentField - 1;
+                    f.CursorPos = 1;
+                }
+                return Outcome::Stay;
+            case kRight:
+                if (f.CursorPos <= static_cast<int>(CurrentText(v, f).size()) && f.CursorPos < f.FieldWidth) ++f.CursorPos;
+                return Outcome::Stay;
+            case kLeft:
+                if (f.CursorPos > 1) --f.CursorPos;
+                return Outcome::Stay;
+            case kDel: DeleteAtCursor(v, f); return Outcome::Stay;
+            case kF1: Help(v, f); return Outcome::Stay;
+            case kF10: ShellWindow(v); return Outcome::Stay;
+            case kF4: return Reinitialise(v);
+            case kF5: RunCalculator(v); return Outcome::Stay;
+            case kF9: return Leave(v);
+            default: return Outcome::Stay;
+        }
+    }
+    switch (first) {
+        case kBackspace:
+            if (f.CursorPos > 1) DeleteBeforeCursor(v, f);
+            return Outcome::Stay;
+        case kEsc:
+        case kCtrlC: return Continue(v);
+        case kCtrlA: Help(v, f); return Outcome::Stay;
+        case kTab: return Reinitialise(v);
+        case kCtrlL: RunCalculator(v); return Outcome::Stay;
+        case kEnter:
+        case kCtrlD: return Draw(v, f);
+        case kCtrlS: return Leave(v);
+        default: return Outcome::Stay;
+    }
+}
+
+// One form cycle: the page drawn afresh with the cursor on F, then keys
+// until the form is left for the graph or the program ends.
+Outcome FormCycle(Velunis& v) {
+    MainForm f;
+    DrawMainScreen(v);
+    TakeField(v, f);
+    DiscardKeys(v.io);
+    for (;;) {
+        v.io.AwaitKey();
+        f.KeyText = ReadKeyUpper(v.io);
+        if (f.KeyText.empty()) continue;
+        v.state.CalcStatus = 0;
+        PaintCursor(v, f, false);
+        const auto last = static_cast<uint8_t>(f.KeyText.back());
+        // Up and Down are told by their last character, so the letters H and
+        // P validate the axes too.
+        if (f.CurrentField <= 6 && (f.KeyText == std::string(1, kEnter) || last == kUp || last == kDown)) {
+            ValidateAxisFields(v);
+        }
+        const Outcome outcome = Dispatch(v, f);
+        if (outcome != Outcome::Stay) return outcome;
+        TakeField(v, f);
+        PaintCursor(v, f, true);
+    }
+}
 
 void AllocateBuffer5(Velunis& v) {
     ProgramState& s = v.state;
@@ -37,10 +290,8 @@ bool AllocateImageBuffers(Velunis& v) {
     s.CalcStatus = 50;
     try {
         if (s.KeepGraphImage == "S") {
-            for (size_t i = 1; i <= 4; ++i) {
-                // CGA keeps the whole screen in buffer 1; buffers 2 to 4 are empty there.
-                v.io.AllocateBuffer(s.ImageBuffer[i], s.BufferUpper[i], true);
-            }
+            // CGA keeps the whole screen in buffer 1; its buffers 2 to 4 hold one word.
+            for (size_t i = 1; i <= 4; ++i) v.io.AllocateBuffer(s.ImageBuffer[i], s.BufferUpper[i], true);
         }
         AllocateBuffer5(v);
     } catch (const ContinueAtBuffer5&) {
@@ -61,19 +312,9 @@ void RunMainForm(Velunis& v) {
         return;
     }
     if (s.CommandLine.find('R') != std::string::npos) s.PlotStep = static_cast<int16_t>(s.PlotStep * 2);
-
-    // The form itself comes with its own work; until then the start shows
-    // the main page and ends at the next key.
-    s.XLeft = -7.5f;
-    s.XRight = 7.5f;
-    s.YLower = -4;
-    s.YUpper = 4;
-    s.XUnit = 1;
-    s.YUnit = 1;
-    DrawMainScreen(v);
-    DiscardKeys(v.io);
-    v.io.AwaitKey();
-    DiscardKeys(v.io);
+    Initialise(v);
+    while (FormCycle(v) != Outcome::EndProgram) {
+    }
 }
 
 }  // namespace velunis

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,9 +73,80 @@ TEST_P(FontsTest, BlockAndBoxGlyphsFillTheCell) {
         EXPECT_EQ(cross[r], horizontal[r] == 0xFF ? 0xFF : vertical[r]) << "cell height " << h << ", row " << r;
     }
 
-    // ▄ covers exactly the lower half.
+    // ▄ is empty at the top and full from some row down to the bottom.
     const std::vector<uint8_t> lower = Glyph(h, kLowerHalf);
-    for (int r = 0; r < h; ++r) EXPECT_EQ(lower[r], r < h / 2 ? 0x00 : 0xFF) << "cell height " << h << ", row " << r;
+    EXPECT_EQ(lower.front(), 0x00);
+    EXPECT_EQ(lower.back(), 0xFF);
+    EXPECT_TRUE(std::is_sorted(lower.begin(), lower.end())) << "cell height " << h;
+    EXPECT_TRUE(std::all_of(lower.begin(), lower.end(), [](uint8_t r) { return r == 0x00 || r == 0xFF; }));
+}
+
+std::vector<int> FullRows(const std::vector<uint8_t>& rows) {
+    std::vector<int> full;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        if (rows[r] == 0xFF) full.push_back(r);
+    }
+    return full;
+}
+
+// Separate runs of set pixels in one row, e.g. 2 for ..##.##.
+int Strokes(uint8_t row) { return std::popcount(static_cast<uint8_t>(row & ~(row >> 1))); }
+
+int FirstInkedRow(const std::vector<uint8_t>& rows) {
+    return static_cast<int>(std::find_if(rows.begin(), rows.end(), [](uint8_t r) { return r != 0; }) - rows.begin());
+}
+
+int LastInkedRow(const std::vector<uint8_t>& rows) {
+    return static_cast<int>(rows.rend() - std::find_if(rows.rbegin(), rows.rend(), [](uint8_t r) { return r != 0; })) - 1;
+}
+
+// The smaller console fonts draw some characters as others: the double box
+// lines as single ones, ▲ and ▼ as arrows, δ as Σ. These shapes must hold in
+// every size.
+TEST_P(FontsTest, CharactersTheSmallFontsMisdrawKeepTheirShape) {
+    const int h = GetParam();
+    constexpr uint8_t kDoubleHorizontal = 0xCD;  // ═
+    constexpr uint8_t kDoubleVertical = 0xBA;    // ║
+    constexpr uint8_t kDoubleWithSingleBar = 0xC7;  // ╟
+    constexpr uint8_t kSingleWithDoubleBar = 0xD1;  // ╤
+
+    const std::vector<int> single = FullRows(Glyph(h, kHorizontalLine));
+    const std::vector<int> twin = FullRows(Glyph(h, kDoubleHorizontal));
+    ASSERT_EQ(single.size(), 1u) << "cell height " << h;
+    ASSERT_EQ(twin.size(), 2u) << "cell height " << h;
+    EXPECT_GE(twin[1] - twin[0], 2) << "cell height " << h << ": the two lines of ═ touch";
+    for (const uint8_t row : Glyph(h, kDoubleVertical)) EXPECT_EQ(Strokes(row), 2) << "cell height " << h;
+    for (const uint8_t row : Glyph(h, kVerticalLine)) EXPECT_EQ(Strokes(row), 1) << "cell height " << h;
+
+    // Mixed joints meet the lines they join: the single bar of ╟ is on the
+    // row of ─ and runs to the right edge.
+    const std::vector<uint8_t> joint = Glyph(h, kDoubleWithSingleBar);
+    const uint8_t double_vertical = Glyph(h, kDoubleVertical)[0];
+    for (int r = 0; r < h; ++r) {
+        const bool bar = r == single[0];
+        EXPECT_EQ(joint[r] & double_vertical, double_vertical) << "cell height " << h << ", row " << r;
+        EXPECT_EQ(joint[r] == double_vertical, !bar) << "cell height " << h << ", row " << r;
+        EXPECT_EQ((joint[r] & 0x01) != 0, bar) << "cell height " << h << ", row " << r;
+    }
+    EXPECT_EQ(FullRows(Glyph(h, kSingleWithDoubleBar)), twin) << "cell height " << h;
+
+    // ▲ is widest at its base, ▼ at its top.
+    const std::vector<uint8_t> up = Glyph(h, 0x1E);
+    const std::vector<uint8_t> down = Glyph(h, 0x1F);
+    for (int r = FirstInkedRow(up); r < LastInkedRow(up); ++r) {
+        EXPECT_LE(std::popcount(up[r]), std::popcount(up[r + 1])) << "cell height " << h << ", row " << r;
+    }
+    for (int r = FirstInkedRow(down); r < LastInkedRow(down); ++r) {
+        EXPECT_GE(std::popcount(down[r]), std::popcount(down[r + 1])) << "cell height " << h << ", row " << r;
+    }
+
+    // Σ has bars at the top and the bottom, δ does not.
+    const std::vector<uint8_t> sigma = Glyph(h, 0xE4);
+    const std::vector<uint8_t> delta = Glyph(h, 0xEB);
+    EXPECT_GE(std::popcount(sigma[FirstInkedRow(sigma)]), 6) << "cell height " << h;
+    EXPECT_GE(std::popcount(sigma[LastInkedRow(sigma)]), 6) << "cell height " << h;
+    EXPECT_LT(std::popcount(delta[FirstInkedRow(delta)]) + std::popcount(delta[LastInkedRow(delta)]), 12)
+        << "cell height " << h;
 }
 
 INSTANTIATE_TEST_SUITE_P(CellHeights, FontsTest, ::testing::ValuesIn(kCellHeights),

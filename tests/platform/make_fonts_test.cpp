@@ -38,8 +38,24 @@ void PutLe16(Bytes& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-// A distinct 16-row pattern for every byte.
-uint8_t Row16(int byte, int row) { return static_cast<uint8_t>(byte * 7 + row * 13 + 1); }
+// The 16-row glyphs of the test font: the double box lines as the console
+// font draws them, a distinct pattern for every other byte.
+Bytes Glyph16(int byte) {
+    constexpr uint8_t kNone = 0x00, kBoth = 0x36, kFull = 0xFF;
+    switch (byte) {
+        case 0xBA: return Bytes(16, kBoth);  // ║
+        case 0xCD: return {kNone, kNone, kNone, kNone, kNone, kFull, kNone, kFull,  // ═
+                           kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+        case 0xC9: return {kNone, kNone, kNone, kNone, kNone, 0x3F, 0x30, 0x37,  // ╔
+                           kBoth, kBoth, kBoth, kBoth, kBoth, kBoth, kBoth, kBoth};
+        default: break;
+    }
+    Bytes rows;
+    for (int row = 0; row < 16; ++row) rows.push_back(static_cast<uint8_t>(byte * 7 + row * 13 + 1));
+    return rows;
+}
+
+uint8_t Row16(int byte, int row) { return Glyph16(byte)[static_cast<size_t>(row)]; }
 
 // PSF2, 8x16, all 256 CP437 glyphs stored in reverse order so that only the
 // Unicode table can find them. The entry of `missing` is left out.
@@ -47,7 +63,8 @@ Bytes Font16(int missing = -1) {
     Bytes out = {0x72, 0xB5, 0x4A, 0x86};
     for (uint32_t field : {0u, 32u, 1u, 256u, 16u, 16u, 8u}) PutLe32(out, field);
     for (int glyph = 0; glyph < 256; ++glyph) {
-        for (int row = 0; row < 16; ++row) out.push_back(Row16(255 - glyph, row));
+        const Bytes rows = Glyph16(255 - glyph);
+        out.insert(out.end(), rows.begin(), rows.end());
     }
     for (int glyph = 0; glyph < 256; ++glyph) {
         if (255 - glyph != missing) PutCharOf(out, 255 - glyph);
@@ -56,15 +73,22 @@ Bytes Font16(int missing = -1) {
     return out;
 }
 
-// PSF1, 8x14, with a Unicode table and sequences: glyph 0 is 'A'; glyph 1
-// only draws the sequence B + combining acute, so 'B' itself is missing.
+// PSF1, 8x14, with a Unicode table and sequences, and the kinds of entries
+// that must not be trusted:
+//   glyph 0: 'A';
+//   glyph 1: only the sequence B + combining acute, so 'B' itself is missing;
+//   glyph 2: ─ listed first, then ═ as a stand-in;
+//   glyph 3: ¶, but blank.
 Bytes Font14() {
     Bytes out = {0x36, 0x04, 0x06, 14};
+    constexpr uint8_t kGlyphRows[4] = {0x11, 0x22, 0x33, 0x00};
     for (int glyph = 0; glyph < 256; ++glyph) {
-        for (int row = 0; row < 14; ++row) out.push_back(glyph == 0 ? 0x11 : glyph == 1 ? 0x22 : 0x00);
+        for (int row = 0; row < 14; ++row) out.push_back(glyph < 4 ? kGlyphRows[glyph] : 0x00);
     }
-    for (uint16_t entry : {0x0041, 0xFFFF, 0xFFFE, 0x0042, 0x0301, 0xFFFF}) PutLe16(out, entry);
-    for (int glyph = 2; glyph < 256; ++glyph) PutLe16(out, 0xFFFF);
+    for (uint16_t entry : {0x0041, 0xFFFF, 0xFFFE, 0x0042, 0x0301, 0xFFFF, 0x2500, 0x2550, 0xFFFF, 0x00B6, 0xFFFF}) {
+        PutLe16(out, entry);
+    }
+    for (int glyph = 4; glyph < 256; ++glyph) PutLe16(out, 0xFFFF);
     return out;
 }
 
@@ -165,10 +189,11 @@ TEST_F(MakeFontsTest, FindsGlyphsThroughTheUnicodeTables) {
     EXPECT_EQ(t8[0xFF], Bytes(8, 0));
 
     EXPECT_EQ(t14['A'], Bytes(14, 0x11));
-    EXPECT_EQ(t8['A'], Bytes(8, 0xC3));  // the leftmost 8 of 12 pixels
+    EXPECT_EQ(t14[0xC4], Bytes(14, 0x33));  // ─
+    EXPECT_EQ(t8['A'], Bytes(8, 0xC3));     // the leftmost 8 of 12 pixels
 }
 
-TEST_F(MakeFontsTest, ScalesMissingGlyphsDownWithoutLosingRows) {
+TEST_F(MakeFontsTest, DerivesGlyphsTheSmallerFontsLackOrOnlyApproximate) {
     ASSERT_EQ(Run("f16.psf", "f14.psf", "f8.psf"), 0) << errors_;
     const std::string source = Generated();
     const Table t14 = ParseTable(source, "kGlyphs8x14", 14);
@@ -176,17 +201,26 @@ TEST_F(MakeFontsTest, ScalesMissingGlyphsDownWithoutLosingRows) {
     ASSERT_EQ(t14.size(), 256u);
     ASSERT_EQ(t8.size(), 256u);
 
-    // 'B' appears in the 8x14 font only inside a sequence, so it is derived:
-    // the rows keep their places and the two bottom rows fold into the last.
-    for (int row = 0; row < 13; ++row) EXPECT_EQ(t14['B'][row], Row16('B', row)) << "row " << row;
-    EXPECT_EQ(t14['B'][13], Row16('B', 13) | Row16('B', 14) | Row16('B', 15));
-
-    // The 8x8 rows merge pairs.
-    for (const int ch : {int{'B'}, 0xC4, 0xEC}) {
-        for (int row = 0; row < 8; ++row) {
-            EXPECT_EQ(t8[ch][row], Row16(ch, 2 * row) | Row16(ch, 2 * row + 1)) << "byte " << ch << ", row " << row;
-        }
+    // In 8x14 the rows keep their places and the two bottom rows fold into
+    // the last. 'B' is there only inside a sequence, ═ only as a stand-in on
+    // the glyph of ─, and ¶ as a blank.
+    for (const int ch : {int{'B'}, 0xCD, 0x14}) {
+        for (int row = 0; row < 13; ++row) EXPECT_EQ(t14[ch][row], Row16(ch, row)) << "byte " << ch << ", row " << row;
+        EXPECT_EQ(t14[ch][13], Row16(ch, 13) | Row16(ch, 14) | Row16(ch, 15)) << "byte " << ch;
     }
+
+    // In 8x8 parallel strokes stay apart and box corners keep their shape
+    // (the CGA font draws ═ and ╔ this way).
+    EXPECT_EQ(t8[0xCD], (Bytes{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(t8[0xC9], (Bytes{0x00, 0x00, 0x3F, 0x30, 0x37, 0x36, 0x36, 0x36}));
+    EXPECT_EQ(t8[0xBA], Bytes(8, 0x36));
+    // A glyph with no two equal rows still loses no pixel column.
+    uint8_t columns16 = 0;
+    uint8_t columns8 = 0;
+    for (int row = 0; row < 16; ++row) columns16 |= Row16('B', row);
+    for (int row = 0; row < 8; ++row) columns8 |= t8['B'][row];
+    EXPECT_EQ(columns8, columns16);
+    EXPECT_NE(t8['B'], t8['C']);
 }
 
 TEST_F(MakeFontsTest, FailsClearlyOnBadFonts) {

@@ -154,7 +154,7 @@ TEST(PlatformTest, WriteNumberUsesTheStandardFormatAndPrintZones) {
     EXPECT_EQ(f.io.CursorColumn(), 32);
     std::string row;
     for (int c = 0; c < 32; ++c) row += static_cast<char>(f.io.Screen().pages[0][static_cast<size_t>(c)].ch);
-    EXPECT_EQ(row, "-7.5           .5            3 ");
+    EXPECT_EQ(row, "-7.5           .5            3  ");
 }
 
 TEST(PlatformTest, TextCellsReadBackFromGraphicsPixels) {

@@ -54,7 +54,7 @@ TEST(BoxesTest, DrawBoxChangesOnlyTheBoxAndItsShadow) {
 }
 
 TEST(BoxesTest, SyntaxWarningWaitsThenRestoresAndDiscardsKeys) {
-    Fixture f("{wait 5}a{wait 1}b");
+    Fixture f("{wait 5}a{wait 0}b");
     DrawMainScreen(f.v);
     const TextPage before = f.Page();
     f.v.state.CalcStatus = 5;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -92,23 +93,46 @@ struct ShownScreen {
     bool valid = false;
     int16_t mode = kTextMode;
     uint8_t cga1_background = 0;
-    bool blink_visible = true;
     TextPage page{};
     std::vector<uint8_t> pixels;
 
-    bool Same(const Adapter& screen, bool blink) const {
-        return valid && mode == screen.mode && cga1_background == screen.cga1_background && blink_visible == blink &&
-               page == screen.pages[0] && pixels == screen.pixels;
+    bool Same(const Adapter& screen) const {
+        return valid && mode == screen.mode && cga1_background == screen.cga1_background && page == screen.pages[0] &&
+               pixels == screen.pixels;
     }
-    void Remember(const Adapter& screen, bool blink) {
+    void Remember(const Adapter& screen) {
         valid = true;
         mode = screen.mode;
         cga1_background = screen.cga1_background;
-        blink_visible = blink;
         page = screen.pages[0];
         pixels = screen.pixels;
     }
 };
+
+// The screen in one blink phase: at its own size, and as the finished
+// picture at the size it is shown.
+struct PictureLayer {
+    SdlPtr<SDL_Texture> screen;
+    SdlPtr<SDL_Texture> picture;
+    bool picture_stale = true;
+};
+
+enum class TargetState { Missing, Kept, New };
+
+// Keeps `texture` if it is a drawing target of the size, or makes a new one
+// (whose content is then undefined).
+TargetState KeepTarget(SDL_Renderer* renderer, SdlPtr<SDL_Texture>& texture, int w, int h, SDL_ScaleMode scale_mode) {
+    int have_w = 0;
+    int have_h = 0;
+    if (texture && SDL_QueryTexture(texture.get(), nullptr, nullptr, &have_w, &have_h) == 0 && have_w == w &&
+        have_h == h) {
+        return TargetState::Kept;
+    }
+    texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!texture) return TargetState::Missing;
+    SDL_SetTextureScaleMode(texture.get(), scale_mode);
+    return TargetState::New;
+}
 
 class SdlWindowFrontend final : public Frontend {
 public:
@@ -124,32 +148,36 @@ public:
     RgbImage Picture();
 
 private:
+    // Asks the system for new events, at most once a millisecond: that is
+    // plenty for keys and keeps polling loops cheap.
+    void Pump();
     // Moves SDL's queued events into `queue`; true when a key was added.
     bool DrainEvents(KeyQueue& queue);
     bool HandleEvent(const SDL_Event& event, KeyQueue& queue);
     // Shows the screen if it changed and a picture is due; returns the
-    // milliseconds until the next picture is needed, -1 for none.
+    // milliseconds until the next picture may be needed, -1 for none.
     int64_t Refresh(const Adapter& screen);
-    void Upload(const RgbImage& image);
+    void Upload(PictureLayer& layer, const RgbImage& image);
     void Draw();
     void ToggleFullScreen();
 
     SdlVideo video_;
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
-    SdlPtr<SDL_Texture> screen_texture_;  // the screen at its own size
-    SdlPtr<SDL_Texture> scaled_texture_;  // enlarged by whole factors, then smoothed to the picture size
+    // Both blink phases are kept, so blinking only swaps pictures.
+    std::array<PictureLayer, 2> layers_;
+    SdlPtr<SDL_Texture> enlarged_;  // the screen enlarged by whole factors, on the way to a picture
+    int shown_layer_ = 0;
     int screen_w_ = 0;
     int screen_h_ = 0;
-    int scaled_w_ = 0;
-    int scaled_h_ = 0;
-    bool scaled_stale_ = true;
+    bool blinking_ = false;
     bool repaint_ = true;
     ShownScreen shown_;
     uint64_t start_ms_ = 0;
     uint64_t last_picture_ms_ = 0;
     bool pictured_ = false;
     uint64_t last_pump_ms_ = 0;
+    uint64_t last_poll_refresh_ms_ = 0;
     int idle_calls_ = 0;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
@@ -183,12 +211,12 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
             repaint_ = true;
             return false;
         case SDL_RENDER_TARGETS_RESET:
-            scaled_stale_ = true;
+            for (PictureLayer& layer : layers_) layer.picture_stale = true;
             repaint_ = true;
             return false;
         case SDL_RENDER_DEVICE_RESET:
-            screen_texture_.reset();
-            scaled_texture_.reset();
+            layers_ = {};
+            enlarged_.reset();
             shown_.valid = false;
             return false;
         case SDL_KEYDOWN: {
@@ -208,14 +236,15 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
     }
 }
 
-bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
-    // Asking the system for events costs a call into it; once a millisecond
-    // is plenty, and keeps polling loops cheap.
+void SdlWindowFrontend::Pump() {
     const uint64_t now = SDL_GetTicks64();
-    if (now != last_pump_ms_) {
-        last_pump_ms_ = now;
-        SDL_PumpEvents();
-    }
+    if (now == last_pump_ms_) return;
+    last_pump_ms_ = now;
+    SDL_PumpEvents();
+}
+
+bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
+    Pump();
     bool got_key = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -226,6 +255,11 @@ bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
 
 void SdlWindowFrontend::PollKeys(KeyQueue& queue, const Adapter& screen) {
     DrainEvents(queue);
+    // Comparing the screen costs more than the rest of a poll; polling loops
+    // do it once a millisecond.
+    const uint64_t now = SDL_GetTicks64();
+    if (now == last_poll_refresh_ms_) return;
+    last_poll_refresh_ms_ = now;
     Refresh(screen);
 }
 
@@ -242,8 +276,7 @@ bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, in
     const uint64_t start = SDL_GetTicks64();
     for (;;) {
         if (DrainEvents(queue)) return true;
-        const int64_t picture_in_ms = Refresh(screen);
-        int64_t wait_ms = picture_in_ms;
+        int64_t wait_ms = Refresh(screen);
         if (timeout_ms >= 0) {
             const int64_t left_ms = timeout_ms - static_cast<int64_t>(SDL_GetTicks64() - start);
             if (left_ms <= 0) return false;
@@ -260,13 +293,9 @@ bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, in
 }
 
 void SdlWindowFrontend::PaceStep(const Adapter& screen) {
-    const uint64_t now = SDL_GetTicks64();
-    if (now != last_pump_ms_) {
-        // Keys stay in SDL's queue for the next ReadKey; this keeps the
-        // window answering the system during long drawings.
-        last_pump_ms_ = now;
-        SDL_PumpEvents();
-    }
+    // Keys stay in SDL's queue for the next ReadKey; pumping keeps the
+    // window answering the system during long drawings.
+    Pump();
     Refresh(screen);
     if (pace_us_ == 0) return;
     const int64_t now_us = MicrosecondsNow();
@@ -277,42 +306,47 @@ void SdlWindowFrontend::PaceStep(const Adapter& screen) {
 
 int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
     const uint64_t now = SDL_GetTicks64();
-    const bool blinking = HasBlinkingText(screen);
-    const bool blink_visible = !blinking || (now / kBlinkHalfPeriodMs) % 2 == 0;
-    const bool changed = !shown_.Same(screen, blink_visible);
-    if (changed || repaint_) {
-        const auto since_ms = static_cast<int64_t>(now - last_picture_ms_);
-        if (pictured_ && since_ms < kFrameMs) return kFrameMs - since_ms;
-        if (changed) {
-            Upload(AdapterRender(screen, blink_visible));
-            shown_.Remember(screen, blink_visible);
-        }
+    const auto since_ms = static_cast<int64_t>(now - last_picture_ms_);
+    if (pictured_ && since_ms < kFrameMs) return kFrameMs - since_ms;
+    const bool changed = !shown_.Same(screen);
+    if (changed) {
+        blinking_ = HasBlinkingText(screen);
+        Upload(layers_[1], AdapterRender(screen, true));
+        if (blinking_) Upload(layers_[0], AdapterRender(screen, false));
+        shown_.Remember(screen);
+    }
+    const int layer = !blinking_ || (now / kBlinkHalfPeriodMs) % 2 == 0 ? 1 : 0;
+    if (changed || repaint_ || layer != shown_layer_) {
+        shown_layer_ = layer;
         Draw();
         SDL_RenderPresent(renderer_.get());
         repaint_ = false;
         pictured_ = true;
         last_picture_ms_ = now;
     }
-    if (!blinking) return -1;
+    if (!blinking_) return -1;
     return kBlinkHalfPeriodMs - static_cast<int64_t>(now % kBlinkHalfPeriodMs);
 }
 
-void SdlWindowFrontend::Upload(const RgbImage& image) {
-    if (!screen_texture_ || screen_w_ != image.width || screen_h_ != image.height) {
-        screen_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                image.width, image.height));
-        if (!screen_texture_) ThrowSdlError("SDL texture");
-        SDL_SetTextureScaleMode(screen_texture_.get(), SDL_ScaleModeNearest);
+void SdlWindowFrontend::Upload(PictureLayer& layer, const RgbImage& image) {
+    if (!layer.screen || screen_w_ != image.width || screen_h_ != image.height) {
+        if (screen_w_ != image.width || screen_h_ != image.height) layers_ = {};
+        layer.screen.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                             image.width, image.height));
+        if (!layer.screen) ThrowSdlError("SDL texture");
+        SDL_SetTextureScaleMode(layer.screen.get(), SDL_ScaleModeNearest);
         screen_w_ = image.width;
         screen_h_ = image.height;
     }
-    SDL_UpdateTexture(screen_texture_.get(), nullptr, image.pixels.data(), image.width * 4);
-    scaled_stale_ = true;
+    SDL_UpdateTexture(layer.screen.get(), nullptr, image.pixels.data(), image.width * 4);
+    layer.picture_stale = true;
 }
 
 // The screen is first enlarged by whole factors with sharp pixels, then
 // brought to the picture size with smoothing: the 200- and 350-line modes
-// reach 4:3 without rows of uneven height and without a blur.
+// reach 4:3 without rows of uneven height and without a blur. The finished
+// picture is kept, so showing it again (a blink, an uncovered window) is a
+// plain copy.
 void SdlWindowFrontend::Draw() {
     SDL_Renderer* renderer = renderer_.get();
     int out_w = 0;
@@ -320,32 +354,36 @@ void SdlWindowFrontend::Draw() {
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (!screen_texture_ || out_w <= 0 || out_h <= 0) return;
+    PictureLayer& layer = layers_[static_cast<size_t>(shown_layer_)];
+    if (!layer.screen || out_w <= 0 || out_h <= 0) return;
     const SDL_Rect dest = FitPicture(out_w, out_h);
-    SDL_Texture* source = screen_texture_.get();
     const int kx = std::max(1, CeilDiv(dest.w, screen_w_));
     const int ky = std::max(1, CeilDiv(dest.h, screen_h_));
     const bool exact = kx * screen_w_ == dest.w && ky * screen_h_ == dest.h;
-    if (!exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE) {
-        if (!scaled_texture_ || scaled_w_ != kx * screen_w_ || scaled_h_ != ky * screen_h_) {
-            scaled_w_ = kx * screen_w_;
-            scaled_h_ = ky * screen_h_;
-            scaled_texture_.reset(
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, scaled_w_, scaled_h_));
-            if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
-            scaled_stale_ = true;
-        }
-        if (scaled_texture_) {
-            if (scaled_stale_) {
-                SDL_SetRenderTarget(renderer, scaled_texture_.get());
-                SDL_RenderCopy(renderer, screen_texture_.get(), nullptr, nullptr);
-                SDL_SetRenderTarget(renderer, nullptr);
-                scaled_stale_ = false;
-            }
-            source = scaled_texture_.get();
-        }
+    if (exact || SDL_RenderTargetSupported(renderer) != SDL_TRUE) {
+        SDL_RenderCopy(renderer, layer.screen.get(), nullptr, &dest);
+        return;
     }
-    SDL_RenderCopy(renderer, source, nullptr, &dest);
+    const TargetState picture = KeepTarget(renderer, layer.picture, dest.w, dest.h, SDL_ScaleModeNearest);
+    if (picture == TargetState::Missing) {
+        SDL_RenderCopy(renderer, layer.screen.get(), nullptr, &dest);
+        return;
+    }
+    if (layer.picture_stale || picture == TargetState::New) {
+        if (KeepTarget(renderer, enlarged_, kx * screen_w_, ky * screen_h_, SDL_ScaleModeLinear) !=
+            TargetState::Missing) {
+            SDL_SetRenderTarget(renderer, enlarged_.get());
+            SDL_RenderCopy(renderer, layer.screen.get(), nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, layer.picture.get());
+            SDL_RenderCopy(renderer, enlarged_.get(), nullptr, nullptr);
+        } else {
+            SDL_SetRenderTarget(renderer, layer.picture.get());
+            SDL_RenderCopy(renderer, layer.screen.get(), nullptr, nullptr);
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        layer.picture_stale = false;
+    }
+    SDL_RenderCopy(renderer, layer.picture.get(), nullptr, &dest);
 }
 
 void SdlWindowFrontend::ToggleFullScreen() {

@@ -1,4 +1,4 @@
-#include "expr/functions.h"
+#include "expr/operations.h"
 
 #include <array>
 #include <cmath>
@@ -97,6 +97,8 @@ bool DecimalLog(float a, float& out) {
 bool PowerOfTen(float a, float& out) { return TryPow(10.0f, a, out); }
 bool Exponential(float a, float& out) { return TryStoreFloat(std::exp(static_cast<double>(a)), out); }
 
+bool NoFunction(float, float&) { return false; }
+
 // Indexed by FunctionCode.
 constexpr std::array<FunctionKernel, 17> kKernels = {
     SineRadians,      SineDegrees,      CosineRadians,     CosineDegrees,     TangentRadians, TangentDegrees,
@@ -106,6 +108,20 @@ constexpr std::array<FunctionKernel, 17> kKernels = {
 
 }  // namespace
 
-FunctionKernel KernelOf(FunctionCode code) { return kKernels[static_cast<size_t>(code)]; }
+FunctionKernel KernelOf(FunctionCode code) {
+    const auto index = static_cast<size_t>(code);
+    return index < kKernels.size() ? kKernels[index] : NoFunction;
+}
+
+bool ApplyOperator(TokenKind op, float a, float b, float& out) {
+    switch (op) {
+        case TokenKind::Plus: return TryAdd(a, b, out);
+        case TokenKind::Minus: return TrySub(a, b, out);
+        case TokenKind::Times: return TryMul(a, b, out);
+        case TokenKind::Divide: return TryDiv(a, b, out);
+        case TokenKind::Power: return TryPow(a, b, out);
+        default: return false;
+    }
+}
 
 }  // namespace velunis

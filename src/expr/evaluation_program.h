@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace velunis {
+
+// The compiled expression's evaluation order, worked out once by the
+// compiler: the reduction applies the same operations to the same operands
+// at every x, so they are recorded as a straight program for an accumulator
+// and a small stack. Groups without x are computed while compiling.
+//
+// Steps that combine two values name where each operand comes from:
+//   AccK: acc op k    AccX: acc op x    StackAcc: popped op acc
+//   KAcc: k op acc    XAcc: x op acc    XK: x op k
+enum class StepCode : uint8_t {
+    End,
+    Undefined,  // the formula has no value at any x
+    LoadK,
+    LoadX,
+    Push,
+    Square,   // acc^2, exact in double before the single-precision store
+    SquareX,  // x^2
+    Function,
+    AddAccK, AddAccX, AddStackAcc, AddKAcc, AddXAcc, AddXK,
+    SubAccK, SubAccX, SubStackAcc, SubKAcc, SubXAcc, SubXK,
+    MulAccK, MulAccX, MulStackAcc, MulKAcc, MulXAcc, MulXK,
+    DivAccK, DivAccX, DivStackAcc, DivKAcc, DivXAcc, DivXK,
+    PowAccK, PowAccX, PowStackAcc, PowKAcc, PowXAcc, PowXK,
+};
+
+struct EvaluationStep {
+    StepCode code = StepCode::End;
+    uint8_t function = 0;  // FunctionCode of a Function step
+    float k = 0.0f;        // the constant operand
+};
+
+constexpr int kMaxProgramSteps = 384;
+constexpr int kMaxProgramStack = 64;
+
+struct EvaluationProgram {
+    // False until a compile succeeds (and for a list too large to record,
+    // which the compiler cannot produce): the evaluator then reduces the
+    // token list itself.
+    bool built = false;
+    // Any X token: a non-finite x cannot be stored, so every such formula is
+    // undefined there, whether or not the X reaches the result.
+    bool uses_x = false;
+    std::array<EvaluationStep, kMaxProgramSteps> steps{};
+};
+
+struct CompiledExpression;
+
+// Records the program of `expr` from its token list.
+void BuildEvaluationProgram(CompiledExpression& expr);
+
+}  // namespace velunis

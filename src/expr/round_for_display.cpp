@@ -1,0 +1,33 @@
+#include "expr/round_for_display.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/checked_math.h"
+
+namespace velunis {
+namespace {
+
+struct Band {
+    float upper;  // largest magnitude of the band
+    double scale;
+};
+// Every band keeps the rounded integer within -30000..30000.
+constexpr Band kBands[] = {
+    {3.0f, 10000.0}, {30.0f, 1000.0}, {300.0f, 100.0}, {3000.0f, 10.0}, {30000.0f, 1.0},
+};
+
+}  // namespace
+
+float RoundForDisplay(float value) {
+    const float magnitude = std::fabs(value);
+    for (const Band& band : kBands) {
+        if (!(magnitude <= band.upper)) continue;
+        int16_t whole = 0;
+        if (!TryToInt16(static_cast<double>(value) * band.scale, whole)) return value;
+        return static_cast<float>(static_cast<double>(whole) / band.scale);
+    }
+    return value;  // above 30000, or no number at all
+}
+
+}  // namespace velunis
