@@ -4,8 +4,10 @@
 //   make_fonts <8x16 font> <8x14 font> <8x8 font> <output.cpp>
 //
 // The fonts are gzip'ed PSF1 or PSF2 files with a Unicode table. Each CP437
-// byte is looked up by the code point the PC shows for it; a glyph the 8x14 or
-// 8x8 font lacks is scaled down from the 8x16 one, which must hold all of them.
+// byte is looked up by the code point the PC shows for it. A glyph the 8x14
+// or 8x8 font lacks, or only approximates, is scaled down from the 8x16 one,
+// which must hold all of them. Any failure exits non-zero with a message, so
+// the build stops rather than run without fonts.
 
 #include <zlib.h>
 

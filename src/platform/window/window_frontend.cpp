@@ -352,11 +352,15 @@ void SdlWindowFrontend::Draw() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    PictureLayer& layer = layers_[static_cast<size_t>(shown_layer_)];
-    if (!layer.screen || out_w <= 0 || out_h <= 0) return;
     const SDL_Rect dest = FitPicture(out_w, out_h);
+    PictureLayer& layer = layers_[static_cast<size_t>(shown_layer_)];
+    // Black borders only where the picture leaves some (full screen on a
+    // screen that is not 4:3); elsewhere the picture covers everything.
+    if (!layer.screen || dest.w != out_w || dest.h != out_h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    if (!layer.screen || dest.w <= 0 || dest.h <= 0) return;
     const int kx = std::max(1, CeilDiv(dest.w, screen_w_));
     const int ky = std::max(1, CeilDiv(dest.h, screen_h_));
     const bool exact = kx * screen_w_ == dest.w && ky * screen_h_ == dest.h;

@@ -1,0 +1,220 @@
+// Many generated formulas, valid and broken, through the compiler and both
+// evaluators: every text gets a status of the table, every compiled formula
+// a value or "undefined" at every x, and the recorded program gives exactly
+// what the step-by-step reduction gives.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+
+namespace velunis {
+namespace {
+
+constexpr size_t kMaxText = 67;
+
+class FormulaGenerator {
+public:
+    explicit FormulaGenerator(uint32_t seed) : random_(seed) {}
+
+    std::string Next() {
+        std::string text;
+        const int shape = Below(10);
+        if (shape < 2) {
+            // Leading sign rewrites push the last tokens past the end of the
+            // compiler's check; end the formula with what only that check
+            // would catch.
+            const int signs = 1 + Below(8);
+            for (int i = 0; i < signs; ++i) text += Pick({"(-1)*", "(-X)*", "(-2)^", "(-(-X))+", "-(X)*"});
+            text += Expression(2);
+            text += Pick({"+", "*", "^", "/", "(X)", "(+X)", "(-X)", ")(X", "", "(2)"});
+        } else {
+            if (Below(4) == 0) text += Pick({"-", "+"});
+            text += Expression(3);
+        }
+        const int mutations = shape >= 7 ? 1 + Below(3) : 0;
+        for (int i = 0; i < mutations; ++i) Mutate(text);
+        if (text.size() > kMaxText) text.resize(kMaxText);
+        return text;
+    }
+
+    float NextX() {
+        static constexpr std::array<float, 6> kScales = {1e-3f, 1.0f, 3.0f, 10.0f, 1e4f, 1e20f};
+        return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random_) * kScales[Index(kScales.size())];
+    }
+
+private:
+    int Below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    size_t Index(size_t n) { return static_cast<size_t>(random_() % n); }
+
+    std::string Pick(std::initializer_list<std::string_view> choices) {
+        return std::string(choices.begin()[Index(choices.size())]);
+    }
+
+    std::string Number() {
+        switch (Below(8)) {
+            case 0: return std::to_string(Below(10));
+            case 1: return std::to_string(Below(1000));
+            case 2: return "." + std::to_string(Below(100));
+            case 3: return std::to_string(Below(10)) + ".";
+            case 4: return std::to_string(Below(100)) + "." + std::to_string(Below(100));
+            case 5: return Pick({"P", "PI", "NE", "p", "ne"});
+            case 6: return Pick({"0", "0.5", "1", "2", "3", "180", "90"});
+            default: return std::string(1 + Index(45), '9');
+        }
+    }
+
+    std::string Atom(int depth) {
+        const int kind = depth <= 0 ? Below(2) : Below(6);
+        switch (kind) {
+            case 0: return Number();
+            case 1: return Below(2) ? "X" : "x";
+            case 2:
+            case 3:
+                return Pick({"SIN(", "SIG(", "COS(", "COG(", "TAN(", "TAG(", "ASI(", "ASG(", "ACO(", "ACG(", "ATA(",
+                             "ATG(", "ABS(", "LN(", "LOG(", "ALO(", "ALN(", "EXP(", "sin("}) +
+                       Expression(depth - 1) + ")";
+            case 4: return "(" + Expression(depth - 1) + ")";
+            default: return "(" + Pick({"-", "+"}) + Expression(depth - 1) + ")";
+        }
+    }
+
+    std::string Expression(int depth) {
+        std::string text = Atom(depth);
+        const int operators = Below(4);
+        for (int i = 0; i < operators; ++i) text += Pick({"+", "-", "*", "/", "^"}) + Atom(depth - 1 - Below(2));
+        return text;
+    }
+
+    void Mutate(std::string& text) {
+        static constexpr std::string_view kAlphabet = "()+-*/^.0123456789XSINCOTAGLPEB xe%,";
+        const size_t at = text.empty() ? 0 : Index(text.size() + 1);
+        switch (Below(4)) {
+            case 0: text.insert(at, 1, kAlphabet[Index(kAlphabet.size())]); break;
+            case 1: text.insert(at, 1, static_cast<char>(1 + Below(254))); break;
+            case 2:
+                if (at < text.size()) text.erase(at, 1);
+                break;
+            default:
+                if (at + 1 < text.size()) std::swap(text[at], text[at + 1]);
+                break;
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+bool SameExpression(const CompiledExpression& a, const CompiledExpression& b) {
+    if (a.TokenCount != b.TokenCount || a.MaxDepth != b.MaxDepth || a.program.built != b.program.built) return false;
+    for (size_t k = 0; k < a.tokens.size(); ++k) {
+        const Token& s = a.tokens[k];
+        const Token& t = b.tokens[k];
+        if (s.kind != t.kind || s.function != t.function || std::bit_cast<uint32_t>(s.value) != std::bit_cast<uint32_t>(t.value))
+            return false;
+    }
+    return true;
+}
+
+// The invariants of a compiled list that the evaluator relies on.
+void ExpectWellFramed(const CompiledExpression& expr, const std::string& text) {
+    ASSERT_GE(expr.TokenCount, 2) << text;
+    ASSERT_LE(expr.TokenCount, kMaxTokens) << text;
+    EXPECT_EQ(expr.TokenTag(1), "(") << text;
+    EXPECT_EQ(expr.TokenTag(expr.TokenCount), ")") << text;
+    EXPECT_EQ(expr.TokenTag(0), "") << text;
+    for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) ASSERT_EQ(expr.TokenTag(k), "") << text;
+    EXPECT_TRUE(expr.program.built) << text;
+}
+
+void ExpectSameEvaluation(const CompiledExpression& expr, float x, const std::string& text) {
+    float fast_y = 0.0f;
+    float fast_status = 10.0f;
+    EvaluateExpression(expr, x, fast_y, fast_status);
+    float plain_y = 0.0f;
+    float plain_status = 10.0f;
+    EvaluateByReduction(expr, x, plain_y, plain_status);
+    ASSERT_TRUE(fast_status == 10.0f || fast_status == 11.0f) << text;
+    ASSERT_EQ(fast_status, plain_status) << text << " at x = " << x;
+    if (fast_status == 10.0f) {
+        ASSERT_TRUE(std::isfinite(fast_y)) << text << " at x = " << x;
+        ASSERT_EQ(std::bit_cast<uint32_t>(fast_y), std::bit_cast<uint32_t>(plain_y))
+            << text << " at x = " << x << ": " << fast_y << " against " << plain_y;
+    }
+}
+
+TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
+    static constexpr std::array<float, 16> kFixedX = {
+        0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 2.0f, 90.0f, 1.5707964f, 88.7f, -1e30f, 3e38f,
+        std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+
+    FormulaGenerator generator(20240601u);
+    std::array<int, 8> statuses{};
+    int defined_values = 0;
+    CompiledExpression expr;
+    for (int i = 0; i < 12000; ++i) {
+        std::string text = generator.Next();
+        const std::string typed = text;
+        const CompiledExpression before = expr;
+        float status = -1.0f;
+        CompileExpression(expr, text, status);
+
+        const auto code = static_cast<int>(status);
+        ASSERT_TRUE(status == static_cast<float>(code) && code >= 0 && code <= 7 && code != 6)
+            << typed << " gave " << status;
+        ++statuses[static_cast<size_t>(code)];
+        if (code == 7) {
+            ASSERT_TRUE(SameExpression(expr, before)) << typed;
+        }
+        if (code != 0) continue;
+
+        ExpectWellFramed(expr, typed);
+        for (float x : kFixedX) ExpectSameEvaluation(expr, x, typed);
+        for (int j = 0; j < 8; ++j) {
+            const float x = generator.NextX();
+            ExpectSameEvaluation(expr, x, typed);
+            float y = 0.0f;
+            float s = 10.0f;
+            EvaluateExpression(expr, x, y, s);
+            if (s == 10.0f) ++defined_values;
+        }
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    // The generator must reach every status and many defined values, or the
+    // comparison above proves little.
+    for (int code : {0, 1, 2, 3, 4, 5, 7}) EXPECT_GT(statuses[static_cast<size_t>(code)], 20) << "status " << code;
+    EXPECT_GT(defined_values, 10000);
+}
+
+TEST(RandomFormulas, ArbitraryBytesNeverLeaveTheTables) {
+    // Any byte string, also far beyond the field lengths, compiles to a status
+    // and, whatever the status, evaluates without leaving the tables.
+    std::mt19937 random(7u);
+    CompiledExpression expr;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(1 + random() % 200, ' ');
+        for (char& c : text) c = static_cast<char>(random() % 256);
+        if (i % 2 == 0) {
+            for (char& c : text) c = "()+-*/^.0123456789XPNESINCOTAGLB"[random() % 32];
+        }
+        float status = -1.0f;
+        CompileExpression(expr, text, status);
+        ASSERT_TRUE(status == 0 || status == 1 || status == 2 || status == 3 || status == 4 || status == 5 ||
+                    status == 7);
+        float y = 0.0f;
+        float s = 10.0f;
+        EvaluateExpression(expr, 1.0f, y, s);
+        EvaluateByReduction(expr, 1.0f, y, s);
+    }
+}
+
+}  // namespace
+}  // namespace velunis
