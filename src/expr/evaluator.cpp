@@ -46,34 +46,8 @@ private:
     bool faulted_ = false;
 };
 
-// The operators once more, inline for the program: every value the program
-// holds is finite (x is checked before the first step, constants when
-// compiling, and every result when it is made), which leaves the overflow
-// and zero-divisor checks of the number layer.
-inline bool Add(float a, float b, float& out) {
-    out = a + b;
-    return std::isfinite(out);
-}
-inline bool Sub(float a, float b, float& out) {
-    out = a - b;
-    return std::isfinite(out);
-}
-inline bool Mul(float a, float b, float& out) {
-    out = a * b;
-    return std::isfinite(out);
-}
-inline bool Div(float a, float b, float& out) {
-    if (b == 0.0f) return false;
-    out = a / b;
-    return std::isfinite(out);
-}
-inline bool Pow(float a, float b, float& out) { return TryPow(a, b, out); }
 // a^2 is exact in double, so this is the power's own result.
-inline bool Square(float a, float& out) {
-    const double a_d = a;
-    out = static_cast<float>(a_d * a_d);
-    return !std::isinf(out);
-}
+inline bool Square(float a, float& out) { return TryStoreFloat(static_cast<double>(a) * static_cast<double>(a), out); }
 
 bool RunProgram(const EvaluationProgram& program, float x, float& y) {
     if (program.uses_x && !std::isfinite(x)) return false;
@@ -91,42 +65,42 @@ bool RunProgram(const EvaluationProgram& program, float x, float& y) {
             case StepCode::Push: stack[top++] = acc; break;
             case StepCode::Square: ok = Square(acc, acc); break;
             case StepCode::SquareX: ok = Square(x, acc); break;
-            case StepCode::Function: ok = KernelOf(static_cast<FunctionCode>(step->function))(acc, acc); break;
+            case StepCode::Function: ok = ApplyFunction(static_cast<FunctionCode>(step->function), acc, acc); break;
 
-            case StepCode::AddAccK: ok = Add(acc, k, acc); break;
-            case StepCode::AddAccX: ok = Add(acc, x, acc); break;
-            case StepCode::AddStackAcc: ok = Add(stack[--top], acc, acc); break;
-            case StepCode::AddKAcc: ok = Add(k, acc, acc); break;
-            case StepCode::AddXAcc: ok = Add(x, acc, acc); break;
-            case StepCode::AddXK: ok = Add(x, k, acc); break;
+            case StepCode::AddAccK: ok = TryAdd(acc, k, acc); break;
+            case StepCode::AddAccX: ok = TryAdd(acc, x, acc); break;
+            case StepCode::AddStackAcc: ok = TryAdd(stack[--top], acc, acc); break;
+            case StepCode::AddKAcc: ok = TryAdd(k, acc, acc); break;
+            case StepCode::AddXAcc: ok = TryAdd(x, acc, acc); break;
+            case StepCode::AddXK: ok = TryAdd(x, k, acc); break;
 
-            case StepCode::SubAccK: ok = Sub(acc, k, acc); break;
-            case StepCode::SubAccX: ok = Sub(acc, x, acc); break;
-            case StepCode::SubStackAcc: ok = Sub(stack[--top], acc, acc); break;
-            case StepCode::SubKAcc: ok = Sub(k, acc, acc); break;
-            case StepCode::SubXAcc: ok = Sub(x, acc, acc); break;
-            case StepCode::SubXK: ok = Sub(x, k, acc); break;
+            case StepCode::SubAccK: ok = TrySub(acc, k, acc); break;
+            case StepCode::SubAccX: ok = TrySub(acc, x, acc); break;
+            case StepCode::SubStackAcc: ok = TrySub(stack[--top], acc, acc); break;
+            case StepCode::SubKAcc: ok = TrySub(k, acc, acc); break;
+            case StepCode::SubXAcc: ok = TrySub(x, acc, acc); break;
+            case StepCode::SubXK: ok = TrySub(x, k, acc); break;
 
-            case StepCode::MulAccK: ok = Mul(acc, k, acc); break;
-            case StepCode::MulAccX: ok = Mul(acc, x, acc); break;
-            case StepCode::MulStackAcc: ok = Mul(stack[--top], acc, acc); break;
-            case StepCode::MulKAcc: ok = Mul(k, acc, acc); break;
-            case StepCode::MulXAcc: ok = Mul(x, acc, acc); break;
-            case StepCode::MulXK: ok = Mul(x, k, acc); break;
+            case StepCode::MulAccK: ok = TryMul(acc, k, acc); break;
+            case StepCode::MulAccX: ok = TryMul(acc, x, acc); break;
+            case StepCode::MulStackAcc: ok = TryMul(stack[--top], acc, acc); break;
+            case StepCode::MulKAcc: ok = TryMul(k, acc, acc); break;
+            case StepCode::MulXAcc: ok = TryMul(x, acc, acc); break;
+            case StepCode::MulXK: ok = TryMul(x, k, acc); break;
 
-            case StepCode::DivAccK: ok = Div(acc, k, acc); break;
-            case StepCode::DivAccX: ok = Div(acc, x, acc); break;
-            case StepCode::DivStackAcc: ok = Div(stack[--top], acc, acc); break;
-            case StepCode::DivKAcc: ok = Div(k, acc, acc); break;
-            case StepCode::DivXAcc: ok = Div(x, acc, acc); break;
-            case StepCode::DivXK: ok = Div(x, k, acc); break;
+            case StepCode::DivAccK: ok = TryDiv(acc, k, acc); break;
+            case StepCode::DivAccX: ok = TryDiv(acc, x, acc); break;
+            case StepCode::DivStackAcc: ok = TryDiv(stack[--top], acc, acc); break;
+            case StepCode::DivKAcc: ok = TryDiv(k, acc, acc); break;
+            case StepCode::DivXAcc: ok = TryDiv(x, acc, acc); break;
+            case StepCode::DivXK: ok = TryDiv(x, k, acc); break;
 
-            case StepCode::PowAccK: ok = Pow(acc, k, acc); break;
-            case StepCode::PowAccX: ok = Pow(acc, x, acc); break;
-            case StepCode::PowStackAcc: ok = Pow(stack[--top], acc, acc); break;
-            case StepCode::PowKAcc: ok = Pow(k, acc, acc); break;
-            case StepCode::PowXAcc: ok = Pow(x, acc, acc); break;
-            case StepCode::PowXK: ok = Pow(x, k, acc); break;
+            case StepCode::PowAccK: ok = TryPow(acc, k, acc); break;
+            case StepCode::PowAccX: ok = TryPow(acc, x, acc); break;
+            case StepCode::PowStackAcc: ok = TryPow(stack[--top], acc, acc); break;
+            case StepCode::PowKAcc: ok = TryPow(k, acc, acc); break;
+            case StepCode::PowXAcc: ok = TryPow(x, acc, acc); break;
+            case StepCode::PowXK: ok = TryPow(x, k, acc); break;
         }
         if (!ok) return false;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/checked_math.h"
+#include "screens/help_pages.h"
 #include "state/boxes.h"
 
 namespace velunis {
@@ -31,6 +32,21 @@ std::string Mid(const std::string& text, int from, int count) {
 
 std::string Left(const std::string& text, int count) {
     return count <= 0 ? std::string() : text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
+}
+
+// F1 in the editor: the calculator's help page. On the graphics screen of
+// a value prompt the help's text pages cannot hold the graph, so the whole
+// emulated screen is kept aside and comes back as it was, marks included.
+void OpenInputHelp(Velunis& v) {
+    float page = 5;
+    if (!v.io.Screen().Graphics()) {
+        ShowHelp(v, page);
+        return;
+    }
+    const Adapter graph = v.io.Screen();
+    v.io.SetScreenMode(kTextMode);
+    ShowHelp(v, page);
+    v.io.Screen() = graph;
 }
 
 }  // namespace
@@ -117,7 +133,7 @@ void EditLine(Velunis& v) {
                     }
                     break;
                 case 59:
-                    // F1: the calculator's help page, once the help pages exist.
+                    OpenInputHelp(v);
                     break;
                 default:
                     break;

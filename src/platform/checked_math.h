@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "platform/fault_handler.h"
@@ -11,14 +12,54 @@ namespace velunis {
 // (division by zero, overflow of single precision, an invalid operation
 // such as a root or logarithm outside its domain, 0 to a negative power, a
 // negative base to a non-integral power).
-bool TryAdd(float a, float b, float& out);
-bool TrySub(float a, float b, float& out);
-bool TryMul(float a, float b, float& out);
-bool TryDiv(float a, float b, float& out);
-bool TryPow(float base, float exponent, float& out);
+//
+// They are inline because the evaluator runs them in its inner loop.
+
 // A double intermediate stored as single precision (faults when NaN or too
 // large for a float).
-bool TryStoreFloat(double v, float& out);
+inline bool TryStoreFloat(double v, float& out) {
+    if (std::isnan(v)) return false;
+    const auto stored = static_cast<float>(v);
+    if (std::isinf(stored)) return false;
+    out = stored;
+    return true;
+}
+// Sums, differences and products can only fault by overflowing; an operand
+// that is already infinite or NaN shows in the result as well.
+inline bool TryAdd(float a, float b, float& out) {
+    const float r = a + b;
+    if (!std::isfinite(r)) return false;
+    out = r;
+    return true;
+}
+inline bool TrySub(float a, float b, float& out) {
+    const float r = a - b;
+    if (!std::isfinite(r)) return false;
+    out = r;
+    return true;
+}
+inline bool TryMul(float a, float b, float& out) {
+    const float r = a * b;
+    if (!std::isfinite(r)) return false;
+    out = r;
+    return true;
+}
+// A finite quotient by an infinite divisor would hide an operand that is no
+// number of the program, so that faults too.
+inline bool TryDiv(float a, float b, float& out) {
+    if (b == 0.0f || !std::isfinite(b)) return false;
+    const float r = a / b;
+    if (!std::isfinite(r)) return false;
+    out = r;
+    return true;
+}
+inline bool TryPow(float base, float exponent, float& out) {
+    // pow(NaN, 0) and pow(1, NaN) are 1: test the operands themselves.
+    if (!std::isfinite(base) || !std::isfinite(exponent)) return false;
+    if (base == 0.0f && exponent < 0.0f) return false;
+    if (base < 0.0f && std::trunc(exponent) != exponent) return false;
+    return TryStoreFloat(std::pow(static_cast<double>(base), static_cast<double>(exponent)), out);
+}
 // Conversion to a signed 16-bit integer, halves to the even neighbour;
 // faults outside -32768..32767.
 bool TryToInt16(double v, int16_t& out);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 namespace velunis {
 
@@ -15,6 +16,15 @@ constexpr int kLastSlot = 11;   // function J
 struct SampleStore {
     std::array<std::array<float, kPlotColumns>, 5> values{};
     std::array<std::array<char, kPlotColumns>, 5> marks{};
+
+    // Drawing state, kept for the whole run so an interrupted drawing can
+    // resume where it stopped.
+    int16_t CurveColour = 0;
+    int16_t AxisColour = 14;
+    int16_t RunLength = 0;
+    float PrevColumn = 0;
+    float PrevRow = 0;
+    float TextLength = 0;
 
     SampleStore() { Clear(); }
     void Clear() {

@@ -5,6 +5,10 @@
 #include "expr/calculator.h"
 #include "expr/compiler.h"
 #include "platform/text_out.h"
+#include "plot/curve_drawing.h"
+#include "plot/graph_image.h"
+#include "screens/help_pages.h"
+#include "study/study_menu.h"
 #include "state/axis_fields.h"
 #include "state/axis_validation.h"
 #include "state/boxes.h"
@@ -129,16 +133,26 @@ Outcome Continue(Velunis& v) {
     ProgramState& s = v.state;
     s.FieldText = s.PreviousText;
     ParseAxisFields(s);
-    // With a graph drawn the graph comes back here; drawing has its own work.
+    if (s.GraphState == 0) return Outcome::Redraw;
+    EnterGraphMode(v);
+    RestoreGraphImage(v);
+    if (s.GraphState == 1) {
+        std::string scratch = s.FieldText[static_cast<size_t>(s.DrawSlot)];
+        v.io.MoveCursor(1, 1);
+        v.io.WriteText(scratch);
+        CompileExpression(v.expr, scratch, s.CalcStatus);
+        s.CalcStatus = 10;
+        ResumeDrawing(v);
+    } else {
+        s.GraphOnScreen = 1;
+        StudyMenu(v);
+    }
     return Outcome::Redraw;
 }
 
 Outcome Draw(Velunis& v, const MainForm& f) {
     if (!FieldPasses(v, f)) return Outcome::Stay;
-    // Drawing the graph comes with its own work; until then the fields are
-    // taken as drawn.
-    v.state.PreviousText = v.state.FieldText;
-    ParseAxisFields(v.state);
+    DrawGraph(v);
     return Outcome::Redraw;
 }
 
@@ -175,10 +189,8 @@ void ShellWindow(Velunis& v) {
 }
 
 void Help(Velunis& v, const MainForm& f) {
-    // The help pages come with their own work; the main form opens page 1
-    // on a function field and page 3 on an axis field.
-    (void)v;
-    (void)f;
+    float page = f.CurrentField > 6 ? 1.0f : 3.0f;
+    ShowHelp(v, page);
 }
 
 Outcome Dispatch(Velunis& v, MainForm& f) {

@@ -70,8 +70,8 @@ nlohmann::json StateJson(Velunis& v) {
     j["TokenValue"] = values;
 
     const StudyState& st = v.study;
-    j["ChosenOption"] = st.ChosenOption;
-    j["MenuKey"] = st.MenuKey;
+    j["ChosenOption"] = Text(st.ChosenOption);
+    j["MenuKey"] = Text(st.MenuKey);
     j["StudySlots"] = nlohmann::json::array();
     for (size_t i = 1; i < st.StudySlots.size(); ++i) j["StudySlots"].push_back(st.StudySlots[i]);
     j["ListReady"] = st.ListReady;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 
 #include "plot/sample_store.h"
 
@@ -9,8 +10,10 @@ namespace velunis {
 // the result tables by plot column, the error bounds of the last study.
 struct StudyState {
     std::array<int, 6> StudySlots{};   // 1-based: the field indexes of the drawn functions
-    int ChosenOption = 0;
-    int MenuKey = 0;
+    std::string ChosenOption;          // the option of the options box, "1".."9", "A".."H"
+    std::string MenuKey;               // the last key of the menu line, upper case
+    float YRange = 0;                  // YUpper - YLower when the menu started
+    int ArcLength = 0;                 // the integral study measures the arc when 1
     int ListReady = 0;
     float ErrorDX = 0;
     float ErrorDY = 0;

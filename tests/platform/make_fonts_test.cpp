@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-const fs::path kMakeFonts = fs::path(VELUNIS_BINARY).parent_path() / "make_fonts";
+const fs::path kMakeFonts = fs::path(VELUNIS_MAKE_FONTS);
 
 void PutLe32(Bytes& out, uint32_t value) {
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));

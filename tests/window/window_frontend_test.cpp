@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <thread>
 
 namespace velunis {
@@ -106,6 +107,26 @@ TEST_F(WindowFrontendTest, ShowsChangesOfTheScreen) {
     const RgbImage after = WindowPicture(*window);
     EXPECT_EQ(before.pixels[before.pixels.size() / 2] & 0xFFFFFF, PcColour(0));
     EXPECT_EQ(after.pixels[after.pixels.size() / 2] & 0xFFFFFF, PcColour(14));
+}
+
+TEST_F(WindowFrontendTest, BlinkingTextBlinksWhileWaiting) {
+    auto window = Open();
+    KeyQueue queue;
+    Adapter screen;
+    screen.pages[0][0] = {0xDB, 16 + 15, 1};  // full block, white blinking on blue
+    screen.pages[0][1] = {0xDB, 14, 1};       // full block, yellow steady
+    std::set<uint32_t> blinking_seen;
+    std::set<uint32_t> steady_seen;
+    // Eight looks spread over more than two blink phases.
+    for (int look = 0; look < 8; ++look) {
+        window->WaitForNewKey(queue, screen, 90);
+        const RgbImage shown = WindowPicture(*window);
+        const int y = shown.height / 50;  // middle of the first text row
+        blinking_seen.insert(shown.pixels[static_cast<size_t>(y * shown.width + shown.width / 160)] & 0xFFFFFF);
+        steady_seen.insert(shown.pixels[static_cast<size_t>(y * shown.width + shown.width * 3 / 160)] & 0xFFFFFF);
+    }
+    EXPECT_EQ(blinking_seen, (std::set<uint32_t>{PcColour(15), PcColour(1)}));
+    EXPECT_EQ(steady_seen, std::set<uint32_t>{PcColour(14)});
 }
 
 TEST_F(WindowFrontendTest, DeliversKeysInOrderWithoutDoubles) {

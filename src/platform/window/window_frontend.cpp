@@ -48,6 +48,16 @@ class SdlVideo {
 public:
     SdlVideo() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("SDL video");
+        // Without a display SDL falls back to drivers that show nothing; the
+        // program would then wait for keys no one can type. They serve only
+        // when asked for by name (the window's own tests do).
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
+            throw std::runtime_error("no display to show the window on (" + driver + " video driver)");
+        }
     }
     ~SdlVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,0 +1,160 @@
+// One evaluation of a compiled formula at a varying x, as the plot does per
+// column: our evaluator (the recorded program), the step-by-step reduction
+// it was recorded from, muparser with the same formula, and the formula
+// written by hand in float. Prints the ratio of ours to muparser at the end.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+
+#ifdef VELUNIS_HAS_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace {
+
+using velunis::CompiledExpression;
+
+using HandWritten = float (*)(float);
+
+struct Formula {
+    const char* ours;
+    const char* muparser;
+    HandWritten by_hand;
+};
+
+const Formula kFormulas[] = {
+    {"X^2-2", "X^2-2", [](float x) { return x * x - 2.0f; }},
+    {"2*SIN(X)^2", "2*sin(X)^2",
+     [](float x) {
+         const float s = std::sin(x);
+         return 2.0f * (s * s);
+     }},
+    {"5*(X-2*SIN(X))", "5*(X-2*sin(X))", [](float x) { return 5.0f * (x - 2.0f * std::sin(x)); }},
+    {"ABS(SIN(X))+(1+(X))", "abs(sin(X))+(1+(X))", [](float x) { return std::fabs(std::sin(x)) + (1.0f + x); }},
+    {"SIN(3.1416/2)+3*(TAN(3.1416/6))^(1/2)-3^(1/3)/(LOG(24/3)-3)",
+     "sin(3.1416/2)+3*(tan(3.1416/6))^(1/2)-3^(1/3)/(log(24/3)-3)",
+     [](float) {
+         return std::sin(3.1416f / 2.0f) + 3.0f * std::pow(std::tan(3.1416f / 6.0f), 0.5f) -
+                std::pow(3.0f, 1.0f / 3.0f) / (std::log10(24.0f / 3.0f) - 3.0f);
+     }},
+};
+
+// The x of the 601 plot columns with the default axes.
+std::array<float, 601> PlotColumnsX() {
+    std::array<float, 601> xs{};
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = -7.5f + 0.025f * static_cast<float>(i);
+    return xs;
+}
+const std::array<float, 601> kX = PlotColumnsX();
+
+CompiledExpression Compiled(const char* text) {
+    CompiledExpression expr;
+    std::string scratch = text;
+    float status = 0.0f;
+    velunis::CompileExpression(expr, scratch, status);
+    if (status != 0.0f) std::fprintf(stderr, "%s does not compile (%g)\n", text, static_cast<double>(status));
+    return expr;
+}
+
+template <auto Evaluate>
+void Ours(benchmark::State& state, const Formula& formula) {
+    const CompiledExpression expr = Compiled(formula.ours);
+    size_t i = 0;
+    for (auto _ : state) {
+        float y = 0.0f;
+        float status = 10.0f;
+        Evaluate(expr, kX[i], y, status);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(status);
+        if (++i == kX.size()) i = 0;
+    }
+}
+
+void ByHand(benchmark::State& state, const Formula& formula) {
+    size_t i = 0;
+    for (auto _ : state) {
+        float y = formula.by_hand(kX[i]);
+        benchmark::DoNotOptimize(y);
+        if (++i == kX.size()) i = 0;
+    }
+}
+
+#ifdef VELUNIS_HAS_MUPARSER
+void Muparser(benchmark::State& state, const Formula& formula) {
+    double x = 0.0;
+    mu::Parser parser;
+    parser.DefineVar("X", &x);
+    parser.SetExpr(formula.muparser);
+    size_t i = 0;
+    for (auto _ : state) {
+        x = kX[i];
+        double y = parser.Eval();
+        benchmark::DoNotOptimize(y);
+        if (++i == kX.size()) i = 0;
+    }
+}
+#endif
+
+// Keeps the time per iteration of every run beside the usual console output;
+// with repetitions, the median.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            ns_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Ns(const std::string& name) const {
+        const auto found = ns_.find(name);
+        return found == ns_.end() ? NAN : found->second;
+    }
+
+private:
+    std::map<std::string, double> ns_;
+};
+
+std::string Name(const char* kind, size_t index) { return std::string(kind) + "/" + std::to_string(index + 1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (size_t i = 0; i < std::size(kFormulas); ++i) {
+        const Formula& f = kFormulas[i];
+        benchmark::RegisterBenchmark(Name("velunis", i).c_str(), Ours<velunis::EvaluateExpression>, f)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(Name("reduction", i).c_str(), Ours<velunis::EvaluateByReduction>, f)
+            ->Unit(benchmark::kNanosecond);
+#ifdef VELUNIS_HAS_MUPARSER
+        benchmark::RegisterBenchmark(Name("muparser", i).c_str(), Muparser, f)->Unit(benchmark::kNanosecond);
+#endif
+        benchmark::RegisterBenchmark(Name("by_hand", i).c_str(), ByHand, f)->Unit(benchmark::kNanosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    std::printf("\n%-3s %10s %10s %10s %10s %8s  formula\n", "#", "velunis", "muparser", "by hand", "reduction",
+                "ratio");
+    for (size_t i = 0; i < std::size(kFormulas); ++i) {
+        const double ours = collector.Ns(Name("velunis", i));
+        const double mu = collector.Ns(Name("muparser", i));
+        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2f  %s\n", i + 1, ours, mu,
+                    collector.Ns(Name("by_hand", i)), collector.Ns(Name("reduction", i)), ours / mu,
+                    kFormulas[i].ours);
+    }
+#ifndef VELUNIS_HAS_MUPARSER
+    std::printf("muparser was not found when building: no ratios.\n");
+#endif
+    return 0;
+}

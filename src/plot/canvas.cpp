@@ -1,0 +1,52 @@
+#include "plot/canvas.h"
+
+#include <cmath>
+
+#include "platform/checked_math.h"
+
+namespace velunis {
+
+// The conversions compute in single precision. A value beyond the float
+// range becomes infinite and is refused when it is turned into a pixel.
+float ColumnX(const ProgramState& s, float column) { return (column - s.OriginX) * s.XUnit / s.UnitPixels; }
+
+float ColumnOfX(const ProgramState& s, float x) { return x * s.UnitPixels / s.XUnit + s.OriginX; }
+
+float VirtualY(const ProgramState& s, float y) { return s.OriginY - y * s.UnitPixels / s.YUnit; }
+
+bool PixelX(Velunis& v, float vx, int16_t& px) { return CheckedToInt16(v.faults, vx / v.state.XScale, px); }
+
+bool PixelY(Velunis& v, float vy, int16_t& py) { return CheckedToInt16(v.faults, vy / v.state.YScale, py); }
+
+void DrawVirtualLineIn(Velunis& v, float x1, float y1, float x2, float y2, int colour) {
+    int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    if (!PixelX(v, x1, px1) || !PixelY(v, y1, py1) || !PixelX(v, x2, px2) || !PixelY(v, y2, py2)) return;
+    v.io.DrawLine(px1, py1, px2, py2, colour);
+}
+
+void DrawVirtualLine(Velunis& v, float x1, float y1, float x2, float y2) {
+    DrawVirtualLineIn(v, x1, y1, x2, y2, v.samples.CurveColour);
+}
+
+void PlotVirtualPoint(Velunis& v, float vx, float vy, int colour) {
+    int16_t px = 0, py = 0;
+    if (!PixelX(v, vx, px) || !PixelY(v, vy, py)) return;
+    v.io.PlotPoint(px, py, colour);
+}
+
+void DrawAxes(Velunis& v) {
+    ProgramState& s = v.state;
+    SampleStore& d = v.samples;
+    d.AxisColour = s.ScreenMode == 1 ? 3 : 14;
+    d.CurveColour = d.AxisColour;
+    s.OriginX = std::fabs(s.XLeft) * 600.0f / std::fabs(s.XRight - s.XLeft) + 20.0f;
+    s.OriginY = std::fabs(s.YUpper) * 320.0f / std::fabs(s.YUpper - s.YLower) + 40.0f;
+    DrawVirtualLine(v, s.OriginX, 40, s.OriginX, 360);
+    for (float y = s.OriginY; y <= 360; y += 40) DrawVirtualLine(v, s.OriginX - 2, y, s.OriginX + 2, y);
+    for (float y = s.OriginY; y >= 40; y -= 40) DrawVirtualLine(v, s.OriginX - 2, y, s.OriginX + 2, y);
+    DrawVirtualLine(v, 20, s.OriginY, 620, s.OriginY);
+    for (float x = s.OriginX; x <= 620; x += 40) DrawVirtualLine(v, x, s.OriginY - 2, x, s.OriginY + 2);
+    for (float x = s.OriginX; x >= 20; x -= 40) DrawVirtualLine(v, x, s.OriginY - 2, x, s.OriginY + 2);
+}
+
+}  // namespace velunis

@@ -1,0 +1,144 @@
+#include "plot/curve_drawing.h"
+
+#include <string>
+
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+#include "expr/value_prompt.h"
+#include "platform/number_format.h"
+#include "platform/text_out.h"
+#include "plot/canvas.h"
+#include "plot/graph_image.h"
+#include "state/axis_validation.h"
+#include "study/study_helpers.h"
+#include "study/study_menu.h"
+
+namespace velunis {
+
+namespace {
+
+bool Inside(float row) { return row > 20 && row < 380; }
+
+enum class Stop { Finished, ToMainForm };
+
+// Steps 10.1 to 10.10 for the function of DrawSlot, from the column after
+// PlotX; `resume` enters at the end test of the last column drawn.
+Stop ColumnLoop(Velunis& v, bool resume) {
+    ProgramState& s = v.state;
+    SampleStore& d = v.samples;
+    Platform& io = v.io;
+    const int slot = s.DrawSlot;
+    if (!resume) {
+        d.RunLength = 0;
+        s.PlotX = static_cast<float>(kFirstPlotColumn - s.PlotStep);
+    }
+    bool at_end_test = resume;
+    for (;;) {
+        if (!at_end_test) {
+            s.PlotX += static_cast<float>(s.PlotStep);
+            const int column = static_cast<int>(s.PlotX);
+            PlotVirtualPoint(v, s.PlotX, s.OriginY, s.MarkerColour);
+            const float x = ColumnX(s, s.PlotX);
+            float y = 0;
+            EvaluateExpression(v.expr, x, y, s.CalcStatus);
+            io.MoveCursor(s.TextRows, 1);
+            io.WriteText("f(" + FormatFixed("+###.###", x) + ")=");
+            PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
+            if (s.CalcStatus != 10) {
+                d.SampleMark(slot, column) = 'N';
+                Write(io, "NO TE IMATGE     ");
+                s.CalcStatus = 10;
+                d.RunLength = 0;
+            } else {
+                d.SampleValue(slot, column) = y;
+                ++d.RunLength;
+                if (d.RunLength == 2) {
+                    io.WriteText(FormatFixed("+###.###", y) + std::string(9, ' '));
+                    const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
+                    if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
+                    d.RunLength = 1;
+                }
+            }
+            d.PrevColumn = s.PlotX;
+            d.PrevRow = VirtualY(s, y);
+            const Key key = io.ReadKey();
+            if (key == "\x1b") {
+                ContinueOrMenu(v);
+                if (s.KeepGraphImage == "S") SaveGraphImage(v);
+                if (s.AbortFlag == 1) return Stop::ToMainForm;
+            }
+            io.PaceStep();
+        }
+        at_end_test = false;
+        if (s.PlotX < kLastPlotColumn) continue;
+        s.CalcStatus = 0;
+        io.Beep();
+        io.MoveCursor(1, 1);
+        io.WriteText(std::string(static_cast<size_t>(d.TextLength), ' '));
+        ClearPromptLine(v);
+        return Stop::Finished;
+    }
+}
+
+// Steps 7 to 12 from the slot after DrawSlot; `resume` first finishes the
+// function of DrawSlot.
+void SlotLoop(Velunis& v, bool resume) {
+    ProgramState& s = v.state;
+    SampleStore& d = v.samples;
+    Platform& io = v.io;
+    if (resume && ColumnLoop(v, true) == Stop::ToMainForm) return;
+    while (s.DrawSlot < kLastSlot) {
+        ++s.DrawSlot;
+        const std::string& text = s.FieldText[static_cast<size_t>(s.DrawSlot)];
+        if (text.empty()) {
+            io.MoveCursor(1, 1);
+            io.WriteText(std::string(static_cast<size_t>(d.TextLength), ' '));
+            ClearPromptLine(v);
+            continue;
+        }
+        ++s.CurvesDrawn;
+        d.CurveColour = NextCurveColour(s, d.CurveColour);
+        std::string working_copy = text;
+        io.MoveCursor(1, 1);
+        io.WriteText(working_copy);
+        d.TextLength = static_cast<float>(working_copy.size());
+        CompileExpression(v.expr, working_copy, s.CalcStatus);
+        s.CalcStatus = 10;
+        if (ColumnLoop(v, false) == Stop::ToMainForm) return;
+    }
+    s.GraphState = 2;
+    s.GraphOnScreen = 1;
+    if (s.KeepGraphImage == "S") SaveGraphImage(v);
+    StudyMenu(v);
+}
+
+}  // namespace
+
+ClippedSegment ClipSegment(float p, float r) {
+    if (Inside(p) && Inside(r)) return {true, p, r};
+    if (p <= 20 && Inside(r)) return {true, 20, r};
+    if (Inside(p) && r <= 20) return {true, p, 20};
+    if (p >= 380 && Inside(r)) return {true, 380, r};
+    if (Inside(p) && r >= 380) return {true, p, 380};
+    return {false, p, r};
+}
+
+void DrawGraph(Velunis& v) {
+    ProgramState& s = v.state;
+    SampleStore& d = v.samples;
+    d.Clear();
+    s.GraphState = 1;
+    EnterGraphMode(v);
+    s.PreviousText = s.FieldText;
+    ParseAxisFields(s);
+    v.io.ClearScreen();
+    DrawAxes(v);
+    d.CurveColour = FirstCurveColourBase(s);
+    s.CurvesDrawn = 0;
+    s.DrawSlot = 6;
+    SlotLoop(v, false);
+}
+
+void ResumeDrawing(Velunis& v) { SlotLoop(v, true); }
+
+}  // namespace velunis

@@ -1,0 +1,62 @@
+#include "study/study_helpers.h"
+
+#include <string>
+
+#include "platform/text_out.h"
+#include "plot/canvas.h"
+#include "state/boxes.h"
+
+namespace velunis {
+
+int FillStudySlots(Velunis& v) {
+    int n = 0;
+    for (int i = kFirstSlot; i <= kLastSlot; ++i) {
+        if (!v.state.FieldText[static_cast<size_t>(i)].empty()) v.study.StudySlots[static_cast<size_t>(++n)] = i;
+    }
+    return n;
+}
+
+int StudySlot(const Velunis& v) { return v.study.StudySlots[1]; }
+
+void ContinueOrMenu(Velunis& v) {
+    Platform& io = v.io;
+    const ProgramState& s = v.state;
+    io.Beep();
+    WriteAt(io, s.TextRows, s.PromptColumn - 1, "|Continua Menú");
+    v.state.AbortFlag = 0;
+    for (;;) {
+        io.AwaitKey();
+        const Key key = ReadKeyUpper(io);
+        if (key == "C") break;
+        if (key == "M") {
+            v.state.AbortFlag = 1;
+            break;
+        }
+    }
+    io.MoveCursor(s.TextRows, s.PromptColumn - 1);
+    io.WriteText(std::string(15, ' '));
+}
+
+void CheckEscape(Velunis& v) {
+    const Key key = v.io.ReadKey();
+    if (!key.empty() && key[0] == 27) ContinueOrMenu(v);
+}
+
+void SaveColumnStrip(Velunis& v, int column) {
+    int16_t px = 0;
+    if (!PixelX(v, static_cast<float>(column), px)) return;
+    v.io.SaveRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
+}
+
+void RestoreColumnStrip(Velunis& v, int column) {
+    int16_t px = 0;
+    if (!PixelX(v, static_cast<float>(column), px)) return;
+    v.io.RestoreRect(px, 0, v.state.ImageBuffer[5], false);
+}
+
+void DrawCursorLine(Velunis& v, int column, float value) {
+    const float c = static_cast<float>(column);
+    DrawVirtualLineIn(v, c, VirtualY(v.state, value), c, v.state.OriginY, v.state.MarkerColour);
+}
+
+}  // namespace velunis

@@ -1,0 +1,31 @@
+#pragma once
+#include "state/velunis.h"
+
+namespace velunis {
+
+// Codes the result tables hold for discontinuities without a finite limit.
+constexpr float LIMIT_INFINITE = 1000000.0f;
+constexpr float POSSIBLE_INFINITE = 1100000.0f;
+
+// Fills StudySlots with the non-empty function fields, F to J; gives their count.
+int FillStudySlots(Velunis& v);
+
+// "|Continua Menú" on the prompt line: AbortFlag 0 after C, 1 after M.
+void ContinueOrMenu(Velunis& v);
+
+// One key without waiting: Esc asks ContinueOrMenu, any other key is lost.
+void CheckEscape(Velunis& v);
+
+// The one-pixel screen column of a plot column kept in image buffer 5
+// while the cursor line stands on it, and put back when it moves on.
+void SaveColumnStrip(Velunis& v, int column);
+void RestoreColumnStrip(Velunis& v, int column);
+
+// The cursor line: from the curve point (column, VirtualY(value)) to the X
+// axis, in MarkerColour.
+void DrawCursorLine(Velunis& v, int column, float value);
+
+// The study function: the slot of StudySlots(1).
+int StudySlot(const Velunis& v);
+
+}  // namespace velunis

@@ -1,0 +1,11 @@
+#pragma once
+#include "state/velunis.h"
+
+namespace velunis {
+
+// The studies of two drawn functions: the area between them and their
+// intersection points. Their exit code is left in AbortFlag.
+void AreaBetweenFunctions(Velunis& v);
+void IntersectionStudy(Velunis& v);
+
+}  // namespace velunis
