@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "study/one_function_studies.h"
+
 namespace velunis {
 
 namespace {
@@ -13,9 +15,21 @@ struct OptionStudy {
     Study study;
 };
 
-// The studies of the options box by option; an option whose study is not
-// there yet returns to the menu line.
-constexpr std::array<OptionStudy, 0> kStudies{};
+void DefiniteIntegral(Velunis& v) { IntegralStudy(v, false); }
+
+void ArcLength(Velunis& v) {
+    v.study.ArcLength = 1;
+    IntegralStudy(v, true);
+    v.study.ArcLength = 0;
+}
+
+constexpr std::array<OptionStudy, 17> kStudies{{
+    {'1', ImageStudy},           {'2', AntiImageStudy},       {'3', CriticalPointScan},   {'4', CriticalPointScan},
+    {'5', CriticalPointScan},    {'6', CriticalPointScan},    {'7', CriticalPointScan},   {'8', DerivativeStudy},
+    {'9', DefiniteIntegral},     {'A', ArcLength},            {'B', IntervalStudy},       {'C', IntervalStudy},
+    {'D', IntervalStudy},        {'E', IntervalStudy},        {'F', DerivativeGraphStudy}, {'G', DerivativeGraphStudy},
+    {'H', IntegralFunctionStudy},
+}};
 
 }  // namespace
 

@@ -1,0 +1,8 @@
+#include "study/one_function_studies.h"
+
+namespace velunis {
+
+// Placeholder until the study is written: back to the menu line.
+void DerivativeStudy(Velunis& v) { v.state.AbortFlag = 1; }
+
+}  // namespace velunis

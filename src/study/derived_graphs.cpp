@@ -1,0 +1,9 @@
+#include "study/one_function_studies.h"
+
+namespace velunis {
+
+// Placeholder until the study is written: back to the menu line.
+void DerivativeGraphStudy(Velunis& v) { v.state.AbortFlag = 1; }
+void IntegralFunctionStudy(Velunis& v) { v.state.AbortFlag = 1; }
+
+}  // namespace velunis
