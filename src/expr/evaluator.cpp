@@ -55,54 +55,58 @@ bool RunProgram(const EvaluationProgram& program, float x, float& y) {
     size_t top = 0;
     float acc = 0.0f;
     for (const EvaluationStep* step = program.steps.data();; ++step) {
-        bool ok = true;
         const float k = step->k;
+        // Every step leaves its value in r; acc takes it only when the step
+        // did not fault, so acc stays in a register.
+        float r = acc;
+        bool ok = true;
         switch (step->code) {
             case StepCode::End: y = acc; return true;
             case StepCode::Undefined: return false;
-            case StepCode::LoadK: acc = k; break;
-            case StepCode::LoadX: acc = x; break;
+            case StepCode::LoadK: r = k; break;
+            case StepCode::LoadX: r = x; break;
             case StepCode::Push: stack[top++] = acc; break;
-            case StepCode::Square: ok = Square(acc, acc); break;
-            case StepCode::SquareX: ok = Square(x, acc); break;
-            case StepCode::Function: ok = ApplyFunction(static_cast<FunctionCode>(step->function), acc, acc); break;
+            case StepCode::Square: ok = Square(acc, r); break;
+            case StepCode::SquareX: ok = Square(x, r); break;
+            case StepCode::Function: ok = ApplyFunction(static_cast<FunctionCode>(step->function), acc, r); break;
 
-            case StepCode::AddAccK: ok = TryAdd(acc, k, acc); break;
-            case StepCode::AddAccX: ok = TryAdd(acc, x, acc); break;
-            case StepCode::AddStackAcc: ok = TryAdd(stack[--top], acc, acc); break;
-            case StepCode::AddKAcc: ok = TryAdd(k, acc, acc); break;
-            case StepCode::AddXAcc: ok = TryAdd(x, acc, acc); break;
-            case StepCode::AddXK: ok = TryAdd(x, k, acc); break;
+            case StepCode::AddAccK: ok = TryAdd(acc, k, r); break;
+            case StepCode::AddAccX: ok = TryAdd(acc, x, r); break;
+            case StepCode::AddStackAcc: ok = TryAdd(stack[--top], acc, r); break;
+            case StepCode::AddKAcc: ok = TryAdd(k, acc, r); break;
+            case StepCode::AddXAcc: ok = TryAdd(x, acc, r); break;
+            case StepCode::AddXK: ok = TryAdd(x, k, r); break;
 
-            case StepCode::SubAccK: ok = TrySub(acc, k, acc); break;
-            case StepCode::SubAccX: ok = TrySub(acc, x, acc); break;
-            case StepCode::SubStackAcc: ok = TrySub(stack[--top], acc, acc); break;
-            case StepCode::SubKAcc: ok = TrySub(k, acc, acc); break;
-            case StepCode::SubXAcc: ok = TrySub(x, acc, acc); break;
-            case StepCode::SubXK: ok = TrySub(x, k, acc); break;
+            case StepCode::SubAccK: ok = TrySub(acc, k, r); break;
+            case StepCode::SubAccX: ok = TrySub(acc, x, r); break;
+            case StepCode::SubStackAcc: ok = TrySub(stack[--top], acc, r); break;
+            case StepCode::SubKAcc: ok = TrySub(k, acc, r); break;
+            case StepCode::SubXAcc: ok = TrySub(x, acc, r); break;
+            case StepCode::SubXK: ok = TrySub(x, k, r); break;
 
-            case StepCode::MulAccK: ok = TryMul(acc, k, acc); break;
-            case StepCode::MulAccX: ok = TryMul(acc, x, acc); break;
-            case StepCode::MulStackAcc: ok = TryMul(stack[--top], acc, acc); break;
-            case StepCode::MulKAcc: ok = TryMul(k, acc, acc); break;
-            case StepCode::MulXAcc: ok = TryMul(x, acc, acc); break;
-            case StepCode::MulXK: ok = TryMul(x, k, acc); break;
+            case StepCode::MulAccK: ok = TryMul(acc, k, r); break;
+            case StepCode::MulAccX: ok = TryMul(acc, x, r); break;
+            case StepCode::MulStackAcc: ok = TryMul(stack[--top], acc, r); break;
+            case StepCode::MulKAcc: ok = TryMul(k, acc, r); break;
+            case StepCode::MulXAcc: ok = TryMul(x, acc, r); break;
+            case StepCode::MulXK: ok = TryMul(x, k, r); break;
 
-            case StepCode::DivAccK: ok = TryDiv(acc, k, acc); break;
-            case StepCode::DivAccX: ok = TryDiv(acc, x, acc); break;
-            case StepCode::DivStackAcc: ok = TryDiv(stack[--top], acc, acc); break;
-            case StepCode::DivKAcc: ok = TryDiv(k, acc, acc); break;
-            case StepCode::DivXAcc: ok = TryDiv(x, acc, acc); break;
-            case StepCode::DivXK: ok = TryDiv(x, k, acc); break;
+            case StepCode::DivAccK: ok = TryDiv(acc, k, r); break;
+            case StepCode::DivAccX: ok = TryDiv(acc, x, r); break;
+            case StepCode::DivStackAcc: ok = TryDiv(stack[--top], acc, r); break;
+            case StepCode::DivKAcc: ok = TryDiv(k, acc, r); break;
+            case StepCode::DivXAcc: ok = TryDiv(x, acc, r); break;
+            case StepCode::DivXK: ok = TryDiv(x, k, r); break;
 
-            case StepCode::PowAccK: ok = TryPow(acc, k, acc); break;
-            case StepCode::PowAccX: ok = TryPow(acc, x, acc); break;
-            case StepCode::PowStackAcc: ok = TryPow(stack[--top], acc, acc); break;
-            case StepCode::PowKAcc: ok = TryPow(k, acc, acc); break;
-            case StepCode::PowXAcc: ok = TryPow(x, acc, acc); break;
-            case StepCode::PowXK: ok = TryPow(x, k, acc); break;
+            case StepCode::PowAccK: ok = TryPow(acc, k, r); break;
+            case StepCode::PowAccX: ok = TryPow(acc, x, r); break;
+            case StepCode::PowStackAcc: ok = TryPow(stack[--top], acc, r); break;
+            case StepCode::PowKAcc: ok = TryPow(k, acc, r); break;
+            case StepCode::PowXAcc: ok = TryPow(x, acc, r); break;
+            case StepCode::PowXK: ok = TryPow(x, k, r); break;
         }
         if (!ok) return false;
+        acc = r;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include "expr/compiled_expression.h"
 #include "platform/checked_math.h"
@@ -71,29 +73,46 @@ inline bool Logarithm(float a, float& out, bool decimal) {
 
 }  // namespace function_detail
 
+// One kernel per function, in the order of FunctionCode.
+using FunctionKernel = bool (*)(float a, float& out);
+
+namespace function_detail {
+
+inline bool SineRadians(float a, float& out) { return TryStoreFloat(std::sin(static_cast<double>(a)), out); }
+inline bool SineDegrees(float a, float& out) { return TryStoreFloat(std::sin(Radians(a)), out); }
+inline bool CosineRadians(float a, float& out) { return TryStoreFloat(std::cos(static_cast<double>(a)), out); }
+inline bool CosineDegrees(float a, float& out) { return TryStoreFloat(std::cos(Radians(a)), out); }
+inline bool TangentRadians(float a, float& out) { return TryStoreFloat(std::tan(static_cast<double>(a)), out); }
+inline bool TangentDegrees(float a, float& out) { return TryStoreFloat(std::tan(Radians(a)), out); }
+inline bool ArcsineRadians(float a, float& out) { return Arcsine(a, out, false); }
+inline bool ArcsineDegrees(float a, float& out) { return Arcsine(a, out, true); }
+inline bool ArccosineRadians(float a, float& out) { return Arccosine(a, out, false); }
+inline bool ArccosineDegrees(float a, float& out) { return Arccosine(a, out, true); }
+inline bool ArctangentRadians(float a, float& out) { return TryStoreFloat(std::atan(static_cast<double>(a)), out); }
+inline bool ArctangentDegrees(float a, float& out) {
+    return TryStoreFloat(Degrees(std::atan(static_cast<double>(a))), out);
+}
+inline bool Absolute(float a, float& out) { return TryStoreFloat(std::fabs(static_cast<double>(a)), out); }
+inline bool NaturalLog(float a, float& out) { return Logarithm(a, out, false); }
+inline bool DecimalLog(float a, float& out) { return Logarithm(a, out, true); }
+inline bool PowerOfTen(float a, float& out) { return TryPow(10.0f, a, out); }
+inline bool Exponential(float a, float& out) { return TryStoreFloat(std::exp(static_cast<double>(a)), out); }
+
+}  // namespace function_detail
+
+constexpr FunctionKernel kFunctionKernels[] = {
+    function_detail::SineRadians,       function_detail::SineDegrees,      function_detail::CosineRadians,
+    function_detail::CosineDegrees,     function_detail::TangentRadians,   function_detail::TangentDegrees,
+    function_detail::ArcsineRadians,    function_detail::ArcsineDegrees,   function_detail::ArccosineRadians,
+    function_detail::ArccosineDegrees,  function_detail::ArctangentRadians, function_detail::ArctangentDegrees,
+    function_detail::Absolute,          function_detail::NaturalLog,       function_detail::DecimalLog,
+    function_detail::PowerOfTen,        function_detail::Exponential,
+};
+constexpr size_t kFunctionCount = std::size(kFunctionKernels);
+
 inline bool ApplyFunction(FunctionCode code, float a, float& out) {
-    using namespace function_detail;
-    const double a_d = a;
-    switch (code) {
-        case FunctionCode::SR: return TryStoreFloat(std::sin(a_d), out);
-        case FunctionCode::S: return TryStoreFloat(std::sin(Radians(a)), out);
-        case FunctionCode::CR: return TryStoreFloat(std::cos(a_d), out);
-        case FunctionCode::C: return TryStoreFloat(std::cos(Radians(a)), out);
-        case FunctionCode::TR: return TryStoreFloat(std::tan(a_d), out);
-        case FunctionCode::T: return TryStoreFloat(std::tan(Radians(a)), out);
-        case FunctionCode::ASR: return Arcsine(a, out, false);
-        case FunctionCode::AS: return Arcsine(a, out, true);
-        case FunctionCode::ACR: return Arccosine(a, out, false);
-        case FunctionCode::AC: return Arccosine(a, out, true);
-        case FunctionCode::AR: return TryStoreFloat(std::atan(a_d), out);
-        case FunctionCode::A: return TryStoreFloat(Degrees(std::atan(a_d)), out);
-        case FunctionCode::AB: return TryStoreFloat(std::fabs(a_d), out);
-        case FunctionCode::L: return Logarithm(a, out, false);
-        case FunctionCode::LO: return Logarithm(a, out, true);
-        case FunctionCode::AG: return TryPow(10.0f, a, out);
-        case FunctionCode::AN: return TryStoreFloat(std::exp(a_d), out);
-    }
-    return false;
+    const auto index = static_cast<size_t>(code);
+    return index < kFunctionCount && kFunctionKernels[index](a, out);
 }
 
 // `op` is one of Plus, Minus, Times, Divide, Power; any other kind faults.

@@ -1,0 +1,210 @@
+// Drawing the graph as a user sees it: axes in every profile, curves into the
+// sample store, interrupting and resuming, the kept or redrawn image, and the
+// study menu line.
+#include <gtest/gtest.h>
+
+#include "plot/curve_drawing.h"
+#include "support/headless_run.h"
+
+namespace velunis {
+namespace {
+
+using testing::HeadlessRun;
+using testing::RunScript;
+
+// The title-screen key, then the form's keys.
+HeadlessRun Draw(const std::string& keys, const std::vector<std::string>& args = {}) { return RunScript("A" + keys, args); }
+
+int Px(const HeadlessRun& run, int x, int y) { return run.platform->Screen().Pixel(x, y); }
+
+bool ColumnHasColour(const HeadlessRun& run, int x, int colour) {
+    const Adapter& a = run.platform->Screen();
+    for (int y = 0; y < a.Height(); ++y) {
+        if (a.Pixel(x, y) == colour) return true;
+    }
+    return false;
+}
+
+TEST(GraphTest, TypicalRunDrawsTheParabolaAndOpensTheMenu) {
+    auto run = Draw("X^2-2{Enter}");
+    const auto s = run.State();
+    EXPECT_EQ(s["GraphState"], 2);
+    EXPECT_EQ(s["CurvesDrawn"], 1);
+    EXPECT_EQ(s["PlotX"], 620);
+    const std::string marks = s["SampleMark"]["7"];
+    EXPECT_EQ(marks, std::string(601, ' '));
+    EXPECT_FLOAT_EQ(s["SampleValue"]["7"][300].get<float>(), -2.0f);   // column 320, x = 0
+    EXPECT_FLOAT_EQ(s["SampleValue"]["7"][0].get<float>(), 54.25f);    // x = -7.5
+    EXPECT_EQ(Px(run, 320, 336), 9);                                    // the vertex
+    EXPECT_EQ(Px(run, 100, 240), 14);                                   // the X axis
+    EXPECT_EQ(run.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions");
+    EXPECT_EQ(run.TextAt(1, 1, 6), "      ");   // the formula is erased after drawing
+    EXPECT_EQ(run.State()["Beeps"], 1);
+}
+
+struct AxesCase {
+    const char* tail;
+    int origin_x, origin_y, colour;
+    int tick_x, tick_y_top, tick_y_bottom;   // the X-axis tick at virtual x 40
+};
+
+class AxesTest : public ::testing::TestWithParam<AxesCase> {};
+
+TEST_P(AxesTest, DefaultAxesInEveryProfile) {
+    const AxesCase& c = GetParam();
+    auto run = Draw("{Enter}", {c.tail});
+    EXPECT_EQ(Px(run, c.origin_x, c.origin_y), c.colour);
+    EXPECT_EQ(Px(run, c.tick_x, c.tick_y_top), c.colour);
+    EXPECT_EQ(Px(run, c.tick_x, c.tick_y_bottom), c.colour);
+    EXPECT_EQ(Px(run, c.tick_x, c.tick_y_top - 1), 0);
+    EXPECT_EQ(Px(run, c.tick_x, c.tick_y_bottom + 1), 0);
+    EXPECT_FLOAT_EQ(run.v->state.OriginX, 320.0f);
+    EXPECT_FLOAT_EQ(run.v->state.OriginY, 200.0f);
+}
+
+// Tick rows: virtual 198 and 202 divided by YScale, halves to even.
+INSTANTIATE_TEST_SUITE_P(Profiles, AxesTest,
+                         ::testing::Values(AxesCase{"", 320, 240, 14, 40, 238, 242},
+                                           AxesCase{"E", 320, 175, 14, 40, 173, 177},
+                                           AxesCase{"C", 160, 100, 3, 20, 99, 101},
+                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}));
+
+TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
+    // X from 0: the Y axis on the left edge; Y from -1 to 2 (unit 0.375).
+    auto run = Draw("{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}0{Down}"
+                   "{Down}{Down}{Del}{Del}{Del}{Del}-1{Down}{Del}{Del}{Del}{Del}2{Down}{Down}{Enter}");
+    EXPECT_FLOAT_EQ(run.v->state.OriginX, 20.0f);
+    EXPECT_NEAR(run.v->state.OriginY, 253.33333f, 1e-4);
+    EXPECT_EQ(Px(run, 20, 300), 14);
+    EXPECT_EQ(Px(run, 21, 304), 14);        // the tick at 253.333 virtual: pixel row 304
+}
+
+TEST(GraphTest, OneOverXBreaksAtZeroAndClipsToTheBand) {
+    auto run = Draw("1/X{Enter}");
+    const std::string marks = run.State()["SampleMark"]["7"];
+    EXPECT_EQ(marks[300], 'N');
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), 'N'), 1);
+    EXPECT_EQ(Px(run, 312, 456), 9);        // the segment from column 311 ends at row 380
+    for (int x = 313; x <= 319; ++x) EXPECT_FALSE(ColumnHasColour(run, x, 9)) << x;
+    EXPECT_EQ(Px(run, 328, 24), 9);         // the mirror image above
+}
+
+TEST(GraphTest, FunctionWithoutValuesDrawsOnlyTheAxes) {
+    auto run = Draw("LN(-X^2-1){Enter}");
+    const std::string marks = run.State()["SampleMark"]["7"];
+    EXPECT_EQ(marks, std::string(601, 'N'));
+    for (int x = 0; x < 640; x += 7) EXPECT_FALSE(ColumnHasColour(run, x, 9)) << x;
+    EXPECT_EQ(run.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions");
+}
+
+TEST(GraphTest, EachCurveInItsColour) {
+    // F, H and J: G and I stay empty.
+    const std::string keys = "X{Down}{Down}X+1{Down}{Down}X+2{Enter}";
+    auto vga = Draw(keys);
+    // At x = 1 (column 360). The origin itself is repainted in the axis
+    // colour by the progress of the later curves.
+    EXPECT_EQ(Px(vga, 360, 192), 9);
+    EXPECT_EQ(Px(vga, 360, 144), 10);
+    EXPECT_EQ(Px(vga, 360, 96), 11);
+    EXPECT_EQ(Px(vga, 320, 240), 14);
+    EXPECT_EQ(vga.TextAt(30, 1, 24), "Menú anterior, Imprimir ");
+    auto cga = Draw(keys, {"C"});
+    EXPECT_EQ(Px(cga, 180, 80), 1);
+    EXPECT_EQ(Px(cga, 180, 60), 2);
+    EXPECT_EQ(Px(cga, 180, 40), 1);
+    // CGA1 samples every second column only.
+    const auto values = cga.State()["SampleValue"]["7"];
+    EXPECT_FLOAT_EQ(values[1].get<float>(), 0.0f);
+    EXPECT_FLOAT_EQ(values[2].get<float>(), -7.45f);
+    EXPECT_EQ(cga.State()["SampleMark"]["9"].get<std::string>(), std::string(601, ' '));
+}
+
+TEST(GraphTest, EscThenCContinuesWithoutAGap) {
+    auto straight = Draw("X/4{Enter}");
+    auto paused = Draw("X/4{Enter}{wait 100}{Esc}C");
+    EXPECT_EQ(paused.State()["GraphState"], 2);
+    EXPECT_EQ(paused.State()["SampleValue"], straight.State()["SampleValue"]);
+    const Adapter& a = straight.platform->Screen();
+    const Adapter& b = paused.platform->Screen();
+    for (int y = 16; y < 464; ++y)   // the plot, without the formula and prompt rows
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(paused.State()["Beeps"], 2);   // the prompt, and the end of the curve
+}
+
+TEST(GraphTest, EscThenMReturnsAndContinueResumesTheSameFunction) {
+    auto left = Draw("X/4{Down}X/2{Enter}{wait 100}{Esc}M");
+    EXPECT_EQ(left.State()["GraphState"], 1);
+    EXPECT_EQ(left.State()["DrawSlot"], 7);
+    EXPECT_EQ(left.TextAt(2, 59, 18), "Mode Pantalla: VGA");
+    auto resumed = Draw("X/4{Down}X/2{Enter}{wait 100}{Esc}M{Esc}");
+    auto straight = Draw("X/4{Down}X/2{Enter}");
+    EXPECT_EQ(resumed.State()["GraphState"], 2);
+    EXPECT_EQ(resumed.State()["SampleValue"], straight.State()["SampleValue"]);
+    EXPECT_EQ(resumed.TextAt(30, 1, 37), "Menú anterior, Imprimir , Talls, àRea");
+}
+
+TEST(GraphTest, WithSwitchMTheGraphIsRedrawnWithoutItsEndSegments) {
+    auto kept = Draw("X/4{Enter}M{Esc}");
+    auto redrawn = Draw("X/4{Enter}M{Esc}", {"M"});
+    EXPECT_EQ(redrawn.State()["KeepGraphImage"], "N");
+    // x = -7.5: virtual row 275 = pixel 330; the first segment runs from column 20 to 21.
+    EXPECT_EQ(Px(kept, 20, 330), 9);
+    EXPECT_NE(Px(redrawn, 20, 330), 9);
+    EXPECT_EQ(Px(redrawn, 100, 270), Px(kept, 100, 270));
+    EXPECT_NE(Px(redrawn, 620, 150), 9);
+    EXPECT_EQ(Px(kept, 620, 150), 9);
+}
+
+TEST(GraphTest, InterruptedRedrawStopsWhereTheDrawingStopped) {
+    // Interrupted at once, left for the form; Continuar redraws up to PlotX and
+    // goes on drawing, interrupted again at once.
+    auto run = Draw("X/4{Enter}{wait 150}{Esc}M{Esc}{wait 0}{Esc}", {"M"});
+    const int stopped = static_cast<int>(run.v->state.PlotX);
+    ASSERT_LT(stopped, 600);
+    EXPECT_EQ(run.State()["GraphState"], 1);
+    // Redrawn to the stop and drawn one more column; nothing beyond.
+    EXPECT_TRUE(ColumnHasColour(run, stopped - 5, 9));
+    EXPECT_FALSE(ColumnHasColour(run, stopped + 5, 9));
+}
+
+TEST(GraphTest, OptionsBoxOpensOnlyForOneFunction) {
+    auto box = Draw("X{Enter}O");
+    EXPECT_EQ(box.TextAt(1, 1, 33), "╔═══════════════════════════════╗");
+    EXPECT_EQ(box.TextAt(7, 1, 33), "║  4  discontinuïtats aïllades  ║");
+    EXPECT_EQ(box.TextAt(22, 1, 33), "╚═══════════════════════════════╝");
+    EXPECT_EQ(box.TextAt(30, 1, 40), "Prem  el nombre de l' opció a escollir  ");
+    for (const char* close : {"0", "{Esc}"}) {
+        auto closed = Draw(std::string("X{Enter}O") + close);
+        EXPECT_EQ(closed.TextAt(1, 1, 33), std::string(33, ' ')) << close;
+        EXPECT_EQ(closed.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions") << close;
+    }
+    auto refused = Draw("X{Enter}OIJ");
+    EXPECT_EQ(refused.TextAt(30, 1, 40), "Prem  el nombre de l' opció a escollir  ");
+    auto lower = Draw("X{Enter}Ob");   // a lower-case option runs its study: the box is gone
+    EXPECT_NE(lower.TextAt(30, 1, 40), "Prem  el nombre de l' opció a escollir  ");
+    EXPECT_NE(lower.TextAt(7, 1, 33), "║  4  discontinuïtats aïllades  ║");
+    auto three = Draw("X{Down}X+1{Down}X+2{Enter}ORT");
+    EXPECT_EQ(three.TextAt(1, 1, 33), std::string(33, ' '));
+    EXPECT_EQ(three.State()["MenuKey"], "T");
+}
+
+TEST(GraphTest, ClipRuleTable) {
+    struct Case {
+        float p, r;
+        bool drawn;
+        float from, to;
+    };
+    for (const Case& c : {Case{100, 200, true, 100, 200}, Case{10, 200, true, 20, 200}, Case{100, -5, true, 100, 20},
+                          Case{400, 200, true, 380, 200}, Case{100, 380, true, 100, 380}, Case{20, 380, false, 0, 0},
+                          Case{-50, 10, false, 0, 0}, Case{390, 500, false, 0, 0}}) {
+        const ClippedSegment seg = ClipSegment(c.p, c.r);
+        EXPECT_EQ(seg.drawn, c.drawn) << c.p << "->" << c.r;
+        if (c.drawn) {
+            EXPECT_EQ(seg.from_row, c.from);
+            EXPECT_EQ(seg.to_row, c.to);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velunis
