@@ -1,6 +1,7 @@
 // velunis: command line, choice of the front-end, the run.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,19 @@ int main(int argc, char** argv) {
         return status;
     }
 #ifdef VELUNIS_HAS_WINDOW
+    WindowOptions window;
+    window.pace_ms_per_column = options.pace_ms;
+    std::unique_ptr<Frontend> frontend;
     try {
-        WindowOptions window;
-        window.pace_ms_per_column = options.pace_ms;
-        auto frontend = MakeWindowFrontend(window);
-        Platform platform(*frontend, PlatformOptionsOf(options));
-        Velunis v(platform);
-        RunOn(v, options);
-        return 0;
+        frontend = MakeWindowFrontend(window);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velunis: cannot open the window: %s\n", e.what());
         return 1;
     }
+    Platform platform(*frontend, PlatformOptionsOf(options));
+    Velunis v(platform);
+    RunOn(v, options);
+    return 0;
 #else
     std::fprintf(stderr, "velunis: built without the window; use --headless\n");
     return 2;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "expr/compiled_expression.h"
 #include "expr/operations.h"
+#include "expr/program_steps.h"
 #include "expr/reduction.h"
 
 namespace velunis {
@@ -114,19 +116,24 @@ public:
             case NodeKind::Constant: Put(StepCode::LoadK, node.value); return;
             case NodeKind::X: Put(StepCode::LoadX); return;
             case NodeKind::Function:
-                Emit(node.a);
-                Put(StepCode::Function, 0.0f, static_cast<uint8_t>(node.function));
+                if (IsX(node.a)) {
+                    Put(StepCode::FunctionX, 0.0f, node.function);
+                } else {
+                    Emit(node.a);
+                    Put(StepCode::Function, 0.0f, node.function);
+                }
                 return;
             case NodeKind::Binary: EmitBinary(node); return;
         }
     }
 
-    void Put(StepCode code, float k = 0.0f, uint8_t function = 0) {
+    void Put(StepCode code, float k = 0.0f, FunctionCode function = FunctionCode::SR) {
         if (size_ == kMaxProgramSteps) {
             overflow_ = true;
             return;
         }
-        program_.steps[static_cast<size_t>(size_++)] = EvaluationStep{code, function, k};
+        program_.steps[static_cast<size_t>(size_++)] =
+            EvaluationStep{HandlerOf(code, function), code, static_cast<uint8_t>(function), k};
     }
 
     bool overflow() const { return overflow_; }
@@ -201,7 +208,7 @@ void BuildEvaluationProgram(CompiledExpression& expr) {
     ProgramWriter writer(nodes, program);
     if (!reduced || nodes.undefined()) {
         writer.Put(StepCode::Undefined);
-        program.built = true;
+        program.kind = ProgramKind::Steps;
         return;
     }
 
@@ -222,7 +229,10 @@ void BuildEvaluationProgram(CompiledExpression& expr) {
     }
     writer.Emit(result);
     writer.Put(StepCode::End);
-    program.built = !writer.overflow();
+    if (writer.overflow()) return;
+    const bool constant = !program.uses_x && program.steps[0].code == StepCode::LoadK;
+    program.kind = constant ? ProgramKind::Constant : ProgramKind::Steps;
+    program.constant = program.steps[0].k;
 }
 
 }  // namespace velunis

@@ -1,10 +1,194 @@
 #include "output/print_menu.h"
 
+#include <string>
+
+#include "expr/round_for_display.h"
+#include "expr/value_prompt.h"
+#include "output/graph_print.h"
+#include "output/printer_codes.h"
+#include "platform/text_out.h"
+#include "state/boxes.h"
+#include "study/study_helpers.h"
+
 namespace velunis {
 
-// Printing comes with its own work; until then nothing is printed and the
-// menu line comes back.
-void PrintMenu(Velunis&) {}
-void PrintResults(Velunis&) {}
+namespace {
+
+void Line(Platform& io, std::string_view utf8 = {}) { io.PrinterWrite(Cp437(utf8), Ending::Newline); }
+
+// "x = " and the result's x, then on the same line "y = " and its y after a TAB.
+void XLine(Velunis& v, size_t index) {
+    Platform& io = v.io;
+    io.PrinterWrite(Cp437("x = "));
+    io.PrinterWrite(v.study.ResultX[index], Ending::Newline);
+}
+
+void XYLine(Velunis& v, size_t index) {
+    Platform& io = v.io;
+    io.PrinterWrite(Cp437("x = "));
+    io.PrinterWrite(v.study.ResultX[index]);
+    io.PrinterWrite(std::string(1, kTab) + Cp437("y = "));
+    io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
+}
+
+void DiscontinuityLine(Velunis& v, int k) {
+    Platform& io = v.io;
+    const int slot = StudySlot(v);
+    const SampleStore& d = v.samples;
+    const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
+    const float y = v.study.ResultY[index];
+    const char mark = d.SampleMark(slot, k);
+    const std::string head = Cp437("x = ");
+    if (mark != 'N' && y == POSSIBLE_INFINITE) {
+        io.PrinterWrite(head);
+        io.PrinterWrite(v.study.ResultX[index]);
+        io.PrinterWrite(std::string(1, kTab) + Cp437("Possible discontinuïtat ±∞"), Ending::Newline);
+    } else if (mark == 'N' && y == LIMIT_INFINITE) {
+        io.PrinterWrite(head);
+        io.PrinterWrite(v.study.ResultX[index]);
+        io.PrinterWrite(std::string(1, kTab) + Cp437("lim = ±∞"), Ending::Newline);
+    } else if (mark == 'N' && d.SampleMark(slot, k - v.state.PlotStep) != 'N' &&
+               d.SampleMark(slot, k + v.state.PlotStep) != 'N') {
+        io.PrinterWrite(head);
+        io.PrinterWrite(v.study.ResultX[index]);
+        io.PrinterWrite(std::string(1, kTab) + Cp437("lim = "));
+        io.PrinterWrite(y, Ending::Newline);
+    }
+}
+
+struct ResultList {
+    const char* heading;
+    char mark;          // the mark of the listed columns; 0 for discontinuities
+    bool with_y;
+};
+
+// The list of the study just finished, chosen by the first matching row.
+bool ChooseList(const Velunis& v, ResultList& list) {
+    const std::string& option = v.study.ChosenOption;
+    static constexpr struct {
+        const char* option;
+        ResultList list;
+    } kLists[] = {
+        {"2", {"Antiimatges de:", 'G', false}}, {"3", {"Arrels:", 'A', false}},
+        {"4", {"Discontinuïtats aïllades:", 0, false}}, {"5", {"Màxims:", 'X', true}},
+        {"6", {"Mínims:", 'I', true}},          {"7", {"Punts d'inflexió:", 'F', true}},
+    };
+    for (const auto& row : kLists) {
+        if (option == row.option) {
+            list = row.list;
+            return true;
+        }
+    }
+    if (v.state.CurvesDrawn == 2 && v.study.MenuKey == "T") {
+        list = {"Punts de tall:", 'C', true};
+        return true;
+    }
+    return false;
+}
+
+void PrintList(Velunis& v, const ResultList& list) {
+    Platform& io = v.io;
+    const int step = v.state.PlotStep;
+    const int slot = StudySlot(v);
+    ClearTitleAndPromptLines(v);
+    if (list.mark == 'G') {
+        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading));
+        io.PrinterWrite(v.study.AntiImageY, Ending::Newline);
+    } else {
+        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading), Ending::Newline);
+    }
+    Line(io);
+    for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
+        const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
+        if (list.mark == 0) {
+            DiscontinuityLine(v, k);
+        } else if (v.samples.SampleMark(slot, k) == list.mark) {
+            if (list.with_y) {
+                XYLine(v, index);
+            } else {
+                XLine(v, index);
+            }
+        }
+    }
+    PrintErrorBounds(v);
+}
+
+void PrintJob(Velunis& v) {
+    Platform& io = v.io;
+    ProgramState& s = v.state;
+    Line(io);
+    Line(io);
+    io.PrinterWrite(std::string{kEsc, kEscTabStops, 15, 35, '\0'});
+    io.PrinterWrite(std::string{kEsc, kEscDoubleStrike}, Ending::Newline);
+    io.PrinterWrite(std::string{kEsc, kEscEmphasized}, Ending::Newline);
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        const std::string& text = s.FieldText[static_cast<size_t>(slot)];
+        if (!text.empty()) io.PrinterWrite(std::string(1, kShiftOut) + text, Ending::Newline);
+    }
+    Line(io);
+    Line(io);
+    ResultList list{};
+    if (ChooseList(v, list)) PrintList(v, list);
+    Line(io);
+    Line(io);
+    if (s.NoGraphPrint.empty() || s.NoGraphPrint[0] != 'N') PrintGraph(v);
+}
+
+}  // namespace
+
+void ClearTitleAndPromptLines(Velunis& v) {
+    v.io.MoveCursor(1, 1);
+    v.io.WriteText(std::string(40, ' '));
+    ClearPromptLine(v);
+}
+
+void PrintErrorBounds(Velunis& v) {
+    Platform& io = v.io;
+    Line(io);
+    Line(io);
+    io.PrinterWrite(Cp437("Error: δx = ±"));
+    io.PrinterWrite(v.study.ErrorDX);
+    io.PrinterWrite(Cp437("     δy = ±"));
+    io.PrinterWrite(RoundForDisplay(v.study.ErrorDY));
+}
+
+void PrintResults(Velunis& v) {
+    v.state.CalcStatus = 40;
+    try {
+        PrintJob(v);
+    } catch (const ContinueAtPrinterFailure&) {
+        PrinterFailure(v);
+        return;
+    }
+    v.state.CalcStatus = 0;
+    v.io.PrintJobEnded();
+}
+
+void PrintMenu(Velunis& v) {
+    Platform& io = v.io;
+    ProgramState& s = v.state;
+    if (v.study.ListReady == 1) {
+        io.MoveCursor(s.TextRows, 1);
+        io.WriteText(std::string(1, '\x7f') + Cp437("x= ±"));
+        io.WriteNumber(v.study.ErrorDX);
+        io.WriteText(std::string(1, '\x7f') + Cp437("y= ±"));
+        io.WriteNumber(RoundForDisplay(v.study.ErrorDY));
+    }
+    WriteAt(io, s.TextRows, s.PromptColumn, ":Menú Imprimir");
+    for (;;) {
+        io.AwaitKey();
+        const Key key = ReadKeyUpper(io);
+        if (key == "M" || key == "\x1b") break;
+        if (key == "I") {
+            io.MoveCursor(s.TextRows, s.PromptColumn);
+            io.WriteText(std::string(14, ' '));
+            PrintResults(v);
+            break;
+        }
+    }
+    s.AbortFlag = 1;
+    io.MoveCursor(s.TextRows, s.PromptColumn);
+    io.WriteText(std::string(14, ' '));
+}
 
 }  // namespace velunis

@@ -85,6 +85,11 @@ public:
     // sends nothing.
     std::function<void(Platform&)> shell;
     std::function<void(Platform&)> print_screen;
+    // Told when a print job has sent all its bytes (the PDF output renders it).
+    std::function<void(Platform&)> print_job_ended;
+    void PrintJobEnded() {
+        if (print_job_ended) print_job_ended(*this);
+    }
 
 private:
     void Fault();

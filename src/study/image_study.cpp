@@ -1,9 +1,224 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+#include "expr/round_for_display.h"
+#include "expr/value_prompt.h"
+#include "platform/checked_math.h"
+#include "platform/text_out.h"
+#include "plot/canvas.h"
+#include "state/boxes.h"
 #include "study/one_function_studies.h"
+#include "study/study_helpers.h"
 
 namespace velunis {
 
-// Placeholder until the study is written: back to the menu line.
-void ImageStudy(Velunis& v) { v.state.AbortFlag = 1; }
-void AntiImageStudy(Velunis& v) { v.state.AbortFlag = 1; }
+namespace {
+
+constexpr int kValueColumn = 30;   // where both studies read their value
+constexpr int kPromptWidth = 40;   // the part of the prompt line the studies use
+
+// A typed zero counts only when it was typed as "0": an empty field or
+// text that is no number also reads as zero.
+bool TypedValueAccepted(float value, const std::string& typed) { return value != 0.0f || typed == "0"; }
+
+// Writes the prompt and reads the value typed after it; nullopt after Esc.
+std::optional<float> AskValue(Velunis& v, std::string_view prompt) {
+    WriteAt(v.io, v.state.TextRows, 1, prompt);
+    v.input.InputFirstColumn = kValueColumn;
+    const float value = ReadNumber(v);
+    if (v.state.AbortFlag == 1) return std::nullopt;
+    return value;
+}
+
+Key AwaitKeyUpper(Platform& io) {
+    for (;;) {
+        io.AwaitKey();
+        Key key = ReadKeyUpper(io);
+        if (!key.empty()) return key;
+    }
+}
+
+// The point of the image study sits at an unrounded virtual column, so its
+// strip is kept by that column rather than by a plot column.
+bool SaveStripAt(Velunis& v, float column) {
+    int16_t px = 0;
+    if (!PixelX(v, column, px)) return false;
+    v.io.SaveRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
+    return true;
+}
+
+void RestoreStripAt(Velunis& v, float column) {
+    int16_t px = 0;
+    if (PixelX(v, column, px)) v.io.RestoreRect(px, 0, v.state.ImageBuffer[5], false);
+}
+
+// Shows x and its image on the prompt line and marks the point; false when
+// x lies outside the X range, which ends the study.
+bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
+    ProgramState& s = v.state;
+    Platform& io = v.io;
+    s.CalcStatus = 10;
+    float y = 0;
+    EvaluateExpression(v.expr, x, y, s.CalcStatus);
+    WriteAt(io, s.TextRows, 1, std::string(kPromptWidth, ' '));
+    WriteAt(io, s.TextRows, 1, "x=");
+    io.WriteNumber(x);
+    Write(io, "y=");
+    if (s.CalcStatus != 10) {
+        Write(io, "NO TE IMATGE            ");
+        s.AbortFlag = 3;
+        return true;
+    }
+    io.WriteNumber(RoundForDisplay(y));
+    const float c = ColumnOfX(s, x);
+    if (s.XLeft <= x && x <= s.XRight) {
+        if (SaveStripAt(v, c)) marked_column = c;
+        DrawVirtualLineIn(v, c, VirtualY(s, y), c, s.OriginY, s.MarkerColour);
+        return true;
+    }
+    if (io.CursorColumn() > s.PromptColumn) io.MoveCursor(s.TextRows, s.PromptColumn);
+    Write(io, ",Fora de la pantalla");
+    s.AbortFlag = 2;
+    return false;
+}
+
+// The new x after a stepping key, or nullopt when the key does not move it:
+// Left and Right (and K and M, which share their codes) never reach the
+// ends of the X range.
+std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
+    const ProgramState& s = v.state;
+    const float d = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
+    const auto code = static_cast<uint8_t>(key.back());
+    if (code == 75 && x - d > s.XLeft) return x - d;
+    if (code == 77 && x + d < s.XRight) return x + d;
+    return std::nullopt;
+}
+
+// Where the curve meets the typed y at a column: on its sample, or between
+// it and the previous one.
+struct Crossing {
+    bool on_sample;
+    float jump;   // the local jump of the curve there
+};
+
+// Both samples must have a value and differ by less than the window height,
+// so that a jump across the whole window does not count.
+std::optional<Crossing> CrossingAt(Velunis& v, int slot, int col, float typed_y) {
+    const SampleStore& d = v.samples;
+    const int prev = col - v.state.PlotStep;
+    if (d.SampleMark(slot, prev) == 'N' || d.SampleMark(slot, col) == 'N') return std::nullopt;
+    const float p = d.SampleValue(slot, prev);
+    const float w = d.SampleValue(slot, col);
+    float difference = 0;
+    if (!CheckedSub(v.faults, p, w, difference) || !(std::fabs(difference) < v.study.YRange)) return std::nullopt;
+    if (w == typed_y) return Crossing{true, 0.0f};
+    if ((p > typed_y && typed_y > w) || (p < typed_y && typed_y < w)) return Crossing{false, std::fabs(difference)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ImageStudy(Velunis& v) {
+    ProgramState& s = v.state;
+    Platform& io = v.io;
+    io.AllocateBuffer(s.ImageBuffer[5], s.BufferUpper[5], false);
+    Write(io, "Càlcul d'una imatge");
+    const std::optional<float> typed = AskValue(v, "Introdueix el valor de la x:            ");
+    if (!typed) return;
+    if (!TypedValueAccepted(*typed, v.input.InputText)) {
+        WriteAt(io, s.TextRows, 1, "Valor de la x incorrecte");
+        s.AbortFlag = 2;
+        return;
+    }
+    std::string scratch = s.FieldText[static_cast<size_t>(StudySlot(v))];
+    CompileExpression(v.expr, scratch, s.CalcStatus);
+    float x = *typed;
+    std::optional<float> marked_column;
+    for (;;) {
+        x = RoundForDisplay(x);
+        if (!ShowImage(v, x, marked_column)) return;
+        io.MoveCursor(s.TextRows, s.PromptColumn);
+        io.WriteText(std::string{'\x1b', ' ', '\x1a'});
+        Write(io, " Continuar");
+        std::optional<float> moved;
+        while (!moved) {
+            const Key key = AwaitKeyUpper(io);
+            if (key == "C" || key == "\x1b") return;
+            moved = SteppedX(v, key, x);
+        }
+        x = *moved;
+        if (marked_column) RestoreStripAt(v, *marked_column);
+        s.AbortFlag = 0;
+    }
+}
+
+void AntiImageStudy(Velunis& v) {
+    ProgramState& s = v.state;
+    StudyState& st = v.study;
+    SampleStore& d = v.samples;
+    Platform& io = v.io;
+    Write(io, "Càlcul d' antiimatges ");
+    const std::optional<float> typed = AskValue(v, "Introduir  el valor de la y:            ");
+    if (!typed) return;
+    const float y = *typed;
+    st.AntiImageY = y;
+    io.MoveCursor(s.TextRows, 1);
+    const char* refusal = !TypedValueAccepted(y, v.input.InputText) ? "Valor de la y incorrecte"
+                          : y < s.YLower                              ? "Valor de la y  massa  petit    "
+                          : y > s.YUpper                              ? "Valor de la y  massa gran     "
+                                                                      : nullptr;
+    if (refusal != nullptr) {
+        Write(io, refusal);
+        s.AbortFlag = 2;
+        return;
+    }
+    const float row = VirtualY(s, y);
+    DrawVirtualLineIn(v, kFirstPlotColumn, row, kLastPlotColumn, row, s.MarkerColour);
+    WriteAt(io, s.TextRows, 1, "y=");
+    io.WriteNumber(y);
+    Write(io, "x=");
+    const int x_column = io.CursorColumn();
+
+    const int slot = StudySlot(v);
+    const int step = s.PlotStep;
+    for (int col = kFirstPlotColumn + step; col <= kLastPlotColumn - step; col += step) {
+        const auto index = static_cast<size_t>(col - kFirstPlotColumn);
+        st.ResultY[index] = 0;
+        char& mark = d.SampleMark(slot, col);
+        if (mark != 'N') mark = ' ';
+        SaveColumnStrip(v, col);
+        DrawCursorLine(v, col, d.SampleValue(slot, col));
+        CheckEscape(v);
+        if (s.AbortFlag == 1) return;
+        const float column_x = ColumnX(s, static_cast<float>(col));
+        io.MoveCursor(s.TextRows, x_column);
+        io.WriteNumber(RoundForDisplay(column_x));
+        io.WriteText(std::string(6, ' '));
+        const std::optional<Crossing> found = CrossingAt(v, slot, col, y);
+        if (found) {
+            // A crossing between two samples is placed midway between their columns.
+            const float middle = static_cast<float>(col + col - step) / 2.0f;
+            const float x = found->on_sample ? RoundForDisplay(column_x)
+                                             : RoundForDisplay(s.XUnit * (middle - s.OriginX) / s.UnitPixels);
+            io.MoveCursor(s.TextRows, x_column);
+            io.WriteNumber(x);
+            st.ResultX[index] = x;
+            mark = 'G';
+            if (found->jump > st.ErrorDY) st.ErrorDY = found->jump;
+            ContinueOrMenu(v);
+            if (s.AbortFlag == 1) return;
+            io.MoveCursor(s.TextRows, x_column);
+            io.WriteText(std::string(static_cast<size_t>(kPromptWidth - x_column + 1), ' '));
+        } else {
+            RestoreColumnStrip(v, col);
+        }
+        io.PaceStep();
+    }
+    ClearPromptLine(v);
+    st.ListReady = 1;
+}
 
 }  // namespace velunis

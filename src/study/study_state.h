@@ -14,6 +14,7 @@ struct StudyState {
     std::string MenuKey;               // the last key of the menu line, upper case
     float YRange = 0;                  // YUpper - YLower when the menu started
     int ArcLength = 0;                 // the integral study measures the arc when 1
+    float AntiImageY = 0;              // the y typed in the last anti-image study, for its list
     int ListReady = 0;
     float ErrorDX = 0;
     float ErrorDY = 0;

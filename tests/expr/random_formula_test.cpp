@@ -113,7 +113,7 @@ private:
 };
 
 bool SameExpression(const CompiledExpression& a, const CompiledExpression& b) {
-    if (a.TokenCount != b.TokenCount || a.MaxDepth != b.MaxDepth || a.program.built != b.program.built) return false;
+    if (a.TokenCount != b.TokenCount || a.MaxDepth != b.MaxDepth || a.program.kind != b.program.kind) return false;
     for (size_t k = 0; k < a.tokens.size(); ++k) {
         const Token& s = a.tokens[k];
         const Token& t = b.tokens[k];
@@ -131,7 +131,7 @@ void ExpectWellFramed(const CompiledExpression& expr, const std::string& text) {
     EXPECT_EQ(expr.TokenTag(expr.TokenCount), ")") << text;
     EXPECT_EQ(expr.TokenTag(0), "") << text;
     for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) ASSERT_EQ(expr.TokenTag(k), "") << text;
-    EXPECT_TRUE(expr.program.built) << text;
+    EXPECT_NE(expr.program.kind, ProgramKind::None) << text;
 }
 
 void ExpectSameEvaluation(const CompiledExpression& expr, float x, const std::string& text) {

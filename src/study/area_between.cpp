@@ -2,8 +2,8 @@
 
 namespace velunis {
 
-// Both studies come with their own work; until then the menu line returns.
+// The area study comes with the shared limit rules of the integral study;
+// until then the menu line returns.
 void AreaBetweenFunctions(Velunis& v) { v.state.AbortFlag = 1; }
-void IntersectionStudy(Velunis& v) { v.state.AbortFlag = 1; }
 
 }  // namespace velunis

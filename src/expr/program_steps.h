@@ -1,0 +1,22 @@
+#pragma once
+#include <array>
+#include <cmath>
+
+#include "expr/compiled_expression.h"
+
+namespace velunis {
+
+// The handler that carries out a step of the recorded program; `function`
+// matters for the function steps only.
+StepHandler HandlerOf(StepCode code, FunctionCode function);
+
+// Runs a program of kind Steps at x: true with the value in y, false when
+// the formula is undefined at x.
+inline bool RunProgram(const EvaluationProgram& program, float x, float& y) {
+    if (program.uses_x && !std::isfinite(x)) return false;
+    std::array<float, kMaxProgramStack> stack;
+    const EvaluationStep* first = program.steps.data();
+    return first->handler(first, 0.0f, x, stack.data(), &y);
+}
+
+}  // namespace velunis

@@ -1,0 +1,76 @@
+#include "output/graph_print.h"
+
+#include <string>
+
+#include "platform/text_out.h"
+#include "plot/graph_image.h"
+#include "state/boxes.h"
+#include "state/main_screen.h"
+
+namespace velunis {
+
+namespace {
+constexpr int kGraphCopyUpper = 8500;
+}
+
+void ConfirmGraphPrint(Velunis& v) {
+    Platform& io = v.io;
+    DrawBox(v, 5, 7, 70, 11);
+    io.SetColour(20, 3);
+    WriteAt(io, 9, 28, "IMPRESSIO DE LA GRAFICA !!!");
+    io.SetColour(0, 3);
+    WriteAt(io, 11, 8, "Copia de pantalla en paper. Aquest procés NO pot ser interromput.");
+    WriteAt(io, 12, 10, "Si desitja  continuar asseguri's que està instal.lat GRAPHICS.");
+    ShowYesNoButtons(v);
+}
+
+void PrintGraph(Velunis& v) {
+    Platform& io = v.io;
+    ProgramState& s = v.state;
+    if (s.ScreenMode >= 3) {
+        io.MoveCursor(s.TextRows - 1, 1);
+        io.WriteText(std::string(38, ' '));
+        WriteAt(io, s.TextRows, 1, "Opció imprimir pantalla només mode CGA");
+        WaitKey(v);
+        return;
+    }
+    WordBuffer& copy = s.ImageBuffer[2];
+    io.AllocateBuffer(copy, kGraphCopyUpper, false);
+    io.SaveRect(0, 0, s.ScreenMode == 1 ? 319 : 639, 199, copy);
+    DrawMainScreen(v);
+    ConfirmGraphPrint(v);
+    if (!ReadYesNo(v)) {
+        EnterGraphMode(v);
+        RestoreGraphImage(v);
+        return;
+    }
+    io.PrinterWrite("", Ending::Newline);
+    io.PrinterWrite("", Ending::Newline);
+    io.PrinterWrite(Cp437("Valor Unitat eix X:"));
+    io.PrinterWrite(s.XUnit, Ending::Zone);
+    io.PrinterWrite(Cp437("   Valor Unitat eix Y:"));
+    io.PrinterWrite(s.YUnit, Ending::Newline);
+    io.PrinterWrite("", Ending::Newline);
+    io.PrinterWrite("", Ending::Newline);
+    EnterGraphMode(v);
+    io.RestoreRect(0, 0, copy, false);
+    io.PrintScreen();
+}
+
+void PrinterFailure(Velunis& v) {
+    Platform& io = v.io;
+    ProgramState& s = v.state;
+    s.CalcStatus = 0;
+    DrawMainScreen(v);
+    DrawBox(v, 25, 9, 32, 7);
+    io.SetColour(20, s.DialogPaper);
+    WriteAt(io, 11, 37, "STOP !!!");
+    io.SetColour(s.DialogInk, s.DialogPaper);
+    WriteAt(io, 13, 28, "LA IMPRESSORA NO FUNCIONA");
+    io.Beep();
+    WaitKey(v);
+    EnterGraphMode(v);
+    RestoreGraphImage(v);
+}
+
+}  // namespace velunis
