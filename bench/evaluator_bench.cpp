@@ -40,7 +40,7 @@ const Formula kFormulas[] = {
     {"5*(X-2*SIN(X))", "5*(X-2*sin(X))", [](float x) { return 5.0f * (x - 2.0f * std::sin(x)); }},
     {"ABS(SIN(X))+(1+(X))", "abs(sin(X))+(1+(X))", [](float x) { return std::fabs(std::sin(x)) + (1.0f + x); }},
     {"SIN(3.1416/2)+3*(TAN(3.1416/6))^(1/2)-3^(1/3)/(LOG(24/3)-3)",
-     "sin(3.1416/2)+3*(tan(3.1416/6))^(1/2)-3^(1/3)/(log(24/3)-3)",
+     "sin(3.1416/2)+3*(tan(3.1416/6))^(1/2)-3^(1/3)/(log10(24/3)-3)",
      [](float) {
          return std::sin(3.1416f / 2.0f) + 3.0f * std::pow(std::tan(3.1416f / 6.0f), 0.5f) -
                 std::pow(3.0f, 1.0f / 3.0f) / (std::log10(24.0f / 3.0f) - 3.0f);
@@ -103,6 +103,26 @@ void Muparser(benchmark::State& state, const Formula& formula) {
 }
 #endif
 
+// The values at one x, to show that both sides compute the same formula.
+float OursAt(const Formula& formula, float x) {
+    const CompiledExpression expr = Compiled(formula.ours);
+    float y = NAN;
+    float status = 10.0f;
+    velunis::EvaluateExpression(expr, x, y, status);
+    return status == 10.0f ? y : NAN;
+}
+
+double MuparserAt([[maybe_unused]] const Formula& formula, [[maybe_unused]] double x) {
+#ifdef VELUNIS_HAS_MUPARSER
+    mu::Parser parser;
+    parser.DefineVar("X", &x);
+    parser.SetExpr(formula.muparser);
+    return parser.Eval();
+#else
+    return NAN;
+#endif
+}
+
 // Keeps the time per iteration of every run beside the usual console output;
 // with repetitions, the median.
 class Collector : public benchmark::ConsoleReporter {
@@ -144,14 +164,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\n%-3s %10s %10s %10s %10s %8s  formula\n", "#", "velunis", "muparser", "by hand", "reduction",
-                "ratio");
+    std::printf("\n%-3s %10s %10s %10s %10s %8s %10s %10s  formula\n", "#", "velunis", "muparser", "by hand",
+                "reduction", "ratio", "f(0.7)", "mu f(0.7)");
     for (size_t i = 0; i < std::size(kFormulas); ++i) {
         const double ours = collector.Ns(Name("velunis", i));
         const double mu = collector.Ns(Name("muparser", i));
-        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2f  %s\n", i + 1, ours, mu,
+        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2f %10.6g %10.6g  %s\n", i + 1, ours, mu,
                     collector.Ns(Name("by_hand", i)), collector.Ns(Name("reduction", i)), ours / mu,
-                    kFormulas[i].ours);
+                    static_cast<double>(OursAt(kFormulas[i], 0.7f)), MuparserAt(kFormulas[i], 0.7), kFormulas[i].ours);
     }
 #ifndef VELUNIS_HAS_MUPARSER
     std::printf("muparser was not found when building: no ratios.\n");

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev
-          nlohmann-json3-dev zlib1g-dev console-data console-setup-linux "$@")
+          nlohmann-json3-dev zlib1g-dev console-data console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -137,7 +137,7 @@ bool CharactersFit(const std::string& s) {
         }
         if (at == kPoint) {
             ++points;
-            const bool digit_beside = ClassOf(s[i - 1]) == kDigit || ClassOf(s[i + 1]) == kDigit;
+            const bool digit_beside = before == kDigit || ClassOf(s[i + 1]) == kDigit;
             if (points > 1 || !digit_beside || before == kPoint) return false;
         } else if (at != kDigit) {
             points = 0;
@@ -151,9 +151,8 @@ bool CharactersFit(const std::string& s) {
 // cleared table holds; one below the smallest float reads as 0 anyway.
 float ReadNumber(std::string_view run) {
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(run.data(), run.data() + run.size(), value);
-    (void)end;
-    return error == std::errc() ? value : 0.0f;
+    const bool read = std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc();
+    return read ? value : 0.0f;
 }
 
 class TokenWriter {
@@ -249,14 +248,16 @@ float CheckTokens(CompiledExpression& expr) {
             return kMisplacedToken;
         if (m == TokenKind::Open && l == TokenKind::Plus) {
             // The sign goes; the same "(" is looked at again.
-            for (int j = k + 1; j < expr.TokenCount; ++j) tokens[static_cast<size_t>(j)] = tokens[static_cast<size_t>(j + 1)];
+            for (int j = k + 1; j < expr.TokenCount; ++j)
+                tokens[static_cast<size_t>(j)] = tokens[static_cast<size_t>(j + 1)];
             tokens[static_cast<size_t>(expr.TokenCount)] = Token{};
             --expr.TokenCount;
             --k;
         } else if (m == TokenKind::Open && l == TokenKind::Minus) {
             // The sign becomes a product by -1 with the precedence of "*".
             if (expr.TokenCount == kMaxTokens) return kMisplacedToken;
-            for (int j = expr.TokenCount; j >= k + 1; --j) tokens[static_cast<size_t>(j + 1)] = tokens[static_cast<size_t>(j)];
+            for (int j = expr.TokenCount; j >= k + 1; --j)
+                tokens[static_cast<size_t>(j + 1)] = tokens[static_cast<size_t>(j)];
             ++expr.TokenCount;
             tokens[static_cast<size_t>(k + 1)] = Token{TokenKind::Number, FunctionCode::SR, -1.0f};
             tokens[static_cast<size_t>(k + 2)] = Token{TokenKind::Times};

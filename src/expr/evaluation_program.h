@@ -43,7 +43,7 @@ struct EvaluationStep {
     float k = 0.0f;        // the constant operand
 };
 
-constexpr int kMaxProgramSteps = 384;
+constexpr int kMaxProgramSteps = 256;
 constexpr int kMaxProgramStack = 64;
 
 enum class ProgramKind : uint8_t {

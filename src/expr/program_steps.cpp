@@ -11,9 +11,6 @@
 namespace velunis {
 namespace {
 
-// Every value the program holds is finite: x is checked before the first
-// step, constants when compiling, and each result by its own operation.
-
 // Each handler ends by calling the next one with the same arguments, which
 // the compiler turns into a jump; a program is a few hundred steps at most,
 // so even without that the depth of calls stays small.
@@ -83,7 +80,8 @@ constexpr std::array<StepHandler, kFunctionCount> FunctionsOf(std::index_sequenc
     return {FunctionStep<functions, X>...};
 }
 template <bool X>
-constexpr std::array<StepHandler, kFunctionCount> kFunctionSteps = FunctionsOf<X>(std::make_index_sequence<kFunctionCount>());
+constexpr std::array<StepHandler, kFunctionCount> kFunctionSteps =
+    FunctionsOf<X>(std::make_index_sequence<kFunctionCount>());
 
 // Indexed by operator, Plus to Power, as in StepCode.
 constexpr std::array<const std::array<StepHandler, kFormCount>*, 5> kBinarySteps = {

@@ -1,9 +1,155 @@
+#include "study/derived_graphs.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "expr/round_for_display.h"
+#include "expr/value_prompt.h"
+#include "platform/text_out.h"
+#include "plot/canvas.h"
 #include "study/one_function_studies.h"
+#include "study/study_helpers.h"
+#include "study/tangent_band.h"
 
 namespace velunis {
 
-// Placeholder until the study is written: back to the menu line.
-void DerivativeGraphStudy(Velunis& v) { v.state.AbortFlag = 1; }
-void IntegralFunctionStudy(Velunis& v) { v.state.AbortFlag = 1; }
+namespace {
+
+float& ResultYAt(Velunis& v, int column) { return v.study.ResultY[static_cast<size_t>(column - kFirstPlotColumn)]; }
+
+// The prompt-line texts of the two derivatives.
+struct DerivativeTexts {
+    const char* no_value;
+    const char* label;
+};
+constexpr DerivativeTexts kFirstDerivative{"NO TE DERIVADA         ", "y'="};
+constexpr DerivativeTexts kSecondDerivative{"NO TE SEGONA DERIVADA        ", "y''="};
+
+struct FinalTitle {
+    const char* option;
+    const char* title;
+};
+constexpr std::array<FinalTitle, 3> kFinalTitles{{
+    {"F", "Funció  Derivada"},
+    {"G", "Funció  Derivada Segona "},
+    {"H", "Funció  Integral"},
+}};
+
+// The tangent of slope `slope` through the sample (column, value), drawn
+// over 100 / PlotStep virtual columns on each side, with the cursor line
+// from the sample to the X axis.
+void DrawTravellingTangent(Velunis& v, int column, float value, float slope) {
+    const ProgramState& s = v.state;
+    const float c = static_cast<float>(column);
+    const float half = 100.0f / static_cast<float>(s.PlotStep);
+    const float x = ColumnX(s, c);
+    const float y_left = value + slope * (ColumnX(s, c - half) - x);
+    const float y_right = value + slope * (ColumnX(s, c + half) - x);
+    DrawVirtualLineIn(v, c, VirtualY(s, value), c, s.OriginY, s.MarkerColour);
+    DrawVirtualLineIn(v, c - half, VirtualY(s, y_left), c + half, VirtualY(s, y_right), s.MarkerColour);
+}
+
+}  // namespace
+
+void DerivativeGraphStudy(Velunis& v) {
+    ProgramState& s = v.state;
+    Platform& io = v.io;
+    const bool second = v.study.ChosenOption == "G";
+    const DerivativeTexts& texts = second ? kSecondDerivative : kFirstDerivative;
+    const int slot = StudySlot(v);
+    const int step = s.PlotStep;
+    const float delta = static_cast<float>(step) * s.XUnit / s.UnitPixels;
+    const float range = v.study.YRange;
+    DerivedGraph graph;
+    TangentBand band;   // the travelling tangent's band; until the first one a single pixel column
+    int run = 0;
+    float value = 0, previous = 0;
+    WriteAt(io, s.TextRows, 1, "x=");
+    for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
+        const float l = v.samples.SampleValue(slot, k - step);
+        const float m = v.samples.SampleValue(slot, k);
+        const float r = v.samples.SampleValue(slot, k + step);
+        WriteAt(io, s.TextRows, 13, std::string(25, ' '));
+        io.MoveCursor(s.TextRows, 3);
+        io.WriteNumber(RoundForDisplay(ColumnX(s, static_cast<float>(k))));
+        io.WriteText("    ");
+        io.MoveCursor(s.TextRows, 10);
+        const bool undefined = v.samples.SampleMark(slot, k - step) == 'N' || v.samples.SampleMark(slot, k) == 'N' ||
+                               v.samples.SampleMark(slot, k + step) == 'N';
+        if (undefined) {
+            if (!second) SaveBand(v, band);
+            Write(io, texts.no_value);
+            graph.Mark(k) = 'N';
+            run = 0;
+        } else if (std::fabs((l - m) / delta) >= range || std::fabs((r - m) / delta) >= range) {
+            // A one-sided quotient as large as the visible height counts as infinite.
+            if (!second) SaveBand(v, band);
+            Write(io, texts.label);
+            WriteAt(io, s.TextRows, 14, "-> ± ∞");
+            graph.Mark(k) = 'N';
+            run = 0;
+        } else {
+            ++run;
+            if (second) {
+                Write(io, texts.label);
+                value = (l - 2.0f * m + r) / (delta * delta);
+            } else {
+                value = (r - l) / (2.0f * delta);
+                band = BandAround(v, k);
+                SaveBand(v, band);
+                Write(io, texts.label);
+                DrawTravellingTangent(v, k, m, value);
+            }
+            io.WriteNumber(RoundForDisplay(value));
+            io.WriteText(std::string(16, ' '));
+            ResultYAt(v, k) = value;
+            graph.Mark(k) = ' ';
+        }
+        CheckEscape(v);
+        if (s.AbortFlag == 1) return;
+        // The band spans the whole height: putting it back also takes the
+        // prompt-line text of this step, which the next step writes again.
+        if (!second) RestoreBand(v, band);
+        if (run > 1) {
+            DrawVirtualLineIn(v, static_cast<float>(k - step), VirtualY(s, previous), static_cast<float>(k),
+                              VirtualY(s, value), s.SecondColour);
+        }
+        previous = value;
+        io.PaceStep();
+    }
+    ClearPromptLine(v);
+    ShowDerivedGraph(v, graph);
+}
+
+void ShowDerivedGraph(Velunis& v, const DerivedGraph& graph) {
+    ProgramState& s = v.state;
+    Platform& io = v.io;
+    ContinueOrMenu(v);
+    if (s.AbortFlag == 1) return;
+    io.ClearScreen();
+    for (const FinalTitle& t : kFinalTitles) {
+        if (v.study.ChosenOption == t.option) WriteAt(io, 1, 1, t.title);
+    }
+    if (v.study.ChosenOption == "H") {
+        WriteAt(io, s.TextRows - 1, 1, "⌠ x");
+        WriteAt(io, s.TextRows, 1, "⌡");
+        io.WriteNumber(graph.start_x);
+        Write(io, "f(x) dx ");
+    }
+    DrawAxes(v);
+    const int step = s.PlotStep;
+    int run = 0;
+    for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
+        run = run + 1;
+        if (run <= 1) continue;
+        const float from = VirtualY(s, ResultYAt(v, k - step));
+        const float to = VirtualY(s, ResultYAt(v, k));
+        if (RowOnCanvas(from) || RowOnCanvas(to)) {
+            DrawVirtualLineIn(v, static_cast<float>(k - step), from, static_cast<float>(k), to, s.MarkerColour);
+        }
+    }
+    s.AbortFlag = 0;
+}
 
 }  // namespace velunis

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "expr/evaluator.h"
+
 namespace velunis {
 namespace {
 
@@ -122,6 +124,11 @@ TEST(CompileExpression, MisplacedCharacterKeepsThePreviousExpression) {
     EXPECT_EQ(Compile(expr, "X^-2+SIN(X)"), 7.0f);
     EXPECT_EQ(Tokens(expr), before);
     EXPECT_EQ(expr.MaxDepth, 2);
+    float y = 0.0f;
+    float status = 10.0f;
+    EvaluateExpression(expr, 1.0f, y, status);
+    EXPECT_EQ(status, 10.0f);
+    EXPECT_NEAR(y, 1.416147f, 1e-6f);
 }
 
 TEST(CompileExpression, LongestFieldTextFitsTheTable) {

@@ -61,6 +61,8 @@ const ValueCase kValueCases[] = {
     {"8/2/2", 0, 2, 0}, {"8/2*2", 0, 8, 0}, {"1-2+3", 0, 2, 0}, {"2+3*4^2", 0, 50, 0},
     {"X^2-2", 1.5f, 0.25f, 0}, {"2*SIN(X)^2", 1, 1.416147f, 1e-6f}, {"+X", 7, 7, 0},
     {"(-1)*(-1)*X+", 5, 5, 0},
+    // A group that the unchecked end of the list drops is still computed.
+    {"-(-(-(-(-(-(-X))))))*(X)(1/X)", 0, kNone, 0},
     // Powers: negative bases need whole exponents, 0 needs a non-negative one.
     {"X^(1/3)", -8, kNone, 0}, {"X^(1/3)", 8, 2, 1e-6f}, {"X^2", -3, 9, 0}, {"X^3", -2, -8, 0},
     {"X^(-1)", 0, kNone, 0}, {"X^0", 0, 1, 0}, {"X^0.5", 2, 1.4142135f, 0},

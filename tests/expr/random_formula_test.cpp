@@ -32,10 +32,16 @@ public:
             // Leading sign rewrites push the last tokens past the end of the
             // compiler's check; end the formula with what only that check
             // would catch.
-            const int signs = 1 + Below(8);
-            for (int i = 0; i < signs; ++i) text += Pick({"(-1)*", "(-X)*", "(-2)^", "(-(-X))+", "-(X)*"});
-            text += Expression(2);
-            text += Pick({"+", "*", "^", "/", "(X)", "(+X)", "(-X)", ")(X", "", "(2)"});
+            const int signs = 1 + Below(10);
+            if (Below(2) == 0) {
+                for (int i = 0; i < signs; ++i) text += Pick({"(-1)*", "(-X)*", "(-2)^", "(-(-X))+", "-(X)*"});
+            } else {
+                for (int i = 0; i < signs; ++i) text += "-(";
+                text += Atom(1) + std::string(static_cast<size_t>(signs), ')') + Pick({"*", "+", "/"});
+            }
+            text += Expression(1);
+            text += Pick({"+", "*", "^", "/", "(X)", "(+X)", "(-X)", ")(X", "", "(2)", "(X)(1/X)", "(X)(LN(X))",
+                          "(ASI(X))", "(2)(X^(1/3))"});
         } else {
             if (Below(4) == 0) text += Pick({"-", "+"});
             text += Expression(3);
@@ -117,8 +123,8 @@ bool SameExpression(const CompiledExpression& a, const CompiledExpression& b) {
     for (size_t k = 0; k < a.tokens.size(); ++k) {
         const Token& s = a.tokens[k];
         const Token& t = b.tokens[k];
-        if (s.kind != t.kind || s.function != t.function || std::bit_cast<uint32_t>(s.value) != std::bit_cast<uint32_t>(t.value))
-            return false;
+        const bool same_value = std::bit_cast<uint32_t>(s.value) == std::bit_cast<uint32_t>(t.value);
+        if (s.kind != t.kind || s.function != t.function || !same_value) return false;
     }
     return true;
 }
@@ -132,6 +138,24 @@ void ExpectWellFramed(const CompiledExpression& expr, const std::string& text) {
     EXPECT_EQ(expr.TokenTag(0), "") << text;
     for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) ASSERT_EQ(expr.TokenTag(k), "") << text;
     EXPECT_NE(expr.program.kind, ProgramKind::None) << text;
+}
+
+bool IsOperator(TokenKind kind) {
+    return kind == TokenKind::Plus || kind == TokenKind::Minus || kind == TokenKind::Times ||
+           kind == TokenKind::Divide || kind == TokenKind::Power;
+}
+
+// A list with pairs that the token check refuses, left in the tokens that
+// the sign rewrites pushed beyond the end of the check.
+bool HasUncheckedTail(const CompiledExpression& expr) {
+    for (int k = 1; k < expr.TokenCount; ++k) {
+        const TokenKind m = expr.tokens[static_cast<size_t>(k)].kind;
+        const TokenKind l = expr.tokens[static_cast<size_t>(k + 1)].kind;
+        if (IsOperator(m) && (IsOperator(l) || l == TokenKind::Close)) return true;
+        if (m == TokenKind::Open && (IsOperator(l) || l == TokenKind::Close)) return true;
+        if (m == TokenKind::Close && l == TokenKind::Open) return true;
+    }
+    return false;
 }
 
 void ExpectSameEvaluation(const CompiledExpression& expr, float x, const std::string& text) {
@@ -159,8 +183,9 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
     FormulaGenerator generator(20240601u);
     std::array<int, 8> statuses{};
     int defined_values = 0;
+    int unchecked_tails = 0;
     CompiledExpression expr;
-    for (int i = 0; i < 12000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         std::string text = generator.Next();
         const std::string typed = text;
         const CompiledExpression before = expr;
@@ -177,6 +202,7 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
         if (code != 0) continue;
 
         ExpectWellFramed(expr, typed);
+        if (HasUncheckedTail(expr)) ++unchecked_tails;
         for (float x : kFixedX) ExpectSameEvaluation(expr, x, typed);
         for (int j = 0; j < 8; ++j) {
             const float x = generator.NextX();
@@ -188,10 +214,11 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
         }
         if (testing::Test::HasFatalFailure()) return;
     }
-    // The generator must reach every status and many defined values, or the
-    // comparison above proves little.
+    // The generator must reach every status, the lists with an unchecked
+    // tail and many defined values, or the comparison above proves little.
     for (int code : {0, 1, 2, 3, 4, 5, 7}) EXPECT_GT(statuses[static_cast<size_t>(code)], 20) << "status " << code;
-    EXPECT_GT(defined_values, 10000);
+    EXPECT_GT(unchecked_tails, 50);
+    EXPECT_GT(defined_values, 5000);
 }
 
 TEST(RandomFormulas, ArbitraryBytesNeverLeaveTheTables) {

@@ -1,0 +1,80 @@
+// libFuzzer target for the formula language: any text the user can type
+// compiles to a status of the table (or compiles), and any x evaluates to a
+// finite value or to "undefined", the same through the recorded program as
+// through the step-by-step reduction. Built and run by fuzz.sh.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+
+namespace {
+
+using velunis::CompiledExpression;
+
+constexpr size_t kLongestText = 67;  // the calculator's field
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool SameTokens(const CompiledExpression& a, const CompiledExpression& b) {
+    if (a.TokenCount != b.TokenCount || a.MaxDepth != b.MaxDepth) return false;
+    for (size_t k = 0; k < a.tokens.size(); ++k) {
+        const auto& s = a.tokens[k];
+        const auto& t = b.tokens[k];
+        if (s.kind != t.kind || s.function != t.function ||
+            std::bit_cast<uint32_t>(s.value) != std::bit_cast<uint32_t>(t.value))
+            return false;
+    }
+    return true;
+}
+
+void CheckEvaluation(const CompiledExpression& expr, float x) {
+    float fast_y = 0.0f;
+    float fast_status = 10.0f;
+    velunis::EvaluateExpression(expr, x, fast_y, fast_status);
+    float plain_y = 0.0f;
+    float plain_status = 10.0f;
+    velunis::EvaluateByReduction(expr, x, plain_y, plain_status);
+    Require(fast_status == 10.0f || fast_status == 11.0f);
+    Require(fast_status == plain_status);
+    if (fast_status == 10.0f) {
+        Require(std::isfinite(fast_y));
+        Require(std::bit_cast<uint32_t>(fast_y) == std::bit_cast<uint32_t>(plain_y));
+    }
+}
+
+}  // namespace
+
+// Input: four bytes of x, then the typed text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < sizeof(float)) return 0;
+    float x;
+    std::memcpy(&x, data, sizeof x);
+    const size_t length = std::min(size - sizeof x, kLongestText);
+    std::string text(reinterpret_cast<const char*>(data + sizeof x), length);
+
+    CompiledExpression expr;
+    std::string previous = "2*SIN(X)^2";
+    float status = -1.0f;
+    velunis::CompileExpression(expr, previous, status);
+    const CompiledExpression before = expr;
+
+    velunis::CompileExpression(expr, text, status);
+    const bool in_table = status == 0 || status == 1 || status == 2 || status == 3 || status == 4 || status == 5 ||
+                          status == 7;
+    Require(in_table);
+    if (status == 7) Require(SameTokens(expr, before));
+    if (status != 0) return 0;
+
+    Require(expr.TokenCount >= 2 && expr.TokenCount <= velunis::kMaxTokens);
+    Require(expr.TokenTag(1) == "(" && expr.TokenTag(expr.TokenCount) == ")");
+    for (float at : {x, 0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 1e30f}) CheckEvaluation(expr, at);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velunis {
+
+// "velunis-YYYYMMDD-HHMMSS.pdf" for the local time now.
+std::string TimestampedPdfName();
+
+// Puts the print jobs of a run on paper a person can use: PDFs rendered
+// from the printer's ESC/P bytes.
+//
+// The program calls JobEnded at the end of every print job (also one cut
+// short by a printer failure) with everything the printer has received
+// in the run so far, i.e. Printer::Sent(). The writer remembers how much
+// of that it has already rendered.
+//  - OneFile(path), for --pdf PATH: all jobs of the run in PATH, the file
+//    rewritten after each job.
+//  - FilePerJob(folder), the window's default without --printer or --pdf:
+//    each job's own bytes in folder/velunis-YYYYMMDD-HHMMSS.pdf, with "-2",
+//    "-3", ... before ".pdf" when that name is already taken. An empty
+//    folder is the current one.
+class PdfJobWriter {
+public:
+    static PdfJobWriter OneFile(std::string path);
+    static PdfJobWriter FilePerJob(std::string folder = {});
+
+    // Writes the PDF; false, with `error` set, when it cannot be written
+    // (the job's bytes then count as handled all the same). Nothing new
+    // since the previous job writes nothing.
+    bool JobEnded(std::string_view printer_bytes_so_far, std::string& error);
+
+    // The PDF the latest job went to; empty before the first.
+    const std::string& LastPdf() const { return last_pdf_; }
+
+private:
+    PdfJobWriter(bool one_file, std::string place) : one_file_(one_file), place_(std::move(place)) {}
+    std::string FreshJobPath() const;
+
+    bool one_file_;
+    std::string place_;   // the PDF (one file) or the folder (file per job)
+    size_t rendered_ = 0;
+    std::string last_pdf_;
+};
+
+}  // namespace velunis

@@ -1,0 +1,21 @@
+#pragma once
+#include "state/velunis.h"
+
+namespace velunis {
+
+struct InflectionWalkResult {
+    bool found = false;   // a change of concavity lies between start and last
+    int last = 0;         // the column where the walk ended; the sweep goes on from here
+    int xcol = 0;         // the column whose x is the inflection point's abscissa
+};
+
+// Walks forward from `start` over the samples of the study function while
+// the second difference keeps changing sign and the curve stays continuous.
+// Never reads beyond the last plot column: the walk ends there.
+InflectionWalkResult InflectionWalk(Velunis& v, int start);
+
+// The mean of the samples start, start + PlotStep, ... before `last`: the
+// ordinate of the inflection point found by a walk.
+float InflectionOrdinate(Velunis& v, int start, int last);
+
+}  // namespace velunis

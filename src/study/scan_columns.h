@@ -1,0 +1,34 @@
+#pragma once
+#include <cmath>
+#include <cstddef>
+
+#include "platform/checked_math.h"
+#include "state/velunis.h"
+
+namespace velunis {
+
+// Column access for the scans over the stored samples of one function and
+// for the result tables, which are indexed by plot column.
+
+inline float SampleAt(const Velunis& v, int slot, int col) { return v.samples.SampleValue(slot, col); }
+
+inline bool IsDefined(const Velunis& v, int slot, int col) { return v.samples.SampleMark(slot, col) != 'N'; }
+
+inline float& ResultXAt(Velunis& v, int col) { return v.study.ResultX[static_cast<size_t>(col - kFirstPlotColumn)]; }
+inline float& ResultYAt(Velunis& v, int col) { return v.study.ResultY[static_cast<size_t>(col - kFirstPlotColumn)]; }
+
+// |a - b| < YUnit: the step between two samples is small enough for the
+// curve to be taken as continuous there. A difference that overflows is a
+// fault and counts as a step too large.
+inline bool SmallStep(Velunis& v, float a, float b) {
+    float d = 0;
+    if (!CheckedSub(v.faults, a, b, d)) return false;
+    return std::fabs(d) < v.state.YUnit;
+}
+
+// ErrorDY grows to the largest local jump seen at a result.
+inline void RaiseErrorDY(Velunis& v, float jump) {
+    if (jump > v.study.ErrorDY) v.study.ErrorDY = jump;
+}
+
+}  // namespace velunis

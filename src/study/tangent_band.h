@@ -1,0 +1,20 @@
+#pragma once
+#include "state/velunis.h"
+
+namespace velunis {
+
+// The full-height screen band under a tangent drawn at a plot column: from
+// 100 / PlotStep virtual columns left of it to as many right of it, in
+// pixel columns, kept inside the screen.
+struct TangentBand {
+    int left = 0;
+    int right = 0;
+};
+
+TangentBand BandAround(Velunis& v, int column);
+
+// Keeps the band's pixels in image buffer 5, and puts them back.
+void SaveBand(Velunis& v, const TangentBand& band);
+void RestoreBand(Velunis& v, const TangentBand& band);
+
+}  // namespace velunis

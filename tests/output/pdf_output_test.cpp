@@ -1,0 +1,86 @@
+// The PDFs of a run's print jobs: one file rewritten after every job, or a
+// new time-stamped file per job.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "output/pdf_output.h"
+#include "output/pdf_reading.h"
+
+namespace velunis {
+namespace {
+
+using testing::FindWord;
+using testing::PdfWords;
+using testing::ReadWholeFile;
+
+std::string FreshFolder(const std::string& name) {
+    const std::string folder = ::testing::TempDir() + "pdf_output_" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(PdfOutputTest, TimestampedNameHasDateAndTime) {
+    EXPECT_TRUE(std::regex_match(TimestampedPdfName(), std::regex(R"(velunis-20\d{6}-\d{6}\.pdf)")))
+        << TimestampedPdfName();
+}
+
+TEST(PdfOutputTest, OneFileHoldsEveryJobSoFar) {
+    const std::string path = FreshFolder("one") + "/jobs.pdf";
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
+    std::string printer = "first\r\n";
+    std::string error;
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    EXPECT_EQ(writer.LastPdf(), path);
+    const std::string after_first = ReadWholeFile(path);
+    EXPECT_EQ(after_first.substr(0, 5), "%PDF-");
+
+    printer += "second\r\n";
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    const auto words = PdfWords(path);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_NE(FindWord(*words, "first"), nullptr);
+    EXPECT_NE(FindWord(*words, "second"), nullptr);
+}
+
+TEST(PdfOutputTest, FilePerJobHoldsOnlyThatJob) {
+    const std::string folder = FreshFolder("each");
+    PdfJobWriter writer = PdfJobWriter::FilePerJob(folder);
+    std::string error;
+    std::string printer = "first\r\n";
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    const std::string first = writer.LastPdf();
+    // Nothing printed since: no new file.
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    EXPECT_EQ(writer.LastPdf(), first);
+    printer += "second\r\n";
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    const std::string second = writer.LastPdf();
+
+    // Both jobs may fall in the same second; neither file is overwritten.
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::filesystem::path(first).parent_path(), std::filesystem::path(folder));
+    EXPECT_TRUE(std::regex_match(std::filesystem::path(second).filename().string(),
+                                 std::regex(R"(velunis-\d{8}-\d{6}(-2)?\.pdf)")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+
+    const auto first_words = PdfWords(first);
+    const auto second_words = PdfWords(second);
+    if (!first_words || !second_words) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_NE(FindWord(*first_words, "first"), nullptr);
+    EXPECT_EQ(FindWord(*first_words, "second"), nullptr);
+    EXPECT_EQ(FindWord(*second_words, "first"), nullptr);
+    EXPECT_NE(FindWord(*second_words, "second"), nullptr);
+}
+
+TEST(PdfOutputTest, UnwritablePdfIsReported) {
+    PdfJobWriter writer = PdfJobWriter::OneFile(FreshFolder("bad") + "/missing/jobs.pdf");
+    std::string error;
+    EXPECT_FALSE(writer.JobEnded("text\r\n", error));
+    EXPECT_NE(error.find("missing/jobs.pdf"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace velunis

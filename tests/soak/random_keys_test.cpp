@@ -1,0 +1,72 @@
+// A random-key soak: seeded scripts of keys the program reacts to, run in
+// every profile and with the switches M, N and R. Every run must end by
+// itself in bounded virtual time, with no crash and no sanitizer report.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/headless_run.h"
+#include "support/random_keys.h"
+
+namespace velunis {
+namespace {
+
+struct SoakConfig {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class RandomKeySoak : public ::testing::TestWithParam<SoakConfig> {};
+
+// Keys per configuration; the whole soak runs tens of thousands.
+// VELUNIS_SOAK_KEYS sets another count (bench/soak.sh).
+int KeysPerConfig() {
+    const char* env = std::getenv("VELUNIS_SOAK_KEYS");
+    return env != nullptr ? std::max(1, std::atoi(env)) : 6000;
+}
+constexpr int kKeysPerScript = 600;
+
+TEST_P(RandomKeySoak, EveryRunEndsByItself) {
+    const SoakConfig& config = GetParam();
+    int keys_run = 0;
+    const int keys_wanted = KeysPerConfig();
+    for (uint32_t seed = 1; keys_run < keys_wanted; ++seed) {
+        const std::string script = testing::RandomKeyScript(seed * 7919u + static_cast<uint32_t>(config.args.size()),
+                                                            kKeysPerScript);
+        auto run = testing::RunScript(script, config.args);
+        const size_t left = run.frontend->KeysLeft();
+        keys_run += kKeysPerScript - static_cast<int>(left);
+        // Bounded virtual time: the start-up minute, then at most a few
+        // seconds of pauses per key.
+        EXPECT_LE(run.frontend->NowMs(), 65000 + int64_t{kKeysPerScript} * 5000) << config.name << " seed " << seed;
+        if (left == static_cast<size_t>(kKeysPerScript)) break;   // cannot happen: the first keys are always read
+    }
+    EXPECT_GE(keys_run, keys_wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RandomKeySoak,
+                         ::testing::Values(SoakConfig{"VGA", {}}, SoakConfig{"EGA", {"E"}},
+                                           SoakConfig{"CGA1", {"C"}}, SoakConfig{"CGA2", {"2"}},
+                                           SoakConfig{"M", {"M"}}, SoakConfig{"N", {"N", "C"}},
+                                           SoakConfig{"R", {"R"}}, SoakConfig{"LowMemory", {"--low-memory"}}),
+                         [](const ::testing::TestParamInfo<SoakConfig>& p) { return std::string(p.param.name); });
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(RandomKeySoakMemory, MemoryInUseDoesNotGrow) {
+    auto batch = [](uint32_t first_seed) {
+        for (uint32_t seed = first_seed; seed < first_seed + 10; ++seed) testing::RunScript(testing::RandomKeyScript(seed, 300));
+    };
+    batch(100);   // warm-up: caches and static tables
+    const size_t before = mallinfo2().uordblks;
+    batch(200);
+    batch(300);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 256 * 1024) << "before " << before << " after " << after;
+}
+#endif
+
+}  // namespace
+}  // namespace velunis

@@ -1,0 +1,299 @@
+// The scan for roots, isolated discontinuities, maxima, minima and
+// inflection points over the stored samples: what it finds, what it leaves
+// in the marks and result tables, what the prompt line and the graph show
+// while it stops at a result, and leaving it with Esc or M.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <set>
+
+#include "plot/graph_image.h"
+#include "study/one_function_studies.h"
+#include "study/study_helpers.h"
+#include "support/headless_run.h"
+
+namespace velunis {
+namespace {
+
+using testing::HeadlessRun;
+using testing::RunScript;
+
+constexpr int kMarker = 12;   // MarkerColour of the VGA profile
+constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
+
+// A front-end that can be given more keys after its script has run out, so
+// a test can draw through the program and then run the scan itself, with
+// answers for every "Continua Menú" it asks.
+class LaterKeysFrontend : public HeadlessFrontend {
+public:
+    using HeadlessFrontend::HeadlessFrontend;
+    void Later(const std::string& script) {
+        for (const ScriptKey& k : ParseKeyScript(script)) later_.push_back(k.key);
+    }
+    bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
+        if (later_.empty()) return HeadlessFrontend::WaitForNewKey(queue, screen, timeout_ms);
+        queue.push_back(later_.front());
+        later_.pop_front();
+        return true;
+    }
+
+private:
+    std::deque<Key> later_;
+};
+
+struct Scan {
+    HeadlessRun run;
+    std::string drawn_marks;   // the marks of F as the drawing left them
+    bool finished = false;     // false: the scan waits at "Continua Menú"
+    int stops = 0;             // results it stopped at (each one beeps)
+};
+
+// Draws `formula`, then runs the scan of `option` as the menu does, with
+// `answers` for its prompts. `prepare` may leave stale results first.
+Scan ScanAfterDrawing(const std::string& formula, const std::string& option, const std::string& answers,
+                      const std::vector<std::string>& args = {},
+                      const std::function<void(Velunis&)>& prepare = nullptr) {
+    Scan scan;
+    HeadlessRun& run = scan.run;
+    const RunOptions options = ParseCommandLine(args);
+    auto frontend = std::make_unique<LaterKeysFrontend>(ParseKeyScript("A" + formula + "{Enter}"));
+    LaterKeysFrontend& keys = *frontend;
+    run.frontend = std::move(frontend);
+    run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
+    run.v = std::make_unique<Velunis>(*run.platform);
+    RunOn(*run.v, options);
+    keys.Later(answers);
+    Velunis& v = *run.v;
+    for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) scan.drawn_marks += v.samples.SampleMark(7, col);
+    FillStudySlots(v);
+    v.study.ChosenOption = option;
+    RestoreGraphImage(v);
+    v.study.ListReady = 0;
+    v.study.ErrorDY = 0.001f;
+    v.state.AbortFlag = 0;
+    if (prepare) prepare(v);
+    const int beeps = v.io.Beeps();
+    try {
+        CriticalPointScan(v);
+        scan.finished = true;
+    } catch (const RunEnded&) {
+    }
+    scan.stops = v.io.Beeps() - beeps;
+    return scan;
+}
+
+// Through the program's own menu: draw, options box, the option, more keys.
+HeadlessRun ScanFromMenu(const std::string& formula, const std::string& option, const std::string& keys = "") {
+    return RunScript("A" + formula + "{Enter}O" + option + keys);
+}
+
+float At(const nlohmann::json& table, int col) { return table[static_cast<size_t>(col - kFirstPlotColumn)].get<float>(); }
+
+int Px(const HeadlessRun& run, int x, int y) { return run.platform->Screen().Pixel(x, y); }
+
+// Screen cells a UTF-8 text takes.
+int Cells(const std::string& utf8) {
+    int n = 0;
+    for (const char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+struct Result {
+    int col;
+    char mark;   // 0: no letter (discontinuities)
+    float x;     // kAny: not checked
+    float y;
+};
+
+struct ResultCase {
+    const char* formula;
+    const char* option;
+    std::vector<Result> results;
+    float error_dy;
+    float error_tolerance;
+};
+
+TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
+    const float pole = LIMIT_INFINITE;
+    const float jump = POSSIBLE_INFINITE;
+    const std::vector<ResultCase> cases = {
+        // Roots halfway between the columns of a sign change.
+        {"X^2-2", "3", {{264, 'A', -1.4125f, 0}, {377, 'A', 1.4125f, 0}}, 0.070625f, 1e-6f},
+        // A sample exactly 0 is the root; the column after it reports nothing.
+        {"SIN(X)", "3", {{69, 'A', kAny, 0}, {195, 'A', kAny, 0}, {320, 'A', 0, 0}, {446, 'A', kAny, 0}, {572, 'A', kAny, 0}},
+         0.025f, 1e-5f},
+        // The sign changes across the poles are steps too large for a root.
+        {"TAN(X)", "3", {{69, 'A', kAny, 0}, {195, 'A', kAny, 0}, {320, 'A', 0, 0}, {446, 'A', kAny, 0}, {572, 'A', kAny, 0}},
+         0.025f, 1e-4f},
+        // The undefined column's neighbours -40 and 40: no finite limit; the
+        // undefined sample counts as 0, so no possible pole beside it.
+        {"1/X", "4", {{320, 0, 0, pole}}, 0.001f, 0},
+        {"SIN(X)/X", "4", {{320, 0, 0, 0.9999f}}, 0.001f, 0},
+        // Always the last column before the jump across the window.
+        {"TAN(X)", "4", {{131, 0, -4.725f, jump}, {257, 0, -1.575f, jump}, {382, 0, 1.55f, jump}, {508, 0, 4.7f, jump}},
+         0.001f, 0},
+        {"X^3-3*X", "5", {{280, 'X', -1, 2}}, 0.001875f, 1e-6f},
+        {"X^3-3*X", "6", {{360, 'I', 1, -2}}, 0.001875f, 1e-6f},
+        // A flat top of two equal samples is no maximum.
+        {"-ABS(X-1/80)", "5", {}, 0.001f, 0},
+        // The walk starts at 320 and ends at 321; its x is that of 320.
+        {"X^3", "7", {{321, 'F', 0, 0}}, 0.001f, 0},
+        // From an odd column: x of (321 - 1 + 322) / 2 = 321.
+        {"(X-1/40)^3", "7", {{322, 'F', 0.025f, 0}}, 0.001f, 0},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(std::string(c.formula) + " option " + c.option);
+        const Scan scan = ScanAfterDrawing(c.formula, c.option, std::string(10, 'C'));
+        ASSERT_TRUE(scan.finished);
+        EXPECT_EQ(scan.stops, static_cast<int>(c.results.size()));
+        const auto s = scan.run.State();
+        EXPECT_EQ(s["ListReady"], 1);
+        EXPECT_EQ(s["AbortFlag"], 0);
+        EXPECT_NEAR(s["ErrorDY"].get<float>(), c.error_dy, c.error_tolerance);
+        std::string marks = scan.drawn_marks;
+        for (const Result& r : c.results) {
+            SCOPED_TRACE(r.col);
+            if (r.mark != 0) marks[static_cast<size_t>(r.col - kFirstPlotColumn)] = r.mark;
+            if (!std::isnan(r.x)) {
+                EXPECT_FLOAT_EQ(At(s["ResultX"], r.col), r.x);
+            }
+            EXPECT_FLOAT_EQ(At(s["ResultY"], r.col), r.y);
+        }
+        EXPECT_EQ(s["SampleMark"]["7"].get<std::string>(), marks);
+        EXPECT_EQ(scan.run.TextAt(30, 1, 40), std::string(40, ' '));   // the prompt line is cleared at the end
+    }
+}
+
+TEST(CriticalPointScanTest, ResetsTheVisitedColumnsOnlyAndStepsByThePlotStep) {
+    // CGA1 samples every second column: the sweep visits 24, 26, ... 616,
+    // clears the results an earlier study left there and keeps the rest.
+    const Scan scan = ScanAfterDrawing("X^2-2", "3", "CC", {"C"}, [](Velunis& v) {
+        v.study.ResultY.fill(7);
+        for (char& mark : v.samples.marks[0]) mark = mark == 'N' ? 'N' : 'G';
+    });
+    ASSERT_TRUE(scan.finished);
+    const auto s = scan.run.State();
+    const std::string marks = s["SampleMark"]["7"];
+    for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
+        SCOPED_TRACE(col);
+        const bool visited = col % 2 == 0 && col >= 24 && col <= 616;
+        const char expected = col == 264 || col == 378 ? 'A' : visited ? ' ' : 'G';
+        EXPECT_EQ(marks[static_cast<size_t>(col - kFirstPlotColumn)], expected);
+        EXPECT_FLOAT_EQ(At(s["ResultY"], col), visited ? 0.0f : 7.0f);
+    }
+    EXPECT_FLOAT_EQ(At(s["ResultX"], 264), -1.425f);
+    EXPECT_FLOAT_EQ(At(s["ResultX"], 378), 1.425f);
+    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.1425f, 1e-6f);
+}
+
+TEST(CriticalPointScanTest, InflectionWalkStopsAtTheLastSample) {
+    // The second difference changes sign at every column of this wave, so
+    // the walk from the first column runs to the end of the samples.
+    const Scan scan = ScanAfterDrawing("0.3*SIN(20*P*X+P/4)", "7", "CC");
+    ASSERT_TRUE(scan.finished);
+    EXPECT_EQ(scan.stops, 1);
+    const auto s = scan.run.State();
+    const std::string marks = s["SampleMark"]["7"];
+    EXPECT_EQ(marks.find('F'), static_cast<size_t>(619 - kFirstPlotColumn));
+    EXPECT_EQ(marks.rfind('F'), static_cast<size_t>(619 - kFirstPlotColumn));
+    EXPECT_FLOAT_EQ(At(s["ResultX"], 619), 0.0f);         // x of column (22 - 1 + 619) / 2 = 320
+    EXPECT_FLOAT_EQ(At(s["ResultY"], 619), -0.0004f);     // the mean of the samples 22 to 618
+    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.2121f, 1e-4f);
+    EXPECT_EQ(s["ListReady"], 1);
+    // The cursor line stays where the walk started: from -0.2121 up to the axis.
+    EXPECT_EQ(Px(scan.run, 22, 245), kMarker);
+}
+
+TEST(CriticalPointScanTest, MAtAResultLeavesTheScan) {
+    const Scan scan = ScanAfterDrawing("X^2-2", "3", "M");
+    ASSERT_TRUE(scan.finished);
+    EXPECT_EQ(scan.stops, 1);
+    const auto s = scan.run.State();
+    EXPECT_EQ(s["AbortFlag"], 1);
+    EXPECT_EQ(s["ListReady"], 0);
+    EXPECT_EQ(s["SampleMark"]["7"].get<std::string>().find('A'), static_cast<size_t>(264 - kFirstPlotColumn));
+    EXPECT_EQ(s["SampleMark"]["7"].get<std::string>().rfind('A'), static_cast<size_t>(264 - kFirstPlotColumn));
+}
+
+TEST(CriticalPointScanTest, PromptLineAtAResult) {
+    struct Case {
+        const char* formula;
+        const char* option;
+        const char* keys;
+        const char* prompt;
+    };
+    for (const Case& c : {
+             Case{"X^2-2", "3", "", "x=-1.4125      "},
+             Case{"1/X", "4", "", "x= 0      lim = ±∞"},
+             Case{"SIN(X)/X", "4", "", "x= 0      lim =  .9999      "},
+             // The second pole: the line of the first crosses the prompt line.
+             Case{"TAN(X)", "4", "C", "x=-1.575 Posib. discon. ±∞  "},
+             Case{"X^3-3*X", "5", "", "x=-1    y=  2      "},
+             Case{"X^3-3*X", "6", "", "x= 1    y= -2      "},
+             Case{"X^3", "7", "", "x= 0  y= 0     "},
+         }) {
+        SCOPED_TRACE(std::string(c.formula) + " option " + c.option);
+        const auto run = ScanFromMenu(c.formula, c.option, c.keys);
+        const std::string prompt = c.prompt;
+        EXPECT_EQ(run.TextAt(30, 1, Cells(prompt)), prompt);
+        EXPECT_EQ(run.TextAt(30, 66, 14), "|Continua Menú");
+    }
+}
+
+TEST(CriticalPointScanTest, LinesLeftOnTheGraphAtResults) {
+    // Maxima of SIN(X) at columns 132 and 383: at the second stop the cursor
+    // line of the first still stands, the columns between are restored.
+    const auto second = ScanFromMenu("SIN(X)", "5", "C");
+    ASSERT_EQ(second.TextAt(30, 66, 14), "|Continua Menú");
+    EXPECT_EQ(Px(second, 132, 210), kMarker);
+    EXPECT_EQ(Px(second, 383, 210), kMarker);
+    EXPECT_EQ(Px(second, 200, 240), 14);         // the X axis under a passed column is back
+    EXPECT_EQ(Px(second, 250, 210), 0);
+
+    // The limit line of SIN(X)/X runs from the limit to the axis; a pole's
+    // line from virtual row 20 down to the bottom edge.
+    const auto limit = ScanFromMenu("SIN(X)/X", "4");
+    EXPECT_EQ(Px(limit, 320, 200), kMarker);
+    EXPECT_EQ(Px(limit, 320, 150), 14);          // the Y axis above the limit
+    const auto pole = ScanFromMenu("1/X", "4");
+    EXPECT_EQ(Px(pole, 320, 24), kMarker);
+    EXPECT_EQ(Px(pole, 320, 23), 0);
+    EXPECT_EQ(Px(pole, 320, 455), kMarker);
+}
+
+TEST(CriticalPointScanTest, LeavingAndContinuing) {
+    struct Case {
+        const char* keys;
+        std::set<int> roots;   // columns marked "A"
+        int beeps;             // drawing, prompts, and the end of a completed study
+        const char* prompt;    // the start of the prompt line where the run waits (nullptr: not checked)
+    };
+    const char* kMenuLine = "Menú anterior, Imprimir, altres Opcions";
+    for (const Case& c : {
+             Case{"{wait 5}{Esc}", {}, 2, "x="},
+             Case{"{wait 5}{Esc}M", {}, 2, kMenuLine},
+             Case{"{wait 5}{Esc}C", {264}, 3, "x=-1.4125"},
+             Case{"M", {264}, 2, kMenuLine},
+             Case{"CC", {264, 377}, 4, nullptr},   // the study ended: on to printing
+         }) {
+        SCOPED_TRACE(c.keys);
+        const auto run = ScanFromMenu("X^2-2", "3", c.keys);
+        const auto s = run.State();
+        const std::string marks = s["SampleMark"]["7"];
+        std::set<int> roots;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (marks[i] == 'A') roots.insert(static_cast<int>(i) + kFirstPlotColumn);
+        }
+        EXPECT_EQ(roots, c.roots);
+        EXPECT_EQ(s["Beeps"], c.beeps);
+        if (c.prompt == nullptr) continue;
+        const std::string prompt = c.prompt;
+        EXPECT_EQ(run.TextAt(30, 1, Cells(prompt)), prompt);
+    }
+}
+
+}  // namespace
+}  // namespace velunis
