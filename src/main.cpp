@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velunis: cannot open the window: %s\n", e.what());
         return 1;
     }
+    options.window = true;
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     RunOn(v, options);

@@ -1,10 +1,15 @@
 #include "run.h"
 
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/headless/headless_frontend.h"
+#include "output/pdf_output.h"
 #include "platform/headless/screen_dump.h"
+#include "platform/print_screen.h"
+#include "platform/shell_session.h"
 #include "state/startup.h"
 #include "state/state_dump.h"
 
@@ -19,11 +24,31 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
 }
 
 void RunOn(Velunis& v, const RunOptions& options) {
+    Platform& io = v.io;
+    io.print_screen = PrintScreenEscP;
+    if (options.run_shell) io.shell = RunShellSession;
+    // Print jobs as PDF: into --pdf PATH, or in the window without a printer
+    // one file per job in the current folder.
+    std::optional<PdfJobWriter> pdf;
+    if (!options.pdf_path.empty()) {
+        pdf = PdfJobWriter::OneFile(options.pdf_path);
+    } else if (options.window && options.printer_path.empty()) {
+        pdf = PdfJobWriter::FilePerJob();
+    }
+    if (pdf) {
+        io.print_job_ended = [&pdf](Platform& platform) {
+            std::string error;
+            if (!pdf->JobEnded(platform.PrinterPort().Sent(), error)) {
+                std::fprintf(stderr, "velunis: %s\n", error.c_str());
+            }
+        };
+    }
     try {
         RunProgram(v, options.tail);
     } catch (const RunEnded&) {
         // The key script ran out or the window was closed.
     }
+    io.print_job_ended = nullptr;
 }
 
 bool WriteDumps(Velunis& v, const RunOptions& o, std::string& error) {

@@ -158,6 +158,7 @@ void PrintResults(Velunis& v) {
         PrintJob(v);
     } catch (const ContinueAtPrinterFailure&) {
         PrinterFailure(v);
+        v.io.PrintJobEnded();
         return;
     }
     v.state.CalcStatus = 0;

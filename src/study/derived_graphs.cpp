@@ -141,7 +141,7 @@ void ShowDerivedGraph(Velunis& v, const DerivedGraph& graph) {
     const int step = s.PlotStep;
     int run = 0;
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
-        run = run + 1;
+        run = graph.Mark(k) == 'N' ? 0 : run + 1;
         if (run <= 1) continue;
         const float from = VirtualY(s, ResultYAt(v, k - step));
         const float to = VirtualY(s, ResultYAt(v, k));

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <set>
@@ -24,26 +23,6 @@ using testing::RunScript;
 constexpr int kMarker = 12;   // MarkerColour of the VGA profile
 constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
 
-// A front-end that can be given more keys after its script has run out, so
-// a test can draw through the program and then run the scan itself, with
-// answers for every "Continua Menú" it asks.
-class LaterKeysFrontend : public HeadlessFrontend {
-public:
-    using HeadlessFrontend::HeadlessFrontend;
-    void Later(const std::string& script) {
-        for (const ScriptKey& k : ParseKeyScript(script)) later_.push_back(k.key);
-    }
-    bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
-        if (later_.empty()) return HeadlessFrontend::WaitForNewKey(queue, screen, timeout_ms);
-        queue.push_back(later_.front());
-        later_.pop_front();
-        return true;
-    }
-
-private:
-    std::deque<Key> later_;
-};
-
 struct Scan {
     HeadlessRun run;
     std::string drawn_marks;   // the marks of F as the drawing left them
@@ -51,22 +30,18 @@ struct Scan {
     int stops = 0;             // results it stopped at (each one beeps)
 };
 
-// Draws `formula`, then runs the scan of `option` as the menu does, with
+// Draws `formula`, then runs the scan of `option` itself as the menu does
+// (so the state it leaves can be seen before the menu resets it), with
 // `answers` for its prompts. `prepare` may leave stale results first.
 Scan ScanAfterDrawing(const std::string& formula, const std::string& option, const std::string& answers,
                       const std::vector<std::string>& args = {},
                       const std::function<void(Velunis&)>& prepare = nullptr) {
     Scan scan;
-    HeadlessRun& run = scan.run;
-    const RunOptions options = ParseCommandLine(args);
-    auto frontend = std::make_unique<LaterKeysFrontend>(ParseKeyScript("A" + formula + "{Enter}"));
-    LaterKeysFrontend& keys = *frontend;
-    run.frontend = std::move(frontend);
-    run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
-    run.v = std::make_unique<Velunis>(*run.platform);
-    RunOn(*run.v, options);
-    keys.Later(answers);
-    Velunis& v = *run.v;
+    scan.run = RunScript("A" + formula + "{Enter}", args);
+    // The drawing has used its script up at the menu line; the keyboard
+    // gets a new one with the answers for the scan's prompts.
+    *scan.run.frontend = HeadlessFrontend(ParseKeyScript(answers));
+    Velunis& v = *scan.run.v;
     for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) scan.drawn_marks += v.samples.SampleMark(7, col);
     FillStudySlots(v);
     v.study.ChosenOption = option;

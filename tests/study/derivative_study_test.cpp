@@ -99,6 +99,19 @@ TEST(DerivativeStudyTest, TangentAndCursorLineOfTheParabolaAtOne) {
     EXPECT_EQ(Px(moved, 361, 220), kMarker);
 }
 
+TEST(DerivativeStudyTest, CgaStepsTwoColumns) {
+    // CGA1: PlotStep 2, XScale 2; the tangent spans virtual 310..410, pixel
+    // (155, 130) to (205, 30), in MarkerColour 2.
+    auto run = Derivative("X^2", "1", "", {"C"});
+    ExpectPrompt(run, "x= 1 y'= 2 ");
+    EXPECT_EQ(run.TextAt(25, 27, 13), "← → Continuar");
+    EXPECT_EQ(Px(run, 158, 124), 2);
+    EXPECT_EQ(Px(run, 180, 90), 2);   // the cursor line below the point
+    auto moved = Derivative("X^2", "1", "{Right}", {"C"});
+    ExpectPrompt(moved, "x= 1.05 y'= 2.1 ");
+    EXPECT_EQ(Px(moved, 158, 124), 0);
+}
+
 TEST(DerivativeStudyTest, RefusedValueAndEsc) {
     auto refused = Derivative("X^2", "ABC");
     ExpectPrompt(refused, "Valor de la x incorrecte");

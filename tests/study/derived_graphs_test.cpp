@@ -22,8 +22,9 @@ constexpr int kCurve = 9;
 constexpr int kAxis = 14;
 
 // Draws `formula`, chooses `option` in the options box; `more` follows.
-HeadlessRun Study(const std::string& formula, const std::string& option, const std::string& more = "") {
-    return RunScript("A" + formula + "{Enter}O" + option + more);
+HeadlessRun Study(const std::string& formula, const std::string& option, const std::string& more = "",
+                  const std::vector<std::string>& args = {}) {
+    return RunScript("A" + formula + "{Enter}O" + option + more, args);
 }
 
 HeadlessRun EscAt(const std::string& formula, const std::string& option, int wait) {
@@ -107,6 +108,11 @@ TEST(DerivativeGraphTest, DerivedValuesOverTheWholeSweep) {
     for (int k = 21; k <= 619; ++k) EXPECT_NEAR(ResultY(line, k), 0, 0.01) << k;
     auto second = Study("X*X", "G");
     for (int k = 200; k <= 440; ++k) EXPECT_NEAR(ResultY(second, k), 2, 0.02) << k;
+    // CGA1 samples every other column: only those get a value.
+    auto cga = Study("X*X", "F", "", {"C"});
+    EXPECT_EQ(cga.TextAt(25, 26, 14), "|Continua Menú");
+    EXPECT_NEAR(ResultY(cga, 360), 2, 1e-3);
+    EXPECT_EQ(ResultY(cga, 361), 0);
 }
 
 TEST(DerivativeGraphTest, CleanFinalScreen) {

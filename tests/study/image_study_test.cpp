@@ -3,6 +3,7 @@
 // stepping keys, and the anti-image sweep with its marks and results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -50,7 +50,9 @@ struct HeadlessRun {
 // `args` as on the command line (options and tail); `keys` is a key script.
 inline HeadlessRun RunScript(const std::string& keys, const std::vector<std::string>& args = {}) {
     HeadlessRun run;
-    const RunOptions options = ParseCommandLine(args);
+    RunOptions options = ParseCommandLine(args);
+    // Scripts here may press F10 among random keys: no real interpreter.
+    options.run_shell = false;
     run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
     run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
     run.v = std::make_unique<Velunis>(*run.platform);
