@@ -1,7 +1,9 @@
 #include "platform/adapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -100,18 +102,37 @@ void AdapterClear(Adapter& a) {
 }
 
 void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
+    // Each glyph row of 8 bits becomes 8 pixel bytes at once: the set bits
+    // in the ink, the others in colour 0. The prompt line of the graph is
+    // rewritten at every plotted column, so this is the hot path of drawing.
+    static const std::array<uint64_t, 256> kByteMasks = [] {
+        std::array<uint64_t, 256> masks{};
+        for (int bits = 0; bits < 256; ++bits) {
+            uint64_t m = 0;
+            for (int x = 0; x < 8; ++x) {
+                if (bits & (0x80 >> x)) m |= uint64_t{0xFF} << (8 * x);   // pixel x at byte x (little end first)
+            }
+            masks[static_cast<size_t>(bits)] = m;
+        }
+        return masks;
+    }();
+    static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
     const uint8_t* rows = GlyphRows(chh, ch);
     const uint8_t ink = AdapterMapColour(a, fg);
+    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
+    const int x0 = col * cw;
     for (int y = 0; y < chh; ++y) {
         const int py = row * chh + y;
         if (py >= a.Height()) break;
-        for (int x = 0; x < cw; ++x) {
-            const int px = col * cw + x;
-            if (px >= a.Width()) break;
-            a.Pixel(px, py) = (rows[y] & (0x80 >> x)) ? ink : 0;
+        uint8_t* out = &a.Pixel(0, py) + x0;
+        if (cw == 8 && x0 + 8 <= a.Width()) {
+            const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+            std::memcpy(out, &pixels, 8);
+            continue;
         }
+        for (int x = 0; x < cw && x0 + x < a.Width(); ++x) out[x] = (rows[y] & (0x80 >> x)) ? ink : 0;
     }
 }
 

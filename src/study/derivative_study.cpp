@@ -106,17 +106,16 @@ void ShowPoint(Velunis& v, Point& p) {
     SaveBand(v, p.band);
     p.band_saved = true;
     const float cx = ColumnOfX(s, p.x);
+    DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);   // the cursor line
     if (!has_slope) {
         // Without a neighbour there is no slope to show: the last one would
-        // be a wrong result. The point itself is marked.
+        // be a wrong result.
         Write(io, "NO TE DERIVADA");
-        DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);
         s.AbortFlag = 3;
         return;
     }
     Write(io, "y'=");
     io.WriteNumber(RoundForDisplay(p.slope));
-    DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);
     const float half = 100.0f / static_cast<float>(s.PlotStep);
     const float d = 100.0f / (static_cast<float>(s.PlotStep) * s.UnitPixels) * s.XUnit;
     const float column = static_cast<float>(e);
