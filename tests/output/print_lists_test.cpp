@@ -1,0 +1,62 @@
+// The result lists on paper, against the layout of the print job.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/headless_run.h"
+
+namespace velunis {
+namespace {
+
+using testing::RunScript;
+
+const std::string kHeader = std::string("\r\n\r\n") + "\x1b" "D\x0f#" + std::string(1, '\0') + "\x1bG\r\n\x1b" "E\r\n";
+
+std::string Sent(const testing::HeadlessRun& run) { return run.platform->PrinterPort().Sent(); }
+
+// Compares with a golden file; on a mismatch the bytes are written beside
+// it as NAME-ACTUAL for a look.
+void ExpectGolden(const std::string& bytes, const std::string& name) {
+    const std::string path = std::string(VELUNIS_SOURCE_DIR) + "/tests/output/golden/" + name;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    if (expected.str() != bytes) {
+        std::ofstream(path + "-ACTUAL", std::ios::binary) << bytes;
+        ADD_FAILURE() << "printer bytes differ from " << path << "; see " << path << "-ACTUAL";
+    }
+}
+
+TEST(PrintListsTest, RootsOfXSquaredMinusOneByteForByte) {
+    auto run = RunScript("AX*X-1{Enter}O3CCI");
+    ExpectGolden(Sent(run), "roots_print_job.escp");
+    // The same bytes spelled out: heading, the two roots on samples, the error line.
+    EXPECT_EQ(Sent(run), kHeader + "\x0eX*X-1\r\n\r\n\r\n\x0e" "Arrels:\r\n\r\nx = -1 \r\nx =  1 \r\n\r\n\r\n" +
+                             "Error: \xebx = \xf1 .025      \xeby = \xf1 .001 \r\n\r\n");
+}
+
+TEST(PrintListsTest, MaximumLineHasItsTab) {
+    auto run = RunScript("AX^3-3*X{Enter}O5CI");
+    EXPECT_NE(Sent(run).find("\x0eM\x85xims:\r\n\r\nx = -1 \ty =  2 \r\n"), std::string::npos) << Sent(run);
+}
+
+TEST(PrintListsTest, AntiImageHeadingCarriesTheTypedY) {
+    auto run = RunScript("AX^2{Enter}O22{Enter}CCI");
+    EXPECT_NE(Sent(run).find("\x0e" "Antiimatges de: 2 \r\n\r\nx = -1.4125 \r\nx =  1.4125 \r\n"), std::string::npos)
+        << Sent(run);
+}
+
+TEST(PrintListsTest, FiveFunctionsFiveDoubleWidthLines) {
+    auto run = RunScript("AX{Down}X+1{Down}X+2{Down}X+3{Down}X+4{Enter}I");
+    EXPECT_EQ(Sent(run), kHeader + "\x0eX\r\n\x0eX+1\r\n\x0eX+2\r\n\x0eX+3\r\n\x0eX+4\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(PrintListsTest, NoListAfterAnIntegral) {
+    auto run = RunScript("A1{Enter}O90{Enter}1{Enter}I");
+    EXPECT_EQ(Sent(run), kHeader + "\x0e" "1\r\n\r\n\r\n\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace velunis
