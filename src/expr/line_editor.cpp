@@ -8,6 +8,8 @@
 #include "screens/help_pages.h"
 #include "state/boxes.h"
 
+#include "platform/text_out.h"
+
 namespace velunis {
 
 namespace {
@@ -22,16 +24,6 @@ void ToggleCursor(Velunis& v) {
     } else {
         ToggleGraphicsCursor(v);
     }
-}
-
-// The first `count` characters of `text` from 1-based position `from`.
-std::string Mid(const std::string& text, int from, int count) {
-    if (count <= 0 || from > static_cast<int>(text.size())) return {};
-    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count));
-}
-
-std::string Left(const std::string& text, int count) {
-    return count <= 0 ? std::string() : text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
 }
 
 // F1 in the editor: the calculator's help page. On the graphics screen of

@@ -42,12 +42,6 @@ constexpr HelpKey kHelpKeys[] = {
     {"R", kScanPgUp, HelpAction::Back},
 };
 
-std::string Repeat(std::string_view utf8, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += utf8;
-    return out;
-}
-
 std::optional<HelpAction> ActionOf(const Key& key) {
     for (const HelpKey& k : kHelpKeys) {
         if (key == k.whole || (k.last != 0 && key.back() == k.last)) return k.action;

@@ -39,12 +39,6 @@ constexpr const char* kInformationLines[21] = {
     "    Distribució lliure i gratuïta. Es pot copiar i modificar sense cap cost.",
 };
 
-std::string Repeat(std::string_view utf8, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += utf8;
-    return out;
-}
-
 void Blanks(Platform& io, int row, int first_col, int last_col) {
     io.MoveCursor(row, first_col);
     io.WriteText(std::string(static_cast<size_t>(last_col - first_col + 1), ' '));

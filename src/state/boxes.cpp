@@ -13,12 +13,6 @@ constexpr int kShadowInk = 8;
 constexpr int kShadowPaper = 0;
 constexpr int kWarningTitleInk = 20;   // red, blinking
 
-std::string Repeat(std::string_view utf8, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += utf8;
-    return out;
-}
-
 // Rewrites a cell in the shadow colours, keeping its character.
 void Darken(Velunis& v, int row, int col) {
     if (row < 1 || row > kTextRowsFixed || col < 1 || col > kTextCols) return;

@@ -56,14 +56,6 @@ void PaintCursor(Velunis& v, const MainForm& f, bool shown) {
     v.io.WriteText(std::string(1, static_cast<char>(ch)));
 }
 
-std::string Left(const std::string& text, int count) {
-    return count <= 0 ? std::string() : text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
-}
-std::string Mid(const std::string& text, int from, int count) {
-    if (count <= 0 || from > static_cast<int>(text.size())) return {};
-    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count));
-}
-
 void WriteField(Velunis& v, const MainForm& f, const std::string& text) {
     v.io.SetColour(0, 7);
     v.io.MoveCursor(CurrentRow(v, f), f.FieldStart);

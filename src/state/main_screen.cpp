@@ -10,12 +10,6 @@ namespace velunis {
 
 namespace {
 
-std::string Repeat(std::string_view utf8, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += utf8;
-    return out;
-}
-
 struct AxisLine {
     int row;
     int label_column;
