@@ -7,14 +7,13 @@
 #include "platform/headless/headless_frontend.h"
 #include "state/main_screen.h"
 #include "state/startup.h"
+#include "support/velunis_fixture.h"
 
 namespace velunis {
 namespace {
 
-struct Fixture {
-    explicit Fixture(const std::string& keys) : frontend(ParseKeyScript(keys)), io(frontend, {}), v(io) {
-        io.InstallFaultHandler(&v.faults);
-        FillFieldTable(v.state);
+struct Fixture : testing::VelunisFixture {
+    explicit Fixture(const std::string& keys) : VelunisFixture(keys) {
         v.state.XLeft = -7.5f;
         v.state.XRight = 7.5f;
         v.state.XUnit = 1;
@@ -23,11 +22,7 @@ struct Fixture {
         v.state.YUnit = 1;
         DrawMainScreen(v);
     }
-    std::string Text(int row, int col, int n) const {
-        std::string s;
-        for (int c = col; c < col + n; ++c) s += static_cast<char>(io.Screen().pages[0][static_cast<size_t>((row - 1) * 80 + c - 1)].ch);
-        return s;
-    }
+    std::string Text(int row, int col, int n) const { return Bytes(row, col, static_cast<size_t>(n)); }
     // Runs the calculator; the run may end while it waits (script used up).
     bool Run() {
         try {
@@ -37,9 +32,6 @@ struct Fixture {
             return false;
         }
     }
-    HeadlessFrontend frontend;
-    Platform io;
-    Velunis v;
 };
 
 TEST(CalculatorTest, ShowsTheResultLine) {

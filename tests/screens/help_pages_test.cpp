@@ -9,29 +9,16 @@
 #include "screens/help_text.h"
 #include "state/main_screen.h"
 #include "state/startup.h"
+#include "support/velunis_fixture.h"
 
 namespace velunis {
 namespace {
 
-struct Fixture {
-    explicit Fixture(const std::string& keys = "") : frontend(ParseKeyScript(keys)), io(frontend, {}), v(io) {
-        io.InstallFaultHandler(&v.faults);
-        FillFieldTable(v.state);
-    }
-    const TextPage& Page() const { return io.Screen().pages[0]; }
-    const TextCell& Cell(int row, int col) const { return Page()[static_cast<size_t>((row - 1) * 80 + col - 1)]; }
-    // The CP437 bytes of `length` cells from (row, col).
-    std::string Bytes(int row, int col, size_t length) const {
-        std::string out;
-        for (int c = col; c < col + static_cast<int>(length); ++c) out += static_cast<char>(Cell(row, c).ch);
-        return out;
-    }
+struct Fixture : testing::VelunisFixture {
+    using VelunisFixture::VelunisFixture;
     // Shows `page` and lets the key script run out while the help waits.
     void ShowUntilKeysEnd(float& page) { EXPECT_THROW(ShowHelp(v, page), RunEnded); }
 
-    HeadlessFrontend frontend;
-    Platform io;
-    Velunis v;
 };
 
 // Expects `utf8` at (row, col) with every cell in `ink` on `paper`.

@@ -5,21 +5,12 @@
 #include "state/boxes.h"
 #include "state/main_screen.h"
 #include "state/startup.h"
+#include "support/velunis_fixture.h"
 
 namespace velunis {
 namespace {
 
-struct Fixture {
-    explicit Fixture(const std::string& keys = "") : frontend(ParseKeyScript(keys)), io(frontend, {}), v(io) {
-        io.InstallFaultHandler(&v.faults);
-        FillFieldTable(v.state);
-    }
-    const TextPage& Page() const { return io.Screen().pages[0]; }
-    const TextCell& Cell(int row, int col) const { return Page()[static_cast<size_t>((row - 1) * 80 + col - 1)]; }
-    HeadlessFrontend frontend;
-    Platform io;
-    Velunis v;
-};
+using Fixture = testing::VelunisFixture;
 
 TEST(BoxesTest, DrawBoxChangesOnlyTheBoxAndItsShadow) {
     Fixture f;
