@@ -14,14 +14,9 @@ namespace {
 
 void ShowUndefined(Velunis& v) {
     Platform& io = v.io;
-    const ProgramState& s = v.state;
     io.CopyPage(0, 1);
     io.Beep();
-    DrawBox(v, 23, 9, 36, 7);
-    io.SetColour(20, s.DialogPaper);
-    WriteAt(io, 11, 37, "STOP !!!");
-    io.SetColour(s.DialogInk, s.DialogPaper);
-    WriteAt(io, 13, 26, "AQUEST CALCUL NO ESTA DEFINIT");
+    DrawWarning(v, 23, 9, 36, 7, 11, {{13, 26, "AQUEST CALCUL NO ESTA DEFINIT"}});
     io.Pause(0);
     io.CopyPage(1, 0);
 }

@@ -62,11 +62,7 @@ void PrinterFailure(Velunis& v) {
     ProgramState& s = v.state;
     s.CalcStatus = 0;
     DrawMainScreen(v);
-    DrawBox(v, 25, 9, 32, 7);
-    io.SetColour(20, s.DialogPaper);
-    WriteAt(io, 11, 37, "STOP !!!");
-    io.SetColour(s.DialogInk, s.DialogPaper);
-    WriteAt(io, 13, 28, "LA IMPRESSORA NO FUNCIONA");
+    DrawWarning(v, 25, 9, 32, 7, 11, {{13, 28, "LA IMPRESSORA NO FUNCIONA"}});
     io.Beep();
     WaitKey(v);
     EnterGraphMode(v);

@@ -58,6 +58,16 @@ void DrawBox(Velunis& v, float left_f, float top_f, float width_f, float height_
     for (int c = left + 2; c <= left + width + 1; ++c) Darken(v, top + height, c);
 }
 
+void DrawWarning(Velunis& v, float left, float top, float width, float height, int title_row,
+                 std::initializer_list<WarningLine> lines) {
+    Platform& io = v.io;
+    DrawBox(v, left, top, width, height);
+    io.SetColour(kWarningTitleInk, v.state.DialogPaper);
+    WriteAt(io, title_row, 37, "STOP !!!");
+    io.SetColour(v.state.DialogInk, v.state.DialogPaper);
+    for (const WarningLine& line : lines) WriteAt(io, line.row, line.column, line.text);
+}
+
 void WaitKey(Velunis& v) {
     v.io.Pause(0);
     DiscardKeys(v.io);
@@ -67,11 +77,7 @@ void ShowSyntaxError(Velunis& v) {
     Platform& io = v.io;
     io.CopyPage(0, 1);
     io.Beep();
-    DrawBox(v, 25, 9, 32, 7);
-    io.SetColour(kWarningTitleInk, 3);
-    WriteAt(io, 11, 37, "STOP !!!");
-    io.SetColour(0, 3);
-    WriteAt(io, 13, 28, "HI HA UN ERROR DE SINTAXIS");
+    DrawWarning(v, 25, 9, 32, 7, 11, {{13, 28, "HI HA UN ERROR DE SINTAXIS"}});
     WaitKey(v);
     io.CopyPage(1, 0);
 }

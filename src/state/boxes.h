@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string_view>
 
 #include "state/velunis.h"
@@ -10,6 +11,18 @@ namespace velunis {
 // through the text pages (page 1; the calculator and the shell use page 2).
 
 void DrawBox(Velunis& v, float left, float top, float width, float height);
+
+// One message line of a warning box.
+struct WarningLine {
+    int row;
+    int column;
+    std::string_view text;
+};
+// The warning layout: a box, "STOP !!!" blinking red at (title_row, 37) and
+// the message lines in DialogInk on DialogPaper. Beeping and waiting differ
+// per warning and stay with the caller.
+void DrawWarning(Velunis& v, float left, float top, float width, float height, int title_row,
+                 std::initializer_list<WarningLine> lines);
 // Waits for a key pressed now, then discards every key waiting.
 void WaitKey(Velunis& v);
 void ShowSyntaxError(Velunis& v);

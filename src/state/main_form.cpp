@@ -276,12 +276,8 @@ void ShowNoMemoryScreen(Velunis& v) {
     Platform& io = v.io;
     DrawMainScreen(v);
     io.Beep();
-    DrawBox(v, 23, 8, 35, 9);
-    io.SetColour(20, v.state.DialogPaper);
-    WriteAt(io, 10, 37, "STOP !!!");
-    io.SetColour(v.state.DialogInk, v.state.DialogPaper);
-    WriteAt(io, 12, 27, "NO HI HA PROU MEMÒRIA");
-    WriteAt(io, 14, 27, "per als gràfics del programa.");
+    DrawWarning(v, 23, 8, 35, 9, 10,
+                {{12, 27, "NO HI HA PROU MEMÒRIA"}, {14, 27, "per als gràfics del programa."}});
     WaitKey(v);
     io.SetColour(7, 0);
     io.ClearScreen();

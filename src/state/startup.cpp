@@ -75,13 +75,10 @@ void ShowNoAdapterScreen(Velunis& v) {
     s.ScreenMode = 0;
     DrawMainScreen(v);
     io.Beep();
-    DrawBox(v, 23, 8, 35, 11);
-    io.SetColour(20, s.DialogPaper);
-    WriteAt(io, 10, 37, "STOP !!!");
-    io.SetColour(s.DialogInk, s.DialogPaper);
-    WriteAt(io, 12, 27, "ORDENADOR SIN PLACA GRAFICA");
-    WriteAt(io, 14, 27, "Este programa necesita una");
-    WriteAt(io, 16, 29, "tarjeta: VGA, EGA, CGA.");
+    DrawWarning(v, 23, 8, 35, 11, 10,
+                {{12, 27, "ORDENADOR SIN PLACA GRAFICA"},
+                 {14, 27, "Este programa necesita una"},
+                 {16, 29, "tarjeta: VGA, EGA, CGA."}});
     WaitKey(v);
     io.SetColour(7, 0);
     io.ClearScreen();

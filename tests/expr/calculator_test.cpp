@@ -23,6 +23,15 @@ struct Fixture : testing::VelunisFixture {
         DrawMainScreen(v);
     }
     std::string Text(int row, int col, int n) const { return Bytes(row, col, static_cast<size_t>(n)); }
+    // The input field as the calculator sets it: columns 8 to 74 of row 17.
+    void CalculatorField() {
+        v.input = InputField{};
+        v.input.InputRow = 17;
+        v.input.InputFirstColumn = 8;
+        v.input.InputColumn = 8;
+        v.input.InputLastColumn = 74;
+        v.input.CalculatorInput = 1;
+    }
     // Runs the calculator; the run may end while it waits (script used up).
     bool Run() {
         try {
@@ -106,12 +115,7 @@ TEST(LineEditorTest, InsertDeleteAndCursorLimits) {
                           Case{"abc{Left}{Left}{Ctrl+Left}{Enter}", "AC", 9},   // Ctrl+Left acts as Del
                           Case{"km{Enter}", "KM", 10}}) {
         Fixture f(c.keys);
-        f.v.input = InputField{};
-        f.v.input.InputRow = 17;
-        f.v.input.InputFirstColumn = 8;
-        f.v.input.InputColumn = 8;
-        f.v.input.InputLastColumn = 74;
-        f.v.input.CalculatorInput = 1;
+        f.CalculatorField();
         EditLine(f.v);
         EXPECT_EQ(f.v.input.InputText, c.text) << c.keys;
         EXPECT_EQ(f.v.input.InputColumn, c.column) << c.keys;
@@ -122,12 +126,7 @@ TEST(LineEditorTest, FullFieldDropsItsLastCharacterAndTheCursorStops) {
     std::string keys(67, '1');
     keys += "{Left}{Left}9{Right}{Right}{Right}7{Enter}";
     Fixture f(keys);
-    f.v.input = InputField{};
-    f.v.input.InputRow = 17;
-    f.v.input.InputFirstColumn = 8;
-    f.v.input.InputColumn = 8;
-    f.v.input.InputLastColumn = 74;
-    f.v.input.CalculatorInput = 1;
+    f.CalculatorField();
     EditLine(f.v);
     EXPECT_EQ(f.v.input.InputText.size(), 67u);
     EXPECT_EQ(f.v.input.InputText.substr(62), "11917");

@@ -2,17 +2,15 @@
 // the pause and key rules, print zones, and faults of failing operations.
 #include <gtest/gtest.h>
 
+#include "support/count_faults.h"
+
 #include "platform/headless/headless_frontend.h"
 #include "platform/platform.h"
 
 namespace velunis {
 namespace {
 
-class CountFaults : public FaultHandler {
-public:
-    void HandleFault() override { ++count; }
-    int count = 0;
-};
+using testing::CountFaults;
 
 struct Fixture {
     explicit Fixture(const std::string& keys = "", PlatformOptions options = {})

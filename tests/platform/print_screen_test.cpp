@@ -2,17 +2,15 @@
 // pixel (CGA rows and CGA1 columns doubled), colour 0 as white paper.
 #include <gtest/gtest.h>
 
+#include "support/count_faults.h"
+
 #include "platform/headless/headless_frontend.h"
 #include "platform/print_screen.h"
 
 namespace velunis {
 namespace {
 
-class CountFaults : public FaultHandler {
-public:
-    void HandleFault() override { ++count; }
-    int count = 0;
-};
+using testing::CountFaults;
 
 struct Fixture {
     explicit Fixture(PlatformOptions options = {}) : frontend(ParseKeyScript("")), io(frontend, std::move(options)) {
