@@ -2,9 +2,9 @@
 // drawing five functions in VGA then returning to the main form.
 #include <benchmark/benchmark.h>
 
-#include "command_line.h"
+#include "app/desktop/command_line.h"
 #include "platform/headless/headless_frontend.h"
-#include "run.h"
+#include "app/desktop/run.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "expr/program_recorder.h"
+
 namespace velunis {
 namespace {
 

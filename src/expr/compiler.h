@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "expr/compiled_expression.h"
+#include "core/compiled_expression.h"
 
 namespace velunis {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "expr/compiled_expression.h"
+#include "core/compiled_expression.h"
 
 namespace velunis {
 

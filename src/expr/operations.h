@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "expr/compiled_expression.h"
+#include "core/compiled_expression.h"
 #include "platform/checked_math.h"
 
 namespace velunis {

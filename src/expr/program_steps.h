@@ -2,7 +2,7 @@
 #include <array>
 #include <cmath>
 
-#include "expr/compiled_expression.h"
+#include "core/compiled_expression.h"
 
 namespace velunis {
 

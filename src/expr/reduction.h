@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "expr/compiled_expression.h"
+#include "core/compiled_expression.h"
 
 namespace velunis {
 

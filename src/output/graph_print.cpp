@@ -4,8 +4,7 @@
 
 #include "platform/text_out.h"
 #include "plot/graph_image.h"
-#include "state/boxes.h"
-#include "state/main_screen.h"
+#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -37,7 +36,7 @@ void PrintGraph(Velunis& v) {
     WordBuffer& copy = s.ImageBuffer[2];
     io.AllocateBuffer(copy, kGraphCopyUpper, false);
     io.SaveRect(0, 0, s.ScreenMode == 1 ? 319 : 639, 199, copy);
-    DrawMainScreen(v);
+    v.handoffs.DrawMainScreen(v);
     ConfirmGraphPrint(v);
     if (!ReadYesNo(v)) {
         EnterGraphMode(v);
@@ -61,7 +60,7 @@ void PrinterFailure(Velunis& v) {
     Platform& io = v.io;
     ProgramState& s = v.state;
     s.CalcStatus = 0;
-    DrawMainScreen(v);
+    v.handoffs.DrawMainScreen(v);
     DrawWarning(v, 25, 9, 32, 7, 11, {{13, 28, "LA IMPRESSORA NO FUNCIONA"}});
     io.Beep();
     WaitKey(v);

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "expr/round_for_display.h"
-#include "expr/value_prompt.h"
+#include "ui/value_prompt.h"
 #include "output/graph_print.h"
 #include "output/printer_codes.h"
 #include "platform/text_out.h"
-#include "state/boxes.h"
+#include "ui/boxes.h"
 #include "study/study_helpers.h"
 
 namespace velunis {

@@ -4,14 +4,13 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
-#include "expr/value_prompt.h"
+#include "ui/value_prompt.h"
 #include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "plot/graph_image.h"
-#include "state/axis_validation.h"
-#include "study/study_helpers.h"
-#include "study/study_menu.h"
+#include "plot/axis_validation.h"
+#include "ui/continue_or_menu.h"
 
 namespace velunis {
 
@@ -82,11 +81,11 @@ Stop ColumnLoop(Velunis& v, bool resume) {
 
 // Steps 7 to 12 from the slot after DrawSlot; `resume` first finishes the
 // function of DrawSlot.
-void SlotLoop(Velunis& v, bool resume) {
+bool SlotLoop(Velunis& v, bool resume) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
     Platform& io = v.io;
-    if (resume && ColumnLoop(v, true) == Stop::ToMainForm) return;
+    if (resume && ColumnLoop(v, true) == Stop::ToMainForm) return false;
     while (s.DrawSlot < kLastSlot) {
         ++s.DrawSlot;
         const std::string& text = s.FieldText[static_cast<size_t>(s.DrawSlot)];
@@ -104,12 +103,12 @@ void SlotLoop(Velunis& v, bool resume) {
         d.TextLength = static_cast<float>(working_copy.size());
         CompileExpression(v.expr, working_copy, s.CalcStatus);
         s.CalcStatus = 10;
-        if (ColumnLoop(v, false) == Stop::ToMainForm) return;
+        if (ColumnLoop(v, false) == Stop::ToMainForm) return false;
     }
     s.GraphState = 2;
     s.GraphOnScreen = 1;
     if (s.KeepGraphImage == "S") SaveGraphImage(v);
-    StudyMenu(v);
+    return true;
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ ClippedSegment ClipSegment(float p, float r) {
     return {false, p, r};
 }
 
-void DrawGraph(Velunis& v) {
+bool DrawGraph(Velunis& v) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
     d.Clear();
@@ -136,9 +135,9 @@ void DrawGraph(Velunis& v) {
     d.CurveColour = FirstCurveColourBase(s);
     s.CurvesDrawn = 0;
     s.DrawSlot = 6;
-    SlotLoop(v, false);
+    return SlotLoop(v, false);
 }
 
-void ResumeDrawing(Velunis& v) { SlotLoop(v, true); }
+bool ResumeDrawing(Velunis& v) { return SlotLoop(v, true); }
 
 }  // namespace velunis

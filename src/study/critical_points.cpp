@@ -3,7 +3,7 @@
 #include <string>
 
 #include "expr/round_for_display.h"
-#include "expr/value_prompt.h"
+#include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/inflection_walk.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "state/velunis.h"
+#include "core/velunis.h"
 
 namespace velunis {
 

@@ -7,11 +7,11 @@
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "expr/round_for_display.h"
-#include "expr/value_prompt.h"
+#include "ui/value_prompt.h"
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "state/boxes.h"
+#include "ui/boxes.h"
 #include "study/one_function_studies.h"
 #include "study/study_helpers.h"
 

@@ -6,7 +6,7 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
-#include "expr/value_prompt.h"
+#include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/study_helpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "state/velunis.h"
+#include "core/velunis.h"
 
 namespace velunis {
 

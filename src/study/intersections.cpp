@@ -3,8 +3,7 @@
 #include <string>
 
 #include "expr/round_for_display.h"
-#include "expr/value_prompt.h"
-#include "output/print_menu.h"
+#include "ui/value_prompt.h"
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
@@ -108,7 +107,7 @@ void IntersectionStudy(Velunis& v) {
     ClearPromptLine(v);
     if (s.AbortFlag == 0) {
         io.Beep();
-        PrintMenu(v);
+        v.handoffs.PrintMenu(v);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "state/velunis.h"
+#include "core/velunis.h"
 
 namespace velunis {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "platform/checked_math.h"
-#include "state/velunis.h"
+#include "core/velunis.h"
 
 namespace velunis {
 

@@ -4,7 +4,7 @@
 
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "state/boxes.h"
+#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -17,30 +17,6 @@ int FillStudySlots(Velunis& v) {
 }
 
 int StudySlot(const Velunis& v) { return v.study.StudySlots[1]; }
-
-void ContinueOrMenu(Velunis& v) {
-    Platform& io = v.io;
-    const ProgramState& s = v.state;
-    io.Beep();
-    WriteAt(io, s.TextRows, s.PromptColumn - 1, "|Continua Menú");
-    v.state.AbortFlag = 0;
-    for (;;) {
-        io.AwaitKey();
-        const Key key = ReadKeyUpper(io);
-        if (key == "C") break;
-        if (key == "M") {
-            v.state.AbortFlag = 1;
-            break;
-        }
-    }
-    io.MoveCursor(s.TextRows, s.PromptColumn - 1);
-    io.WriteText(std::string(15, ' '));
-}
-
-void CheckEscape(Velunis& v) {
-    const Key key = v.io.ReadKey();
-    if (!key.empty() && key[0] == 27) ContinueOrMenu(v);
-}
 
 void SaveColumnStrip(Velunis& v, int column) {
     int16_t px = 0;

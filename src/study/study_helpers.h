@@ -1,5 +1,6 @@
 #pragma once
-#include "state/velunis.h"
+#include "core/velunis.h"
+#include "ui/continue_or_menu.h"
 
 namespace velunis {
 
@@ -9,12 +10,6 @@ constexpr float POSSIBLE_INFINITE = 1100000.0f;
 
 // Fills StudySlots with the non-empty function fields, F to J; gives their count.
 int FillStudySlots(Velunis& v);
-
-// "|Continua Menú" on the prompt line: AbortFlag 0 after C, 1 after M.
-void ContinueOrMenu(Velunis& v);
-
-// One key without waiting: Esc asks ContinueOrMenu, any other key is lost.
-void CheckEscape(Velunis& v);
 
 // The one-pixel screen column of a plot column kept in image buffer 5
 // while the cursor line stands on it, and put back when it moves on.

@@ -6,9 +6,8 @@
 #include "expr/round_for_display.h"
 #include "platform/text_out.h"
 #include "plot/graph_image.h"
-#include "output/print_menu.h"
-#include "screens/help_pages.h"
-#include "state/boxes.h"
+#include "ui/help_pages.h"
+#include "ui/boxes.h"
 #include "study/studies.h"
 #include "study/two_function_studies.h"
 #include "study/study_helpers.h"
@@ -60,7 +59,7 @@ void PostStudy(Velunis& v) {
     switch (v.state.AbortFlag) {
         case 0:
             v.io.Beep();
-            PrintMenu(v);
+            v.handoffs.PrintMenu(v);
             break;
         case 2:
             v.io.Beep();
@@ -139,7 +138,7 @@ void StudyMenu(Velunis& v) {
             if (key == "M") return;
             if (key == "I") {
                 RestoreGraphImage(v);
-                PrintResults(v);
+                v.handoffs.PrintResults(v);
             } else if (static_cast<uint8_t>(key.back()) == 59) {
                 // F1, and the ";" key with the same code.
                 io.SetScreenMode(kModeCga2);

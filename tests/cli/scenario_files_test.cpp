@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 namespace velunis {
 namespace {

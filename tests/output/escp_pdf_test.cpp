@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "output/escp_pdf.h"
+#include "output/pdf/escp_pdf.h"
 #include "output/pdf_reading.h"
 #include "platform/cp437.h"
 

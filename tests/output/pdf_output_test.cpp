@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "output/pdf_output.h"
+#include "output/pdf/pdf_output.h"
 #include "output/pdf_reading.h"
 
 namespace velunis {

@@ -1,6 +1,6 @@
 // The shell window: the user's interpreter on a pseudo-terminal inside the
 // text page, driven by a key script.
-#include "platform/shell_session.h"
+#include "platform/shell/shell_session.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_line.h"
+#include "app/desktop/command_line.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/screen_dump.h"
-#include "run.h"
-#include "state/state_dump.h"
-#include "state/velunis.h"
+#include "app/desktop/run.h"
+#include "app/desktop/state_dump.h"
+#include "core/velunis.h"
 
 namespace velunis::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/headless/headless_frontend.h"
-#include "state/startup.h"
-#include "state/velunis.h"
+#include "app/startup.h"
+#include "core/velunis.h"
 
 namespace velunis::testing {
 
@@ -14,6 +14,7 @@ struct VelunisFixture {
         : frontend(ParseKeyScript(keys)), io(frontend, std::move(options)), v(io) {
         io.InstallFaultHandler(&v.faults);
         FillFieldTable(v.state);
+        InstallHandoffs(v);
     }
     const TextPage& Page() const { return io.Screen().pages[0]; }
     const TextCell& Cell(int row, int col) const { return Page()[static_cast<size_t>((row - 1) * 80 + col - 1)]; }

@@ -1,7 +1,7 @@
 #include "platform/headless/screen_dump.h"
 
 #include "platform/cp437.h"
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 namespace velunis {
 

@@ -1,0 +1,102 @@
+#include "app/desktop/run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/headless/headless_frontend.h"
+#include "output/pdf/pdf_output.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/print_screen.h"
+#include "platform/shell/shell_session.h"
+#include "app/startup.h"
+#include "app/desktop/state_dump.h"
+
+namespace velunis {
+
+PlatformOptions PlatformOptionsOf(const RunOptions& o) {
+    PlatformOptions p;
+    p.adapter = o.adapter;
+    p.low_memory = o.low_memory;
+    p.printer_path = o.printer_path;
+    return p;
+}
+
+void RunOn(Velunis& v, const RunOptions& options) {
+    Platform& io = v.io;
+    io.print_screen = PrintScreenEscP;
+    if (options.run_shell) io.shell = RunShellSession;
+    // Print jobs as PDF: into --pdf PATH, or in the window without a printer
+    // one file per job in the current folder.
+    std::optional<PdfJobWriter> pdf;
+    if (!options.pdf_path.empty()) {
+        pdf = PdfJobWriter::OneFile(options.pdf_path);
+    } else if (options.window && options.printer_path.empty()) {
+        pdf = PdfJobWriter::FilePerJob();
+    }
+    if (pdf) {
+        io.print_job_ended = [&pdf](Platform& platform) {
+            std::string error;
+            if (!pdf->JobEnded(platform.PrinterPort().Sent(), error)) {
+                std::fprintf(stderr, "velunis: %s\n", error.c_str());
+            }
+        };
+    }
+    try {
+        RunProgram(v, options.tail);
+    } catch (const RunEnded&) {
+        // The key script ran out or the window was closed.
+    }
+    io.print_job_ended = nullptr;
+}
+
+bool WriteDumps(Velunis& v, const RunOptions& o, std::string& error) {
+    if (!o.screen_text_path.empty()) {
+        std::ofstream out(o.screen_text_path, std::ios::binary);
+        out << ScreenText(v.io.Screen());
+        if (!out) {
+            error = "cannot write " + o.screen_text_path;
+            return false;
+        }
+    }
+    if (!o.screenshot_path.empty() && !WriteScreenshot(v.io.Screen(), o.screenshot_path)) {
+        error = "cannot write " + o.screenshot_path;
+        return false;
+    }
+    if (!o.state_path.empty()) {
+        std::ofstream out(o.state_path, std::ios::binary);
+        out << StateJson(v).dump(1) << '\n';
+        if (!out) {
+            error = "cannot write " + o.state_path;
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunHeadless(const RunOptions& o, std::string& error) {
+    std::vector<ScriptKey> keys;
+    if (!o.keys_path.empty()) {
+        std::ifstream in(o.keys_path, std::ios::binary);
+        if (!in) {
+            error = o.keys_path + ": cannot read the key script";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            keys = ParseKeyScript(text.str());
+        } catch (const KeyScriptError& e) {
+            error = o.keys_path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what();
+            return 2;
+        }
+    }
+    HeadlessFrontend frontend(std::move(keys));
+    Platform platform(frontend, PlatformOptionsOf(o));
+    Velunis v(platform);
+    RunOn(v, o);
+    return WriteDumps(v, o, error) ? 0 : 2;
+}
+
+}  // namespace velunis

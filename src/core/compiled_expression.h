@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/evaluation_program.h"
+
+namespace velunis {
+
+// The single compiled expression of the program: the flat token list that
+// CompileExpression writes and EvaluateExpression reads. Every compile
+// replaces it. Index 0 is never written; tokens are 1..TokenCount.
+constexpr int kMaxTokens = 100;
+
+enum class TokenKind : uint8_t { Empty, Number, X, Plus, Minus, Times, Divide, Power, Open, Close, Function };
+
+// Function codes of the seventeen functions (EXP and ALN share AN).
+enum class FunctionCode : uint8_t { SR, S, CR, C, TR, T, ASR, AS, ACR, AC, AR, A, AB, L, LO, AG, AN };
+
+struct Token {
+    TokenKind kind = TokenKind::Empty;
+    FunctionCode function = FunctionCode::SR;  // meaningful for TokenKind::Function
+    float value = 0.0f;                        // meaningful for TokenKind::Number
+};
+
+struct CompiledExpression {
+    int16_t TokenCount = 0;
+    int16_t MaxDepth = 0;
+    std::array<Token, kMaxTokens + 1> tokens{};
+
+    // The tag of token k as text: "" for a number or an empty slot, "X",
+    // an operator, "(" or ")", or the function code ("SR", "ASR", ...).
+    std::string TokenTag(int k) const;
+    float TokenValue(int k) const { return tokens[static_cast<size_t>(k)].value; }
+
+    // The same evaluation as a recorded program; CompileExpression rebuilds it
+    // with the tokens. Whoever edits the tokens by hand clears it.
+    EvaluationProgram program;
+};
+
+}  // namespace velunis

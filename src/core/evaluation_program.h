@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace velunis {
+
+// The compiled expression's evaluation order, worked out once by the
+// compiler: the reduction applies the same operations to the same operands
+// at every x, so they are recorded as a straight program for an accumulator
+// and a small stack. Groups without x are computed while compiling.
+//
+// Steps that combine two values name where each operand comes from:
+//   AccK: acc op k    AccX: acc op x    StackAcc: popped op acc
+//   KAcc: k op acc    XAcc: x op acc    XK: x op k
+enum class StepCode : uint8_t {
+    End,
+    Undefined,  // the formula has no value at any x
+    LoadK,
+    LoadX,
+    Push,
+    Square,     // acc^2, exact in double before the single-precision store
+    SquareX,    // x^2
+    Function,   // f(acc)
+    FunctionX,  // f(x)
+    AddAccK, AddAccX, AddStackAcc, AddKAcc, AddXAcc, AddXK,
+    SubAccK, SubAccX, SubStackAcc, SubKAcc, SubXAcc, SubXK,
+    MulAccK, MulAccX, MulStackAcc, MulKAcc, MulXAcc, MulXK,
+    DivAccK, DivAccX, DivStackAcc, DivKAcc, DivXAcc, DivXK,
+    PowAccK, PowAccX, PowStackAcc, PowKAcc, PowXAcc, PowXK,
+};
+
+struct EvaluationStep;
+
+// The machine code of a step: applies it and hands the result to the next
+// step's handler, so that every kind of step has its own dispatch and the
+// sequence of one formula is predicted well. Returns false at a fault.
+using StepHandler = bool (*)(const EvaluationStep* step, float acc, float x, float* stack, float* y);
+
+struct EvaluationStep {
+    StepHandler handler = nullptr;
+    StepCode code = StepCode::End;
+    uint8_t function = 0;  // FunctionCode of a Function step
+    float k = 0.0f;        // the constant operand
+};
+
+constexpr int kMaxProgramSteps = 256;
+constexpr int kMaxProgramStack = 64;
+
+enum class ProgramKind : uint8_t {
+    // Not recorded: nothing compiled yet, a failed compile, or a list too
+    // large to record (which the compiler cannot produce). The evaluator then
+    // reduces the token list itself.
+    None,
+    Steps,
+    Constant,  // the same value at every x: `constant`
+};
+
+struct EvaluationProgram {
+    ProgramKind kind = ProgramKind::None;
+    float constant = 0.0f;
+    // Any X token: a non-finite x cannot be stored, so every such formula is
+    // undefined there, whether or not the X reaches the result.
+    bool uses_x = false;
+    std::array<EvaluationStep, kMaxProgramSteps> steps{};
+};
+
+}  // namespace velunis

@@ -1,0 +1,21 @@
+#include "core/fault_handling.h"
+
+namespace velunis {
+
+void HandleFault(ProgramState& state) {
+    const std::string& profile = state.ProfileName;
+    if (profile == "VGA") throw ContinueAtProfile{1};
+    if (profile == "EGA") throw ContinueAtProfile{2};
+    if (profile == "CGA1") throw ContinueAtProfile{3};
+    if (profile == "CGA2") throw ContinueAtNoAdapter{};
+    if (state.CalcStatus == 40) throw ContinueAtPrinterFailure{};
+    if (state.CalcStatus == 50) {
+        state.KeepGraphImage = "N";
+        throw ContinueAtBuffer5{};
+    }
+    // The faulting step is skipped by its caller; the value it was to store
+    // keeps its previous content.
+    state.CalcStatus = 11;
+}
+
+}  // namespace velunis

@@ -1,0 +1,42 @@
+#include "output/pdf/pdf_output.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "output/pdf/escp_pdf.h"
+
+namespace velunis {
+
+std::string TimestampedPdfName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string("velunis-") + stamp + ".pdf";
+}
+
+PdfJobWriter PdfJobWriter::OneFile(std::string path) { return PdfJobWriter(true, std::move(path)); }
+
+PdfJobWriter PdfJobWriter::FilePerJob(std::string folder) { return PdfJobWriter(false, std::move(folder)); }
+
+std::string PdfJobWriter::FreshJobPath() const {
+    namespace fs = std::filesystem;
+    const fs::path folder(place_);
+    const std::string name = TimestampedPdfName();
+    const std::string stem = name.substr(0, name.size() - 4);
+    fs::path path = folder / name;
+    // Two jobs within one second must not overwrite each other.
+    for (int n = 2; fs::exists(path); ++n) path = folder / (stem + "-" + std::to_string(n) + ".pdf");
+    return path.string();
+}
+
+bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& error) {
+    if (printer_bytes_so_far.size() <= rendered_) return true;
+    const std::string_view job = one_file_ ? printer_bytes_so_far : printer_bytes_so_far.substr(rendered_);
+    rendered_ = printer_bytes_so_far.size();
+    last_pdf_ = one_file_ ? place_ : FreshJobPath();
+    return RenderEscPToPdf(job, last_pdf_, error);
+}
+
+}  // namespace velunis

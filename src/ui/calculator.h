@@ -1,0 +1,10 @@
+#pragma once
+#include "core/velunis.h"
+
+namespace velunis {
+
+// The calculator dialog over the main form: one formula typed, one result
+// shown, then the form's page comes back.
+void RunCalculator(Velunis& v);
+
+}  // namespace velunis
