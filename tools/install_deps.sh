@@ -3,8 +3,26 @@
 # that this machine lacks. Runs apt-get update only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev
-          nlohmann-json3-dev zlib1g-dev console-data console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core "$@")
+# One package a line, with what it is for in the README's dependency table.
+packages=(
+  cmake
+  g++
+  make
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  libsdl2-dev
+  libpng-dev
+  nlohmann-json3-dev
+  zlib1g-dev
+  console-data
+  console-setup-linux
+  libvterm-dev
+  libcairo2-dev
+  fonts-dejavu-core
+  "$@"
+)
 
 missing=()
 for p in "${packages[@]}"; do
