@@ -71,6 +71,54 @@ TEST(PlatformTest, SavedRectangleComesBackPlainAndInverted) {
     EXPECT_EQ(f.faults.count, 0);
 }
 
+TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
+    // Widths that end inside a byte and on a byte, at every colour depth, in
+    // a buffer that held a larger rectangle before: what comes back is the
+    // rectangle, and the packed words are the pixels from the high bits down.
+    struct Case {
+        int16_t mode;
+        int colours;
+    };
+    for (const Case c : {Case{kModeVga, 16}, Case{kModeEga, 16}, Case{kModeCga1, 4}, Case{kModeCga2, 2}}) {
+        Fixture f;
+        f.io.SetScreenMode(c.mode);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 90; ++x) f.io.PlotPoint(x, y, (x * 7 + y * 3 + x / 5) % c.colours);
+        WordBuffer buffer;
+        f.io.AllocateBuffer(buffer, 2000, false);
+        f.io.SaveRect(0, 0, 39, 39, buffer);
+        for (int w : {1, 3, 8, 13, 17, 32, 45, 77}) {
+            f.io.SaveRect(5, 2, 5 + w - 1, 2 + 9, buffer);
+            const Adapter before = f.io.Screen();
+            for (bool inverted : {false, true}) {
+                f.io.RestoreRect(100, 100, buffer, inverted);
+                const int flip = inverted ? c.colours - 1 : 0;
+                for (int y = 0; y < 10; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        ASSERT_EQ(Px(f.io, 100 + x, 100 + y), before.Pixel(5 + x, 2 + y) ^ flip)
+                            << "mode " << c.mode << " width " << w << " at " << x << "," << y;
+                    }
+                    EXPECT_EQ(Px(f.io, 100 + w, 100 + y), 0) << "mode " << c.mode << " width " << w;
+                }
+            }
+        }
+        EXPECT_EQ(f.faults.count, 0);
+    }
+    Fixture f;
+    f.io.SetScreenMode(kModeCga1);
+    f.io.PlotPoint(0, 0, 1);
+    f.io.PlotPoint(1, 0, 2);
+    f.io.PlotPoint(2, 0, 3);
+    f.io.PlotPoint(4, 0, 3);
+    WordBuffer buffer;
+    f.io.AllocateBuffer(buffer, 10, false);
+    buffer.words.assign(11, 0xFFFF);
+    f.io.SaveRect(0, 0, 4, 0, buffer);
+    EXPECT_EQ(buffer.words[0], 5);
+    EXPECT_EQ(buffer.words[1], 1);
+    EXPECT_EQ(buffer.words[2], 0xC06C);  // 01 10 11 00, then 11 and three blank pixels
+}
+
 TEST(PlatformTest, RectangleBuffersAreCheckedNotOverrun) {
     Fixture f;
     f.io.SetScreenMode(kModeVga);
