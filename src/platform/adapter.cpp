@@ -225,9 +225,14 @@ RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
     img.width = a.Width();
     img.height = a.Height();
     img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    AdapterRenderRect(a, blink_visible, 0, 0, img.width, img.height, img);
+    return img;
+}
+
+void AdapterRenderRect(const Adapter& a, bool blink_visible, int x0, int y0, int x1, int y1, RgbImage& img) {
     if (!a.Graphics()) {
-        for (int row = 0; row < kTextRowsFixed; ++row) {
-            for (int col = 0; col < kTextCols; ++col) {
+        for (int row = y0 / 16; row < std::min(kTextRowsFixed, (y1 + 15) / 16); ++row) {
+            for (int col = x0 / 8; col < std::min(kTextCols, (x1 + 7) / 8); ++col) {
                 const TextCell& cell = a.pages[0][static_cast<size_t>(row * kTextCols + col)];
                 const uint32_t paper = PcColour(cell.bg & 15);
                 const bool hidden = cell.fg >= 16 && !blink_visible;
@@ -239,19 +244,21 @@ RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
                 }
             }
         }
-        return img;
+        return;
     }
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const uint8_t p = a.pixels[i];
-        uint32_t rgb = 0;
-        switch (a.mode) {
-            case kModeCga1: rgb = p == 0 ? PcColour(a.cga1_background) : kCga1Palette[p & 3]; break;
-            case kModeCga2: rgb = p ? 0xFFFFFF : 0x000000; break;
-            default: rgb = PcColour(p); break;
+    for (int y = y0; y < y1; ++y) {
+        const size_t line = static_cast<size_t>(y) * static_cast<size_t>(img.width);
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t p = a.pixels[line + static_cast<size_t>(x)];
+            uint32_t rgb = 0;
+            switch (a.mode) {
+                case kModeCga1: rgb = p == 0 ? PcColour(a.cga1_background) : kCga1Palette[p & 3]; break;
+                case kModeCga2: rgb = p ? 0xFFFFFF : 0x000000; break;
+                default: rgb = PcColour(p); break;
+            }
+            img.pixels[line + static_cast<size_t>(x)] = rgb;
         }
-        img.pixels[i] = rgb;
     }
-    return img;
 }
 
 }  // namespace velunis

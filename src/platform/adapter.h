@@ -67,6 +67,9 @@ struct RgbImage {
     std::vector<uint32_t> pixels;
 };
 RgbImage AdapterRender(const Adapter& a, bool blink_visible);
+// The same for the pixels x0 <= x < x1, y0 <= y < y1 only (in text mode the
+// whole cells they touch), into an image of the screen's size.
+void AdapterRenderRect(const Adapter& a, bool blink_visible, int x0, int y0, int x1, int y1, RgbImage& img);
 
 // The 16 standard PC colours as 0xRRGGBB.
 uint32_t PcColour(int index);
