@@ -155,7 +155,8 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
                           Case{"--adapter hercules", "unknown adapter 'hercules'"},
                           Case{"--headless --keys " + (out / "missing.keys").string(), "cannot read the key script"},
                           Case{"--headless --keys " + (out / "bad.keys").string(), "bad.keys:2:2: unknown key name {Bogus}"},
-                          Case{"--pace -3", "bad pace"}}) {
+                          Case{"--pace -3", "bad pace"},
+                          Case{"--renderer vulkan", "argument 2: unknown renderer 'vulkan'"}}) {
         const std::string command = Quote(VELUNIS_BINARY) + " " + c.args + " > " + Quote((out / "err.txt").string()) + " 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));

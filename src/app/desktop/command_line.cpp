@@ -51,6 +51,11 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
                 throw CommandLineError(argument + 1, "bad pace '" + v + "' (milliseconds, 0 or more)");
             }
             o.pace_ms = ms;
+        } else if (a == "--renderer") {
+            o.renderer = value();
+            if (o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "software") {
+                throw CommandLineError(argument + 1, "unknown renderer '" + o.renderer + "' (auto, gpu or software)");
+            }
         } else if (a == "--help") {
             o.help = true;
         } else if (a == "--version") {
@@ -78,6 +83,8 @@ const char* UsageText() {
            "  --screenshot FILE    at the end, the screen as PNG (headless)\n"
            "  --state FILE         at the end, the program state as JSON (headless)\n"
            "  --pace MS            milliseconds per plotted column in the window\n"
+           "  --renderer KIND      the window's picture: auto (default) | gpu | software;\n"
+           "                       auto also reads VELUNIS_RENDERER\n"
            "  --help, --version\n";
 }
 

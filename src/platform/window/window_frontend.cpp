@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +191,7 @@ TargetState KeepTarget(SDL_Renderer* renderer, SdlPtr<SDL_Texture>& texture, int
 class SdlWindowFrontend final : public Frontend {
 public:
     explicit SdlWindowFrontend(const WindowOptions& options);
+    ~SdlWindowFrontend() override;
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
     void IdleTick() override;
@@ -239,6 +241,12 @@ private:
     uint64_t start_ms_ = 0;
     uint64_t last_picture_ms_ = 0;
     bool pictured_ = false;
+    // For the window benchmark (VELUNIS_WINDOW_STATS set): pictures shown,
+    // and when the first one was, in milliseconds of the system clock.
+    bool stats_ = false;
+    int64_t pictures_ = 0;
+    int64_t first_picture_epoch_ms_ = -1;
+    void CountPicture();
     uint64_t last_pump_ms_ = 0;
     uint64_t last_poll_refresh_ms_ = 0;
     int idle_calls_ = 0;
@@ -274,9 +282,27 @@ SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
     }
     SDL_StartTextInput();
     start_ms_ = SDL_GetTicks64();
+    stats_ = std::getenv("VELUNIS_WINDOW_STATS") != nullptr;
     if (renderer_) {
         Draw();
         SDL_RenderPresent(renderer_.get());
+    }
+}
+
+SdlWindowFrontend::~SdlWindowFrontend() {
+    if (!stats_) return;
+    std::fprintf(stderr, "window: renderer=%s pictures=%lld first_picture_epoch_ms=%lld\n",
+                 renderer_ ? "gpu" : "software", static_cast<long long>(pictures_),
+                 static_cast<long long>(first_picture_epoch_ms_));
+}
+
+void SdlWindowFrontend::CountPicture() {
+    if (!stats_) return;
+    ++pictures_;
+    if (first_picture_epoch_ms_ < 0) {
+        first_picture_epoch_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
     }
 }
 
@@ -406,6 +432,7 @@ int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
         shown_layer_ = layer;
         Draw();
         SDL_RenderPresent(renderer_.get());
+        CountPicture();
         repaint_ = false;
         pictured_ = true;
         last_picture_ms_ = now;
@@ -471,6 +498,7 @@ void SdlWindowFrontend::PushPicture(const std::vector<PixelRect>& rects, bool wh
     } else {
         SDL_UpdateWindowSurfaceRects(window_.get(), pushed.data(), static_cast<int>(pushed.size()));
     }
+    CountPicture();
 }
 
 void SdlWindowFrontend::Upload(PictureLayer& layer, const RgbImage& image) {
