@@ -38,6 +38,7 @@ void ScrollUp(Adapter& a) {
     const int row_px = a.info->cell_h;
     const int text_px = a.info->rows * row_px;
     const size_t width = static_cast<size_t>(a.Width());
+    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
     std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
               a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
     std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
@@ -78,6 +79,24 @@ const std::unordered_map<std::string, uint8_t>& GlyphIndex(int cell_h) {
 
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
+void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
+    if (a.drawn_glyphs.empty()) return;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, a.Width() - 1);
+    y1 = std::min(y1, a.Height() - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const int cols = a.info->cols;
+    const int last_row = std::min(y1 / a.info->cell_h, a.info->rows - 1);
+    const int last_col = std::min(x1 / a.info->cell_w, cols - 1);
+    for (int row = y0 / a.info->cell_h; row <= last_row; ++row) {
+        uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
+        std::fill(cells + x0 / a.info->cell_w, cells + last_col + 1, uint16_t{0});
+    }
+}
+
 void AdapterSetMode(Adapter& a, int16_t mode) {
     a.mode = mode;
     a.info = FindMode(mode);
@@ -85,8 +104,10 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.bg = 0;
     if (a.Graphics()) {
         a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
+        a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
     } else {
         a.pixels.clear();
+        a.drawn_glyphs.clear();
     }
     AdapterClear(a);
 }
@@ -94,6 +115,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
 void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
+        std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
     } else {
         a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
@@ -123,6 +145,18 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
     const uint8_t ink = AdapterMapColour(a, fg);
     const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
     const int x0 = col * cw;
+    // The prompt lines rewrite the same text at every plotted column: a
+    // cell known to show this glyph in this ink is left alone.
+    const bool whole_cell = (row + 1) * chh <= a.Height() && x0 + cw <= a.Width() && row < a.info->rows &&
+                            col < a.info->cols && !a.drawn_glyphs.empty();
+    const size_t cell = static_cast<size_t>(row * a.info->cols + col);
+    const auto known = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
+    if (whole_cell) {
+        if (a.drawn_glyphs[cell] == known) return;
+        a.drawn_glyphs[cell] = known;
+    } else {
+        AdapterForgetGlyphs(a, x0, row * chh, x0 + cw - 1, row * chh + chh - 1);
+    }
     for (int y = 0; y < chh; ++y) {
         const int py = row * chh + y;
         if (py >= a.Height()) break;
@@ -199,10 +233,12 @@ uint8_t AdapterMapColour(const Adapter& a, int colour) {
 void AdapterPoint(Adapter& a, int x, int y, int colour) {
     if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
     a.Pixel(x, y) = AdapterMapColour(a, colour);
+    AdapterForgetGlyphs(a, x, y, x, y);
 }
 
 void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
     if (!a.Graphics()) return;
+    AdapterForgetGlyphs(a, x1, y1, x2, y2);
     const uint8_t c = AdapterMapColour(a, colour);
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);

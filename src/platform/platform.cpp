@@ -219,6 +219,7 @@ void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted
         Fault();
         return;
     }
+    AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
     const int bpp = BitsPerPixel(a);
     const size_t row_bytes = RowBytes(a, w);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer.words[2]);

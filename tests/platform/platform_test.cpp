@@ -2,6 +2,8 @@
 // the pause and key rules, print zones, and faults of failing operations.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/count_faults.h"
 
 #include "platform/headless/headless_frontend.h"
@@ -117,6 +119,45 @@ TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
     EXPECT_EQ(buffer.words[0], 5);
     EXPECT_EQ(buffer.words[1], 1);
     EXPECT_EQ(buffer.words[2], 0xC06C);  // 01 10 11 00, then 11 and three blank pixels
+}
+
+TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
+    // A glyph written over itself is skipped; every other way of writing
+    // pixels into its cell must make the next write draw it again.
+    struct Case {
+        const char* what;
+        std::function<void(Platform&, WordBuffer&)> draw;
+    };
+    const Case cases[] = {
+        {"line", [](Platform& io, WordBuffer&) { io.DrawLine(0, 16 * 3 + 5, 639, 16 * 3 + 9, 12); }},
+        {"point", [](Platform& io, WordBuffer&) { io.PlotPoint(8 * 5 + 3, 16 * 3 + 2, 12); }},
+        {"restored rectangle", [](Platform& io, WordBuffer& buffer) { io.RestoreRect(8 * 5 - 3, 16 * 3 - 4, buffer, true); }},
+        {"clear", [](Platform& io, WordBuffer&) { io.ClearScreen(); }},
+        {"other ink", [](Platform& io, WordBuffer&) {
+             io.SetColour(9);
+             io.MoveCursor(4, 6);
+             io.WriteText("A");
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.io.SetScreenMode(kModeVga);
+        WordBuffer buffer;
+        f.io.AllocateBuffer(buffer, 200, false);
+        f.io.SaveRect(0, 0, 19, 19, buffer);
+        f.io.SetColour(14);
+        f.io.MoveCursor(4, 6);
+        f.io.WriteText("A");
+        const Adapter drawn = f.io.Screen();
+        c.draw(f.io, buffer);
+        f.io.SetColour(14);
+        f.io.MoveCursor(4, 6);
+        f.io.WriteText("A");
+        for (int y = 16 * 3; y < 16 * 4; ++y) {
+            for (int x = 8 * 5; x < 8 * 6; ++x) ASSERT_EQ(Px(f.io, x, y), drawn.Pixel(x, y)) << c.what << " at " << x << "," << y;
+        }
+        EXPECT_EQ(f.faults.count, 0) << c.what;
+    }
 }
 
 TEST(PlatformTest, RectangleBuffersAreCheckedNotOverrun) {
