@@ -254,8 +254,10 @@ Outcome FormCycle(Velunis& v) {
         PaintCursor(v, f, false);
         const auto last = static_cast<uint8_t>(f.KeyText.back());
         // Up and Down are told by their last character, so the letters H and
-        // P validate the axes too.
-        if (f.CurrentField <= 6 && (f.KeyText == std::string(1, kEnter) || last == kUp || last == kDown)) {
+        // P validate the axes too. Ctrl+D draws as Enter does, so it checks
+        // them as well.
+        if (f.CurrentField <= 6 && (f.KeyText == std::string(1, kEnter) || f.KeyText == std::string(1, kCtrlD) ||
+                                    last == kUp || last == kDown)) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);

@@ -1,0 +1,112 @@
+#include "study/quadrature.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velunis {
+
+namespace {
+
+// A step whose halves keep disagreeing is given up after this many fresh
+// evaluations, or when its parts no longer split in single precision.
+constexpr int kMaxEvaluations = 20000;
+constexpr int kMaxDepth = 60;
+// Rounding of the single-precision values, relative to a piece: the halves
+// cannot agree better, and the bound carries it.
+constexpr double kValueRounding = 1e-6;
+
+double Piece(PieceRule rule, CurvePoint a, CurvePoint b) {
+    const double w = static_cast<double>(b.x) - a.x;
+    if (rule == PieceRule::Area) return 0.5 * (static_cast<double>(a.y) + b.y) * w;
+    return std::hypot(w, static_cast<double>(b.y) - a.y);
+}
+
+// The piece over a..b from its two halves, with the first error term of
+// the halving taken away (the trapezoids become Simpson's rule).
+double Estimate(PieceRule rule, CurvePoint a, CurvePoint m, CurvePoint b) {
+    const double one = Piece(rule, a, b);
+    const double two = Piece(rule, a, m) + Piece(rule, m, b);
+    return two + (two - one) / 3;
+}
+
+struct Refinement {
+    const FreshValues& f;
+    PieceRule rule;
+    double tolerance;
+    int evaluations = 0;
+    StepMeasure result;
+
+    bool Midpoint(CurvePoint a, CurvePoint b, int depth, CurvePoint& m) {
+        const float x = a.x + (b.x - a.x) * 0.5f;
+        if (!(x > a.x && x < b.x) || depth > kMaxDepth || ++evaluations > kMaxEvaluations) {
+            result.end = StepEnd::NoConvergence;
+            result.at = x;
+            return false;
+        }
+        float y = 0;
+        if (!f(x, y)) {
+            result.end = StepEnd::NoValue;
+            result.at = x;
+            return false;
+        }
+        m = {x, y};
+        return true;
+    }
+
+    // a, m, b with the estimate `whole` over a..b from them.
+    bool Refine(CurvePoint a, CurvePoint m, CurvePoint b, double whole, int depth) {
+        CurvePoint q1, q3;
+        if (!Midpoint(a, m, depth, q1) || !Midpoint(m, b, depth, q3)) return false;
+        const double left = Estimate(rule, a, q1, m);
+        const double right = Estimate(rule, m, q3, b);
+        const double halves = left + right;
+        const double disagreement = std::fabs(halves - whole);
+        const double rounding = kValueRounding * (std::fabs(left) + std::fabs(right));
+        const double allowed = std::max(tolerance * (static_cast<double>(b.x) - a.x), rounding);
+        if (disagreement <= allowed) {
+            result.value += halves + (halves - whole) / 15;
+            result.bound += disagreement + rounding;
+            return true;
+        }
+        return Refine(a, q1, m, left, depth + 1) && Refine(m, q3, b, right, depth + 1);
+    }
+};
+
+// The half unit of the last digit a value keeps on the screen: four
+// decimals up to 3, one fewer for each tenfold up to 30000, and seven
+// significant digits beyond.
+double HalfUnitShown(float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    double unit = 1e-4;
+    for (double upper = 3; upper <= 30000; upper *= 10, unit *= 10) {
+        if (magnitude <= upper) return unit / 2;
+    }
+    return std::pow(10.0, std::floor(std::log10(magnitude)) - 6) / 2;
+}
+
+}  // namespace
+
+StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint to, double tolerance) {
+    Refinement r{f, rule, tolerance, 0, StepMeasure{}};
+    if (!(to.x > from.x)) return r.result;
+    CurvePoint m;
+    if (!r.Midpoint(from, to, 0, m)) return r.result;
+    if (!r.Refine(from, m, to, Estimate(rule, from, m, to), 0)) {
+        r.result.value = 0;
+        r.result.bound = 0;
+    }
+    return r.result;
+}
+
+float PrintedBound(float total, double bound) {
+    const double half_unit = HalfUnitShown(total);
+    if (bound <= half_unit / 10) return 0;
+    const double whole = half_unit + bound;
+    const double digit = std::pow(10.0, std::floor(std::log10(whole)));
+    const double up = std::ceil(whole / digit * (1 - 1e-12)) * digit;
+    float shown = static_cast<float>(up);
+    if (static_cast<double>(shown) < up) shown = std::nextafter(shown, 2 * shown + 1);
+    return shown;
+}
+
+}  // namespace velunis
