@@ -7,10 +7,13 @@ namespace velunis {
 
 namespace {
 
-// A step whose halves keep disagreeing is given up after this many fresh
-// evaluations, or when its parts no longer split in single precision.
+// A step is halved at most this many times. A part that small whose halves
+// still disagree is kept, with the disagreement in the bound, when that is
+// below a thousandth of the part (the rounding of a function that
+// single precision computes coarsely); more, and the part holds a pole.
+constexpr int kMaxDepth = 12;
+constexpr double kKeptDisagreement = 1e-3;
 constexpr int kMaxEvaluations = 20000;
-constexpr int kMaxDepth = 60;
 // Rounding of the single-precision values, relative to a piece: the halves
 // cannot agree better, and the bound carries it.
 constexpr double kValueRounding = 1e-6;
@@ -36,9 +39,15 @@ struct Refinement {
     int evaluations = 0;
     StepMeasure result;
 
-    bool Midpoint(CurvePoint a, CurvePoint b, int depth, CurvePoint& m) {
+    // False when a..b has no single-precision number inside.
+    static bool Splits(CurvePoint a, CurvePoint b) {
         const float x = a.x + (b.x - a.x) * 0.5f;
-        if (!(x > a.x && x < b.x) || depth > kMaxDepth || ++evaluations > kMaxEvaluations) {
+        return x > a.x && x < b.x;
+    }
+
+    bool Midpoint(CurvePoint a, CurvePoint b, CurvePoint& m) {
+        const float x = a.x + (b.x - a.x) * 0.5f;
+        if (++evaluations > kMaxEvaluations) {
             result.end = StepEnd::NoConvergence;
             result.at = x;
             return false;
@@ -55,18 +64,32 @@ struct Refinement {
 
     // a, m, b with the estimate `whole` over a..b from them.
     bool Refine(CurvePoint a, CurvePoint m, CurvePoint b, double whole, int depth) {
+        if (!Splits(a, m) || !Splits(m, b)) {
+            // As fine as single precision goes: what the points give, with
+            // the whole halving difference as its bound.
+            result.value += whole;
+            result.bound += std::fabs(whole - Piece(rule, a, b)) + kValueRounding * std::fabs(whole);
+            return true;
+        }
         CurvePoint q1, q3;
-        if (!Midpoint(a, m, depth, q1) || !Midpoint(m, b, depth, q3)) return false;
+        if (!Midpoint(a, m, q1) || !Midpoint(m, b, q3)) return false;
         const double left = Estimate(rule, a, q1, m);
         const double right = Estimate(rule, m, q3, b);
         const double halves = left + right;
         const double disagreement = std::fabs(halves - whole);
         const double rounding = kValueRounding * (std::fabs(left) + std::fabs(right));
         const double allowed = std::max(tolerance * (static_cast<double>(b.x) - a.x), rounding);
-        if (disagreement <= allowed) {
+        const bool smallest = depth >= kMaxDepth;
+        if (disagreement <= allowed ||
+            (smallest && disagreement <= kKeptDisagreement * (1 + std::fabs(left) + std::fabs(right)))) {
             result.value += halves + (halves - whole) / 15;
             result.bound += disagreement + rounding;
             return true;
+        }
+        if (smallest) {
+            result.end = StepEnd::NoConvergence;
+            result.at = m.x;
+            return false;
         }
         return Refine(a, q1, m, left, depth + 1) && Refine(m, q3, b, right, depth + 1);
     }
@@ -89,8 +112,13 @@ double HalfUnitShown(float value) {
 StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint to, double tolerance) {
     Refinement r{f, rule, tolerance, 0, StepMeasure{}};
     if (!(to.x > from.x)) return r.result;
+    if (!Refinement::Splits(from, to)) {
+        r.result.value = Piece(rule, from, to);
+        r.result.bound = std::fabs(r.result.value);
+        return r.result;
+    }
     CurvePoint m;
-    if (!r.Midpoint(from, to, 0, m)) return r.result;
+    if (!r.Midpoint(from, to, m)) return r.result;
     if (!r.Refine(from, m, to, Estimate(rule, from, m, to), 0)) {
         r.result.value = 0;
         r.result.bound = 0;
