@@ -105,7 +105,16 @@ void IntegralStudy(Velunis& v, bool arc_length) {
         from = to;
     }
     const float bound = PrintedBound(shown, sum.bound);
-    if (bound > 0) Write(io, "±" + FormatNumber(bound));
+    if (bound > 0) {
+        const std::string beside = "±" + FormatNumber(bound);
+        if (io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) {
+            Write(io, beside);
+        } else {
+            // The print menu would cover the bound (40 columns): fewer digits.
+            io.MoveCursor(s.TextRows, kTotalColumn);
+            io.WriteNumber(RoundForDisplay(RoundedToBound(shown, bound)));
+        }
+    }
     io.WriteText(std::string(9, ' '));
     s.AbortFlag = 0;
 }

@@ -7,11 +7,14 @@ namespace velunis {
 
 namespace {
 
-// A step is halved at most this many times. A part that small whose halves
-// still disagree is kept, with the disagreement in the bound, when that is
-// below a thousandth of the part (the rounding of a function that
-// single precision computes coarsely); more, and the part holds a pole.
-constexpr int kMaxDepth = 12;
+// A step is halved this many times before its parts are judged. A part
+// that small whose halves still disagree is kept, with the disagreement in
+// the bound, when that is below a thousandth of the part (the rounding of
+// a function that single precision computes coarsely); otherwise it is
+// halved on, down to single precision itself. What is left there of an
+// integrable singularity (1/sqrt|x|) is tiny; of a pole (1/x and worse),
+// as large as the part: the integral does not exist.
+constexpr int kJudgedDepth = 12;
 constexpr double kKeptDisagreement = 1e-3;
 constexpr int kMaxEvaluations = 20000;
 // Rounding of the single-precision values, relative to a piece: the halves
@@ -66,9 +69,15 @@ struct Refinement {
     bool Refine(CurvePoint a, CurvePoint m, CurvePoint b, double whole, int depth) {
         if (!Splits(a, m) || !Splits(m, b)) {
             // As fine as single precision goes: what the points give, with
-            // the whole halving difference as its bound.
+            // the whole halving difference as its bound, unless that is a pole's.
+            const double left_over = std::fabs(whole - Piece(rule, a, b));
+            if (left_over > kKeptDisagreement * (1 + std::fabs(whole))) {
+                result.end = StepEnd::NoConvergence;
+                result.at = m.x;
+                return false;
+            }
             result.value += whole;
-            result.bound += std::fabs(whole - Piece(rule, a, b)) + kValueRounding * std::fabs(whole);
+            result.bound += left_over + kValueRounding * std::fabs(whole);
             return true;
         }
         CurvePoint q1, q3;
@@ -79,17 +88,12 @@ struct Refinement {
         const double disagreement = std::fabs(halves - whole);
         const double rounding = kValueRounding * (std::fabs(left) + std::fabs(right));
         const double allowed = std::max(tolerance * (static_cast<double>(b.x) - a.x), rounding);
-        const bool smallest = depth >= kMaxDepth;
+        const bool judged = depth >= kJudgedDepth;
         if (disagreement <= allowed ||
-            (smallest && disagreement <= kKeptDisagreement * (1 + std::fabs(left) + std::fabs(right)))) {
+            (judged && disagreement <= kKeptDisagreement * (1 + std::fabs(left) + std::fabs(right)))) {
             result.value += halves + (halves - whole) / 15;
             result.bound += disagreement + rounding;
             return true;
-        }
-        if (smallest) {
-            result.end = StepEnd::NoConvergence;
-            result.at = m.x;
-            return false;
         }
         return Refine(a, q1, m, left, depth + 1) && Refine(m, q3, b, right, depth + 1);
     }
@@ -135,6 +139,12 @@ float PrintedBound(float total, double bound) {
     float shown = static_cast<float>(up);
     if (static_cast<double>(shown) < up) shown = std::nextafter(shown, 2 * shown + 1);
     return shown;
+}
+
+float RoundedToBound(float total, float printed_bound) {
+    if (!(printed_bound > 0)) return total;
+    const double unit = std::pow(10.0, std::ceil(std::log10(2.0 * printed_bound)));
+    return static_cast<float>(std::nearbyint(static_cast<double>(total) / unit) * unit);
 }
 
 }  // namespace velunis

@@ -51,4 +51,8 @@ struct BoundedTotal {
 // one significant digit.
 float PrintedBound(float total, double bound);
 
+// Where a line has no room for the bound: the total rounded to the power of
+// ten that the printed bound reaches, so that no digit beyond it is shown.
+float RoundedToBound(float total, float printed_bound);
+
 }  // namespace velunis

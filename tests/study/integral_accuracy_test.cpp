@@ -29,7 +29,7 @@ struct Shown {
 };
 
 Shown ReadShown(const HeadlessRun& run, const std::string& label) {
-    const std::string line = run.TextAt(kPrompt, 1, 60);
+    const std::string line = run.TextAt(run.v->state.TextRows, 1, 40);
     const size_t at = line.find(label);
     EXPECT_NE(at, std::string::npos) << line;
     Shown shown;
@@ -54,7 +54,8 @@ double HalfUnit(double value) {
 }
 
 void ExpectWithinStatedBound(const HeadlessRun& run, const std::string& label, double truth, const std::string& name) {
-    ASSERT_EQ(run.TextAt(kPrompt, 67, 14), ":Menú Imprimir") << name << ": " << run.TextAt(kPrompt, 1, 60);
+    const ProgramState& s = run.v->state;
+    ASSERT_EQ(run.TextAt(s.TextRows, s.PromptColumn, 14), ":Menú Imprimir") << name << ": " << run.TextAt(s.TextRows, 1, 40);
     const Shown shown = ReadShown(run, label);
     const double stated = shown.bound > 0 ? shown.bound : 1.1 * HalfUnit(shown.value);
     EXPECT_LE(std::fabs(shown.value - truth), stated)
@@ -82,11 +83,14 @@ struct IntegralCase {
     std::string keys;   // from the first key after the title screen
     const char* label;
     double truth;
+    std::vector<std::string> args = {};
 };
 
 TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
     const double sqrt_part = 2 * std::sqrt(1.0126) + 2 * std::sqrt(0.9874);
     const double parabola_arc = (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4;
+    const auto log_antiderivative = [](double x) { return (x - 0.3333) * std::log(std::fabs(x - 0.3333)) - x; };
+    const double log_part = log_antiderivative(1) - log_antiderivative(-1);
     const std::vector<IntegralCase> cases = {
         {"TanUpToNearItsPole", "TAN(X){Enter}O90{Enter}1.57{Enter}", "Integral definida =", -std::log(std::cos(1.57))},
         {"InverseRootFromNearZero", "X^(-.5){Enter}O9.001{Enter}1{Enter}", "Integral definida =",
@@ -103,6 +107,16 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
          Simpson([](double x) { return std::sin(1 / x); }, 0.01, 1, 4000000)},
         {"IntegrableSingularityBetweenSamples", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}",
          "Integral definida =", sqrt_part},
+        {"LogSingularityBetweenSamples", "LN(ABS(X-.3333)){Enter}O9-1{Enter}1{Enter}", "Integral definida =",
+         log_part},
+        // Sampling step 2; and the 40 columns of CGA1, where the line has no
+        // room for a bound and shows fewer digits instead.
+        {"SingularityEverySecondColumn", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
+         sqrt_part, {"R"}},
+        {"SingularityInFortyColumns", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
+         sqrt_part, {"C"}},
+        {"TanInFortyColumns", "TAN(X){Enter}O90{Enter}1.57{Enter}", "Integral definida =", -std::log(std::cos(1.57)),
+         {"C"}},
         {"ArcOfTheParabola", "X^2{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
         {"ArcFromAVerticalTangent", "X^0.5{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
         {"AreaAcrossACrossing", "SIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}", "Area=",
@@ -114,7 +128,7 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
          1 - std::cos(3000.0)},
     };
     for (const IntegralCase& c : cases) {
-        auto run = RunScript("A" + c.keys);
+        auto run = RunScript("A" + c.keys, c.args);
         ExpectWithinStatedBound(run, c.label, c.truth, c.name);
     }
 }
