@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/checked_math.h"
 
 namespace velunis {
 
@@ -136,8 +139,9 @@ float PrintedBound(float total, double bound) {
     const double whole = half_unit + bound;
     const double digit = std::pow(10.0, std::floor(std::log10(whole)));
     const double up = std::ceil(whole / digit * (1 - 1e-12)) * digit;
-    float shown = static_cast<float>(up);
-    if (static_cast<double>(shown) < up) shown = std::nextafter(shown, 2 * shown + 1);
+    float shown = 0;
+    if (!TryStoreFloat(up, shown)) return std::numeric_limits<float>::max();
+    if (static_cast<double>(shown) < up) shown = std::nextafter(shown, std::numeric_limits<float>::infinity());
     return shown;
 }
 
