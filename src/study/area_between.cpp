@@ -91,6 +91,9 @@ void AreaBetweenFunctions(Velunis& v) {
         const StepMeasure step = MeasureStep(gap, PieceRule::Area, from, to, kStepTolerance);
         if (!ReportStepEnd(v, step, ", NO TE IMATGE        ")) return;
         area.Add(step);
+        // The limits as single precision holds them.
+        if (from.x == lower.x) area.bound += LimitRounding(PieceRule::Area, from, to);
+        if (last) area.bound += LimitRounding(PieceRule::Area, to, from);
         if (!CheckedStoreFloat(v.faults, area.total, shown)) {
             ReportTooLarge(v, to.x);
             return;

@@ -91,6 +91,9 @@ void IntegralStudy(Velunis& v, bool arc_length) {
         const StepMeasure step = MeasureStep(f.Values(), rule, from, to, kStepTolerance);
         if (!ReportStepEnd(v, step, ", NO TE IMATGE         ")) return;
         sum.Add(step);
+        // The limits as single precision holds them.
+        if (from.x == lower.x) sum.bound += LimitRounding(rule, from, to);
+        if (last) sum.bound += LimitRounding(rule, to, from);
         if (!CheckedStoreFloat(v.faults, sum.total, shown)) {
             ReportTooLarge(v, to.x);
             return;

@@ -133,6 +133,15 @@ StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, C
     return r.result;
 }
 
+double LimitRounding(PieceRule rule, CurvePoint end, CurvePoint neighbour) {
+    const double x = std::fabs(static_cast<double>(end.x));
+    const double half_place = (static_cast<double>(std::nextafter(std::fabs(end.x), 2 * std::fabs(end.x) + 1)) - x) / 2;
+    if (rule == PieceRule::Area) return half_place * std::fabs(static_cast<double>(end.y));
+    const double run = static_cast<double>(neighbour.x) - end.x;
+    if (run == 0) return half_place;
+    return half_place * std::hypot(1.0, (static_cast<double>(neighbour.y) - end.y) / run);
+}
+
 float PrintedBound(float total, double bound) {
     const double half_unit = HalfUnitShown(total);
     if (bound <= half_unit / 10) return 0;

@@ -32,6 +32,11 @@ struct StepMeasure {
 // `tolerance` is the disagreement allowed per unit of x.
 StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint to, double tolerance);
 
+// What the single-precision rounding of a typed limit `end` can move the
+// measure by: half its last place times the value there (area), or times
+// the slope of the chord to its neighbouring point (length).
+double LimitRounding(PieceRule rule, CurvePoint end, CurvePoint neighbour);
+
 // The disagreement per unit of x the studies allow.
 constexpr double kStepTolerance = 1e-6;
 

@@ -53,11 +53,12 @@ double HalfUnit(double value) {
     return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 6) / 2;
 }
 
-void ExpectWithinStatedBound(const HeadlessRun& run, const std::string& label, double truth, const std::string& name) {
+void ExpectWithinStatedBound(const HeadlessRun& run, const std::string& label, double truth, const std::string& name,
+                             double last_digit) {
     const ProgramState& s = run.v->state;
     ASSERT_EQ(run.TextAt(s.TextRows, s.PromptColumn, 14), ":Menú Imprimir") << name << ": " << run.TextAt(s.TextRows, 1, 40);
     const Shown shown = ReadShown(run, label);
-    const double stated = shown.bound > 0 ? shown.bound : 1.1 * HalfUnit(shown.value);
+    const double stated = last_digit > 0 ? last_digit : shown.bound > 0 ? shown.bound : 1.1 * HalfUnit(shown.value);
     EXPECT_LE(std::fabs(shown.value - truth), stated)
         << name << ": shown " << shown.value << " ± " << shown.bound << ", truth " << truth;
 }
@@ -84,6 +85,10 @@ struct IntegralCase {
     const char* label;
     double truth;
     std::vector<std::string> args = {};
+    // In 40 columns the line has no room for a bound: the total is rounded
+    // to the power of ten the bound reaches, so its last digit is within
+    // one unit. The unit of that digit, for these cases.
+    double last_digit = 0;
 };
 
 TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
@@ -114,9 +119,9 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
         {"SingularityEverySecondColumn", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
          sqrt_part, {"R"}},
         {"SingularityInFortyColumns", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
-         sqrt_part, {"C"}},
+         sqrt_part, {"C"}, 0.01},
         {"TanInFortyColumns", "TAN(X){Enter}O90{Enter}1.57{Enter}", "Integral definida =", -std::log(std::cos(1.57)),
-         {"C"}},
+         {"C"}, 0.01},
         {"ArcOfTheParabola", "X^2{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
         {"ArcFromAVerticalTangent", "X^0.5{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
         {"AreaAcrossACrossing", "SIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}", "Area=",
@@ -129,7 +134,7 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
     };
     for (const IntegralCase& c : cases) {
         auto run = RunScript("A" + c.keys, c.args);
-        ExpectWithinStatedBound(run, c.label, c.truth, c.name);
+        ExpectWithinStatedBound(run, c.label, c.truth, c.name, c.last_digit);
     }
 }
 
