@@ -242,9 +242,13 @@ Slope SlopeAt(const FreshValues& f, float x, float y, float h) {
         return slope;
     }
     // Both sides agree: the symmetric quotients give the value with less
-    // rounding than the one-sided ones.
+    // rounding than the one-sided ones, as long as they tell the same.
     const Side central = Symmetric(f, x, y, h, false);
     if (central.state != SideState::Values || central.settled.how != Settles::Value) return slope;
+    const Settled& l = sides.left.settled;
+    const Settled& r = sides.right.settled;
+    const double tolerance = 1e-3 * std::fabs(slope.value) + 2 * (l.error + r.error + central.settled.error) + 1e-6;
+    if (std::fabs(central.settled.value - slope.value) > tolerance) return slope;
     return FiniteSlope(central.settled.value);
 }
 
