@@ -21,6 +21,14 @@ packages=(
   libvterm-dev
   libcairo2-dev
   fonts-dejavu-core
+  bc
+  dpkg-dev
+  fakeroot
+  lintian
+  desktop-file-utils
+  appstream
+  man-db
+  xdg-user-dirs
   "$@"
 )
 
