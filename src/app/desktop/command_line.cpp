@@ -42,7 +42,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 // never need one.
 CommandLineError UnknownOption(const std::string& word, int argument) {
     std::string_view closest;
-    size_t best = 3;   // farther than two edits is no obvious typo
+    // Farther than two edits is no obvious typo, nor is a single letter.
+    size_t best = word.size() > 2 ? 3 : 0;
     for (std::string_view option : kOptions) {
         const size_t d = EditDistance(word, option);
         if (d < best) {
