@@ -30,6 +30,8 @@ void PrintGraph(Velunis& v) {
         io.MoveCursor(s.TextRows - 1, 1);
         io.WriteText(std::string(38, ' '));
         WriteAt(io, s.TextRows, 1, "Opció imprimir pantalla només mode CGA");
+        // The job has sent its last byte: its PDF is made before the wait.
+        io.PrintJobEnded();
         WaitKey(v);
         return;
     }
