@@ -21,13 +21,13 @@ packages=(
   libvterm-dev
   libcairo2-dev
   fonts-dejavu-core
-  bc
   dpkg-dev
   fakeroot
   lintian
   desktop-file-utils
   appstream
   man-db
+  poppler-utils
   xdg-user-dirs
   "$@"
 )
