@@ -90,23 +90,26 @@ testing::HeadlessRun RunAsWindow(const std::string& keys, const std::vector<std:
     return run;
 }
 
-// In VGA the job ends at the message that the graph copy is CGA only: the
-// PDF is whole while the message waits, and the row above says where it is.
+// In VGA the job ends before the message that the graph copy is CGA only:
+// the PDF is whole by then, and the prompt line says where it is until a
+// key; the message comes after.
 TEST_F(FakeHome, WindowJobGoesToTheDocumentsFolderAndSaysWhere) {
     if (!HaveXdgUserDir()) GTEST_SKIP() << "xdg-user-dir is not installed";
     NameDocumentsFolder("Documents");
     fs::create_directories(home_ / "Documents");
     auto run = RunAsWindow("AX*X-1{Enter}I", {});
-    EXPECT_EQ(run.TextAt(30, 1, 38), "Opció imprimir pantalla només mode CGA");
     std::vector<fs::path> pdfs;
     for (const auto& entry : fs::directory_iterator(home_ / "Documents")) pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);
     const std::string name = pdfs[0].filename().string();
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(velunis-\d{8}-\d{6}\.pdf)"))) << name;
     const std::string notice = "Imprès a ~/Documents/" + name;
-    EXPECT_EQ(run.TextAt(29, 1, static_cast<int>(notice.size()) - 1), notice);   // è is one cell
+    EXPECT_EQ(run.TextAt(30, 1, static_cast<int>(notice.size()) - 1), notice);   // è is one cell
     const std::string pdf = ReadWholeFile(pdfs[0].string());
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+
+    auto after_key = RunAsWindow("AX*X-1{Enter}Ix", {});
+    EXPECT_EQ(after_key.TextAt(30, 1, 40), "Opció imprimir pantalla només mode CGA  ");
 }
 
 // In CGA the job waits at the graph copy's question; a run that ends there

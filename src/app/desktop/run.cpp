@@ -14,6 +14,7 @@
 #include "app/desktop/documents_folder.h"
 #include "app/desktop/state_dump.h"
 #include "platform/text_out.h"
+#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -27,12 +28,17 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
 
 namespace {
 
-// In the window, the row above the prompt line says where a job's PDF went.
+// In the window, the prompt line says where a job's PDF went until a key
+// is pressed.
 void ShowPdfPlace(Velunis& v, const std::string& pdf) {
     const int width = v.state.ScreenMode == 1 ? 39 : 79;
     const std::string lead = "Imprès a ";
-    std::string text = lead + ShownPath(pdf, static_cast<size_t>(width) - lead.size());
-    WriteAt(v.io, v.state.TextRows - 1, 1, text);
+    const std::string text = lead + ShownPath(pdf, static_cast<size_t>(width) - lead.size());
+    const int row = v.state.TextRows;
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
+    WriteAt(v.io, row, 1, text);
+    WaitKey(v);
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
 }
 
 }  // namespace
