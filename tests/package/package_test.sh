@@ -57,6 +57,14 @@ for f in usr/bin/velunis \
          usr/share/doc/velunis/README.md; do
   [ -e "$root/$f" ] || fail "the package lacks $f"
 done
+# Each icon is as large as its folder says (the PNG header's width and height).
+for size in 16 32 48 64 128 256; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/velunis.png"
+  [ -e "$png" ] || fail "no ${size}x${size} icon"
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
+done
+grep -q "<svg" "$root/usr/share/icons/hicolor/scalable/apps/velunis.svg" || fail "the SVG icon is no SVG"
 desktop-file-validate "$root/usr/share/applications/cat.velunis.Velunis.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/cat.velunis.Velunis.metainfo.xml" || fail "appstreamcli validate"
 for page in usr/share/man/man1/velunis.1.gz usr/share/man/en/man1/velunis.1.gz; do
