@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The random-key soak at any size: bench/soak.sh [KEYS_PER_PROFILE]
 # Runs the soak test binary with a larger key count per configuration.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts under the prefix: the program, its desktop
 # entry, icon and AppStream metainfo, the manual pages and the documents.
 # Nothing is read from the prefix at run time, so any prefix works.

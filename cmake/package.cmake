@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder (or tools/make_deb.sh).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velunis)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed program: the Debian package built, checked and unpacked,
 # and a plain `cmake --install` into a prefix of its own; both run
 # headless from another folder. Skipped (77) only when the Debian tools

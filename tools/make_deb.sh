@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package as a packager would: a plain release build
 # without tests or benchmarks (in build-deb/), then cpack. The .deb is
 # written to the current folder.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Puts the licence line at the head of every source file that lacks it:
 #   tools/spdx_headers.sh          add the missing lines
 #   tools/spdx_headers.sh --check  list the files without one (status 1 if any)
 # C++ files get "// SPDX-License-Identifier: GPL-2.0-or-later" as their first
 # line; shell, CMake and YAML files "# ..." after any "#!" line.
 set -euo pipefail
+# One compound command, read whole before it runs: the script is one of the
+# files it may change.
+{
 cd "$(dirname "$0")/.."
 check=false
 [ "${1:-}" = "--check" ] && check=true
@@ -36,3 +40,4 @@ done < <(git ls-files -z -- src tests tools bench cmake .ci CMakeLists.txt run.s
 
 if $check && [ "$missing" -gt 0 ]; then exit 1; fi
 exit 0
+}

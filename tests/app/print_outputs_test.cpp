@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a run's print jobs go: the documents folder of a window run, the
 // notice of the PDF's place, and a job's PDF made as soon as its bytes are sent.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key scripts of tests/scenarios run through the velunis binary as a
 // user would run it, each checked against the expectations beside it:
 //   args ARGS...          command-line words (options and tail)

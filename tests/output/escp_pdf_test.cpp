@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering the printer's ESC/P stream to PDF: text on the pica grid with
 // tab stops, double width and bold, bit images at their printed size, page
 // breaks, and streams that are empty, cut off or garbage.

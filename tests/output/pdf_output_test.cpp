@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PDFs of a run's print jobs: one file rewritten after every job, or a
 // new time-stamped file per job.
 #include <gtest/gtest.h>

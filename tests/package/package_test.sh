@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # package_test.sh BUILD_DIR SOURCE_DIR: builds the Debian package from the
 # build, checks it and its files with the Debian tools, unpacks it and runs
 # the unpacked program headless from another folder; then does the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the graph as a user sees it: axes in every profile, curves into the
 // sample store, interrupting and resuming, the kept or redrawn image, and the
 // study menu line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator dialog and the field editor it shares with the value prompts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/escp_pdf.h"
 
 #include <cairo-pdf.h>
