@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzzes the formula compiler and evaluator for SECONDS (default 60) with
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer. Needs clang.
 # Not part of the test suite. Findings land in the build folder as crash-*.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/desktop/run.h"
 
 #include <cstdio>
@@ -11,7 +12,10 @@
 #include "platform/print_screen.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
+#include "app/desktop/documents_folder.h"
 #include "app/desktop/state_dump.h"
+#include "platform/text_out.h"
+#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -23,23 +27,45 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
     return p;
 }
 
+namespace {
+
+// In the window, the prompt line says where a job's PDF went until a key
+// is pressed.
+void ShowPdfPlace(Velunis& v, const std::string& pdf) {
+    const int width = v.state.ScreenMode == 1 ? 39 : 79;
+    const std::string lead = "Imprès a ";
+    const std::string text = lead + ShownPath(pdf, static_cast<size_t>(width) - lead.size());
+    const int row = v.state.TextRows;
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
+    WriteAt(v.io, row, 1, text);
+    WaitKey(v);
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
+}
+
+}  // namespace
+
 void RunOn(Velunis& v, const RunOptions& options) {
     Platform& io = v.io;
     io.print_screen = PrintScreenEscP;
     if (options.run_shell) io.shell = RunShellSession;
     // Print jobs as PDF: into --pdf PATH, or in the window without a printer
-    // one file per job in the current folder.
+    // one file per job in the user's documents folder.
     std::optional<PdfJobWriter> pdf;
     if (!options.pdf_path.empty()) {
         pdf = PdfJobWriter::OneFile(options.pdf_path);
     } else if (options.window && options.printer_path.empty()) {
-        pdf = PdfJobWriter::FilePerJob();
+        pdf = PdfJobWriter::FilePerJob(DocumentsFolder());
     }
     if (pdf) {
-        io.print_job_ended = [&pdf](Platform& platform) {
+        io.print_job_ended = [&pdf, &v, &options, handled = size_t{0}](Platform& platform) mutable {
             std::string error;
-            if (!pdf->JobEnded(platform.PrinterPort().Sent(), error)) {
+            const std::string_view sent = platform.PrinterPort().Sent();
+            const bool new_bytes = sent.size() > handled;
+            handled = sent.size();
+            if (!pdf->JobEnded(sent, error)) {
                 std::fprintf(stderr, "velunis: %s\n", error.c_str());
+            } else if (options.window && new_bytes) {
+                ShowPdfPlace(v, pdf->LastPdf());
             }
         };
     }
@@ -47,6 +73,12 @@ void RunOn(Velunis& v, const RunOptions& options) {
         RunProgram(v, options.tail);
     } catch (const RunEnded&) {
         // The key script ran out or the window was closed.
+    }
+    // A job cut short by the end of the run (the window closed while a
+    // message waited) still has its bytes on paper.
+    if (pdf) {
+        std::string error;
+        if (!pdf->JobEnded(io.PrinterPort().Sent(), error)) std::fprintf(stderr, "velunis: %s\n", error.c_str());
     }
     io.print_job_ended = nullptr;
 }
