@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "study/one_sided_slope.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Formulas that overflow, divide by zero, take logarithms of negatives or
 // raise 0 and negatives to powers, through every study, in every profile
 // and with the switches: each run must end by itself, and neither the state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The definite integral, the arc length and the area between two functions
 // against their true values: singular ends, poles just outside the limits,
 // kinks, crossings, oscillation, integrable singularities between samples,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The derivative and second derivative at a point from fresh values on both
 // sides, against closed forms: smooth points, kinks at and near x, cusps,
 // vertical tangents, ends of the domain and points beside a pole.
