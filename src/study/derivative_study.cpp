@@ -86,11 +86,7 @@ void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     Write(io, "y'=");
     io.WriteNumber(RoundForDisplay(slope.value));
     // The tangent through (x, y), over the band's columns around e.
-    const float half = 100.0f / static_cast<float>(s.PlotStep);
-    const float column = static_cast<float>(e);
-    const float y_left = y + slope.value * (ColumnX(s, column - half) - p.x);
-    const float y_right = y + slope.value * (ColumnX(s, column + half) - p.x);
-    DrawVirtualLineIn(v, column - half, VirtualY(s, y_left), column + half, VirtualY(s, y_right), s.MarkerColour);
+    DrawTangent(v, static_cast<float>(e), p.x, y, slope.value);
 }
 
 }  // namespace

@@ -45,12 +45,8 @@ constexpr std::array<FinalTitle, 3> kFinalTitles{{
 void DrawTravellingTangent(Velunis& v, int column, float value, float slope) {
     const ProgramState& s = v.state;
     const float c = static_cast<float>(column);
-    const float half = 100.0f / static_cast<float>(s.PlotStep);
-    const float x = ColumnX(s, c);
-    const float y_left = value + slope * (ColumnX(s, c - half) - x);
-    const float y_right = value + slope * (ColumnX(s, c + half) - x);
     DrawVirtualLineIn(v, c, VirtualY(s, value), c, s.OriginY, s.MarkerColour);
-    DrawVirtualLineIn(v, c - half, VirtualY(s, y_left), c + half, VirtualY(s, y_right), s.MarkerColour);
+    DrawTangent(v, c, ColumnX(s, c), value, slope);
 }
 
 }  // namespace
