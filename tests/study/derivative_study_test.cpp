@@ -71,6 +71,25 @@ TEST(DerivativeStudyTest, PromptLineByPoint) {
     EXPECT_EQ(title.TextAt(1, 1, 34), "Càlcul de la derivada en un punt  ");
 }
 
+TEST(DerivativeStudyTest, SlopeBesideAPoleInATallWindow) {
+    // Y from -30000 to 30000, so points beside the poles are on the screen.
+    // The samples around them straddle the pole: 1/(X-.0125) at 0 has the
+    // samples -26.7 and 80 beside it, whose central difference is +2133.
+    struct Case {
+        const char* formula;
+        const char* x;
+        const char* prompt;   // the slope -1/(x-c)^2
+    };
+    for (const Case& c : {Case{"1/X", ".01", "x= .01 y'=-10000 "}, Case{"1/(X-.0125)", "0", "x= 0 y'=-6400 "},
+                          Case{"1/X", "-.01", "x=-.01 y'=-10000 "}}) {
+        auto run = RunScript(std::string("A") + c.formula +
+                             "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-30000"
+                             "{Down}{Del}{Del}{Del}{Del}30000{Enter}O8" + c.x + "{Enter}");
+        ASSERT_FLOAT_EQ(run.v->state.YUnit, 7500) << c.formula;
+        ExpectPrompt(run, c.prompt, std::string(c.formula) + " at " + c.x);
+    }
+}
+
 TEST(DerivativeStudyTest, NoNeighbourDoesNotReuseTheLastSlope) {
     // Values at 0 and from .03 on, none at -.025 and .025: the slope of .05
     // must not be shown again at 0, and no tangent is drawn there. At .05
