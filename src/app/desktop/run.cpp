@@ -1,9 +1,11 @@
 #include "app/desktop/run.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "platform/headless/headless_frontend.h"
 #include "output/pdf/pdf_output.h"
@@ -11,6 +13,7 @@
 #include "platform/print_screen.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
+#include "core/fault_handling.h"
 #include "app/desktop/state_dump.h"
 
 namespace velunis {
@@ -23,7 +26,24 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
     return p;
 }
 
-void RunOn(Velunis& v, const RunOptions& options) {
+namespace {
+
+// The message for an exception that escaped the program.
+std::string EscapedError() {
+    try {
+        throw;
+    } catch (const Continuation& c) {
+        return std::string("a fault's continuation to ") + c.Point() + " was not caught";
+    } catch (const std::exception& e) {
+        return std::string("unexpected error: ") + e.what();
+    } catch (...) {
+        return "unexpected error of an unknown kind";
+    }
+}
+
+}  // namespace
+
+bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
     Platform& io = v.io;
     io.print_screen = PrintScreenEscP;
     if (options.run_shell) io.shell = RunShellSession;
@@ -37,18 +57,23 @@ void RunOn(Velunis& v, const RunOptions& options) {
     }
     if (pdf) {
         io.print_job_ended = [&pdf](Platform& platform) {
-            std::string error;
-            if (!pdf->JobEnded(platform.PrinterPort().Sent(), error)) {
-                std::fprintf(stderr, "velunis: %s\n", error.c_str());
+            std::string pdf_error;
+            if (!pdf->JobEnded(platform.PrinterPort().Sent(), pdf_error)) {
+                std::fprintf(stderr, "velunis: %s\n", pdf_error.c_str());
             }
         };
     }
+    bool finished = true;
     try {
         RunProgram(v, options.tail);
     } catch (const RunEnded&) {
         // The key script ran out or the window was closed.
+    } catch (...) {
+        error = "the run stopped: " + EscapedError();
+        finished = false;
     }
     io.print_job_ended = nullptr;
+    return finished;
 }
 
 bool WriteDumps(Velunis& v, const RunOptions& o, std::string& error) {
@@ -93,10 +118,24 @@ int RunHeadless(const RunOptions& o, std::string& error) {
         }
     }
     HeadlessFrontend frontend(std::move(keys));
+    return RunAndDump(frontend, o, error);
+}
+
+int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
     Platform platform(frontend, PlatformOptionsOf(o));
     Velunis v(platform);
-    RunOn(v, o);
-    return WriteDumps(v, o, error) ? 0 : 2;
+    const bool finished = RunOn(v, o, error);
+    std::string dump_error;
+    const bool dumped = WriteDumps(v, o, dump_error);
+    if (!finished) {
+        if (!dumped) error += "; " + dump_error;
+        return kRunFailedStatus;
+    }
+    if (!dumped) {
+        error = dump_error;
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace velunis
