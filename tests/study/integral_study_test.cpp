@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct TotalCase {
     const char* upper;
     const char* line;   // the prompt line when the sweep has ended
 };
+
+void PrintTo(const TotalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
@@ -122,6 +125,8 @@ struct RefusalCase {
     const char* keys;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
