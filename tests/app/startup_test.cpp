@@ -81,7 +81,9 @@ std::string Words(const std::vector<std::string>& words) {
     return joined;
 }
 
-void PrintTo(const ProfileCase& c, std::ostream* out) { *out << "'" << Words(c.args) << "' gives " << c.profile_mode_name; }
+void PrintTo(const ProfileCase& c, std::ostream* out) {
+    *out << "'" << Words(c.args) << "' gives " << c.profile_mode_name;
+}
 
 class ProfileChoiceTest : public ::testing::TestWithParam<ProfileCase> {};
 

@@ -93,7 +93,8 @@ bool ReadDirective(const std::string& kind, std::istringstream& words, Scenario&
     }
     // pixel
     if (!(words >> e.a >> e.b >> e.text)) return false;
-    return e.a >= 0 && e.b >= 0 && e.text.size() == 6 && e.text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    return e.a >= 0 && e.b >= 0 && e.text.size() == 6 &&
+           e.text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
 }  // namespace

@@ -14,9 +14,8 @@ inline std::string CaseName(std::string_view text, size_t index) {
         char symbol;
         const char* word;
     };
-    static constexpr Word kWords[] = {{'+', "plus"}, {'-', "minus"}, {'*', "times"}, {'/', "over"},
-                                      {'^', "pow"},  {'.', "point"}, {'=', "eq"},    {'<', "lt"},
-                                      {'>', "gt"}};
+    static constexpr Word kWords[] = {{'+', "plus"},  {'-', "minus"}, {'*', "times"}, {'/', "over"}, {'^', "pow"},
+                                      {'.', "point"}, {'=', "eq"},    {'<', "lt"},    {'>', "gt"}};
     std::string name;
     auto separate = [&name] {
         if (!name.empty() && name.back() != '_') name += '_';
