@@ -13,7 +13,7 @@ out=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 cxx=${CLANGXX:-clang++}
 
 mkdir -p "$out/corpus"
-sources="expr/compiler.cpp expr/compiled_expression.cpp expr/evaluator.cpp expr/evaluation_program.cpp
+sources="core/compiled_expression.cpp expr/compiler.cpp expr/evaluator.cpp expr/program_recorder.cpp
          expr/program_steps.cpp platform/checked_math.cpp"
 set --
 for s in $sources; do set -- "$@" "$root/src/$s"; done

@@ -74,6 +74,10 @@ struct AxesCase {
     int tick_x, tick_y_top, tick_y_bottom;   // the X-axis tick at virtual x 40
 };
 
+std::string TailName(const char* tail) { return *tail == '\0' ? "NoTail" : std::string("Tail") + tail; }
+
+void PrintTo(const AxesCase& c, std::ostream* out) { *out << TailName(c.tail); }
+
 class AxesTest : public ::testing::TestWithParam<AxesCase> {};
 
 TEST_P(AxesTest, DefaultAxesInEveryProfile) {
@@ -93,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxesTest,
                          ::testing::Values(AxesCase{"", 320, 240, 14, 40, 238, 242},
                                            AxesCase{"E", 320, 175, 14, 40, 173, 177},
                                            AxesCase{"C", 160, 100, 3, 20, 99, 101},
-                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}));
+                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}),
+                         [](const ::testing::TestParamInfo<AxesCase>& p) { return TailName(p.param.tail); });
 
 TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
     // X from 0: the Y axis on the left edge; Y from -1 to 2 (unit 0.375).

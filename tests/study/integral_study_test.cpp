@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct TotalCase {
     const char* upper;
     const char* line;   // the prompt line when the sweep has ended
 };
+
+void PrintTo(const TotalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
@@ -123,6 +126,8 @@ struct RefusalCase {
     const char* keys;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

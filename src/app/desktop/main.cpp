@@ -79,7 +79,10 @@ int main(int argc, char** argv) {
     options.window = true;
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
-    RunOn(v, options);
+    if (!RunOn(v, options, error)) {
+        std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return kRunFailedStatus;
+    }
     return 0;
 #else
     std::fprintf(stderr, "velunis: built without the window\n%s", kHeadlessHint);
