@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless runs, timed: the start-up with both title screens, drawing
 // five functions in VGA then returning to the main form, and the derivative
 // graph (option F) of one of them. At the end the time per curve and the F
@@ -28,7 +29,8 @@ int64_t RunOnce(const std::string& keys, const std::vector<std::string>& args = 
     HeadlessFrontend frontend(ParseKeyScript(keys));
     Platform platform(frontend, PlatformOptionsOf(options));
     Velunis v(platform);
-    RunOn(v, options);
+    std::string error;
+    if (!RunOn(v, options, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
     return frontend.NowMs();
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window under Xvfb, measured from /proc: the CPU it uses while it waits
 # on the title screen, the information screen and the main form, the CPU and
 # pictures a second while five curves are drawn, and the time from start to

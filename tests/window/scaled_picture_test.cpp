@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture made on the CPU: a picture brought up to date by its changed
 // rectangles is the picture made from nothing, at whole and fitted scales;
 // an unchanged screen gives no rectangle; blank cells never blink.
