@@ -199,7 +199,7 @@ TEST_P(WindowFrontendTest, PaceStepsTakeThePaceEach) {
     EXPECT_GE(window->NowMs() - start, 30 * 4 - 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, WindowFrontendTest,
+INSTANTIATE_TEST_SUITE_P(WindowRenderers, WindowFrontendTest,
                          testing::Values(RendererChoice::Software, RendererChoice::Gpu),
                          [](const testing::TestParamInfo<RendererChoice>& param) {
                              return param.param == RendererChoice::Gpu ? "Gpu" : "Software";
