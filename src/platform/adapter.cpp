@@ -124,39 +124,49 @@ void AdapterClear(Adapter& a) {
     a.cursor_col = 0;
 }
 
-void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
-    // Each glyph row of 8 bits becomes 8 pixel bytes at once: the set bits
-    // in the ink, the others in colour 0. The prompt line of the graph is
-    // rewritten at every plotted column, so this is the hot path of drawing.
-    static const std::array<uint64_t, 256> kByteMasks = [] {
-        std::array<uint64_t, 256> masks{};
-        for (int bits = 0; bits < 256; ++bits) {
-            uint64_t m = 0;
-            for (int x = 0; x < 8; ++x) {
-                if (bits & (0x80 >> x)) m |= uint64_t{0xFF} << (8 * x);   // pixel x at byte x (little end first)
-            }
-            masks[static_cast<size_t>(bits)] = m;
+// Each glyph row of 8 bits becomes 8 pixel bytes at once: the set bits in
+// the ink, the others in colour 0.
+constexpr std::array<uint64_t, 256> kByteMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        uint64_t m = 0;
+        for (int x = 0; x < 8; ++x) {
+            if (bits & (0x80 >> x)) m |= uint64_t{0xFF} << (8 * x);  // pixel x at byte x (little end first)
         }
-        return masks;
-    }();
-    static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
+        masks[static_cast<size_t>(bits)] = m;
+    }
+    return masks;
+}();
+static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
+
+void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
-    const uint8_t* rows = GlyphRows(chh, ch);
     const uint8_t ink = AdapterMapColour(a, fg);
-    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
     const int x0 = col * cw;
-    // The prompt lines rewrite the same text at every plotted column: a
-    // cell known to show this glyph in this ink is left alone.
+    // The prompt line of the graph is rewritten at every plotted column,
+    // mostly with the same text: a cell known to show this glyph in this
+    // ink is left alone.
     const bool whole_cell = (row + 1) * chh <= a.Height() && x0 + cw <= a.Width() && row < a.info->rows &&
                             col < a.info->cols && !a.drawn_glyphs.empty();
-    const size_t cell = static_cast<size_t>(row * a.info->cols + col);
-    const auto known = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
     if (whole_cell) {
-        if (a.drawn_glyphs[cell] == known) return;
-        a.drawn_glyphs[cell] = known;
+        uint16_t& known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
+        const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
+        if (known == now) return;
+        known = now;
     } else {
         AdapterForgetGlyphs(a, x0, row * chh, x0 + cw - 1, row * chh + chh - 1);
+    }
+    const uint8_t* rows = GlyphRows(chh, ch);
+    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
+    if (whole_cell && cw == 8) {
+        const size_t stride = static_cast<size_t>(a.Width());
+        uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(x0);
+        for (int y = 0; y < chh; ++y, out += stride) {
+            const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+            std::memcpy(out, &pixels, 8);
+        }
+        return;
     }
     for (int y = 0; y < chh; ++y) {
         const int py = row * chh + y;
