@@ -526,8 +526,8 @@ void Converse(Platform& io, Terminal& terminal, Interpreter& interpreter) {
         // script's, whose keys come only when the program blocks for one.
         const int64_t quiet_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quiet_since).count();
-        const bool quiet = quiet_ms >= kLongQuietMs || (quiet_ms >= kQuietMs && interpreter.WaitsForInput());
-        if (quiet && (io.NowMs() - clock_at_quiet) * 2 < quiet_ms) io.AwaitKey();
+        if ((io.NowMs() - clock_at_quiet) * 2 >= quiet_ms) continue;
+        if (quiet_ms >= kLongQuietMs || (quiet_ms >= kQuietMs && interpreter.WaitsForInput())) io.AwaitKey();
     }
 }
 
