@@ -1,0 +1,455 @@
+#include "study/refine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "expr/compiler.h"
+#include "expr/operations.h"
+#include "expr/reduction.h"
+#include "platform/checked_math.h"
+
+namespace velunis {
+
+namespace {
+
+// Half a unit in the last place of single precision, relative.
+constexpr double kUnitRoundoff = 1.0 / 16777216.0;
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kLn10 = 2.30258509299404568402;
+
+// A value of the formula and a first-order bound on the error that the
+// rounding of its literals and of every operation has put into it.
+struct Bounded {
+    float v = 0;
+    double e = 0;
+};
+
+double Rounding(float r) { return std::fabs(static_cast<double>(r)) * kUnitRoundoff; }
+
+// How much a function's result moves per unit of its argument near `a`.
+double FunctionSlope(FunctionCode f, float a, float r) {
+    const double x = a;
+    const double y = r;
+    switch (f) {
+        case FunctionCode::SR:
+        case FunctionCode::CR: return 1.0;
+        case FunctionCode::S:
+        case FunctionCode::C: return kDegree;
+        case FunctionCode::TR: return 1.0 + y * y;
+        case FunctionCode::T: return (1.0 + y * y) * kDegree;
+        case FunctionCode::ASR:
+        case FunctionCode::ACR: return x * x < 1.0 ? 1.0 / std::sqrt(1.0 - x * x) : kInfinite;
+        case FunctionCode::AS:
+        case FunctionCode::AC: return x * x < 1.0 ? 1.0 / (std::sqrt(1.0 - x * x) * kDegree) : kInfinite;
+        case FunctionCode::AR: return 1.0 / (1.0 + x * x);
+        case FunctionCode::A: return 1.0 / ((1.0 + x * x) * kDegree);
+        case FunctionCode::AB: return 1.0;
+        case FunctionCode::L: return 1.0 / std::fabs(x);
+        case FunctionCode::LO: return 1.0 / (std::fabs(x) * kLn10);
+        case FunctionCode::AG: return std::fabs(y) * kLn10;
+        case FunctionCode::AN: return std::fabs(y);
+    }
+    return kInfinite;
+}
+
+// The reduction's value domain that carries the error bound along.
+class BoundedArithmetic {
+public:
+    using Value = Bounded;
+
+    explicit BoundedArithmetic(float x) : x_(x) {}
+
+    Bounded Zero() { return {}; }
+    // A literal with few binary digits (5, 0.5, 100) was typed exactly; any
+    // other decimal was rounded to the nearest float.
+    Bounded Literal(float v) {
+        const double scaled = static_cast<double>(v) * 1024.0;
+        return {v, scaled == std::nearbyint(scaled) ? 0.0 : Rounding(v)};
+    }
+    Bounded Variable() { return {x_, 0}; }
+    Bounded Binary(TokenKind op, Bounded a, Bounded b) {
+        float r = a.v;
+        if (!ApplyOperator(op, a.v, b.v, r)) {
+            faulted_ = true;
+            return a;
+        }
+        const double av = std::fabs(static_cast<double>(a.v));
+        const double bv = std::fabs(static_cast<double>(b.v));
+        const double rv = std::fabs(static_cast<double>(r));
+        double e = 0;
+        switch (op) {
+            case TokenKind::Plus:
+            case TokenKind::Minus: e = a.e + b.e; break;
+            case TokenKind::Times: e = av * b.e + bv * a.e + a.e * b.e; break;
+            case TokenKind::Divide: e = bv > b.e ? (a.e + rv * b.e) / (bv - b.e) : kInfinite; break;
+            default: {
+                // a^b moves by b a^(b-1) per unit of a and by ln|a| a^b per unit of b.
+                const double by_base = a.e == 0 ? 0 : av > 0 ? bv * rv / av * a.e : std::pow(a.e, static_cast<double>(b.v));
+                const double by_exponent = b.e == 0 || av == 0 ? 0 : std::fabs(std::log(av)) * rv * b.e;
+                e = by_base + by_exponent;
+            }
+        }
+        return {r, e + Rounding(r)};
+    }
+    Bounded Function(FunctionCode f, Bounded old, Bounded a) {
+        float r = old.v;
+        if (!ApplyFunction(f, a.v, r)) {
+            faulted_ = true;
+            return old;
+        }
+        const double moved = a.e == 0 ? 0 : FunctionSlope(f, a.v, r) * a.e;
+        return {r, moved + Rounding(r)};
+    }
+
+    bool faulted() const { return faulted_; }
+
+private:
+    float x_;
+    bool faulted_ = false;
+};
+
+bool Evaluate(const CompiledExpression& expr, float x, Bounded& out) {
+    BoundedArithmetic arithmetic(x);
+    Reduction<BoundedArithmetic> reduction(expr, arithmetic);
+    return reduction.Run(out) && !arithmetic.faulted();
+}
+
+bool SameSign(float a, float b) { return (a > 0) == (b > 0); }
+
+float Middle(float a, float b) { return 0.5f * a + 0.5f * b; }
+
+}  // namespace
+
+Probe::Probe(const std::string& f, const std::string& g, float offset) : has_g_(!g.empty()), offset_(offset) {
+    float status = 0;
+    std::string scratch = f;
+    CompileExpression(f_, scratch, status);
+    compiled_ = status == 0;
+    if (has_g_) {
+        scratch = g;
+        CompileExpression(g_, scratch, status);
+        compiled_ = compiled_ && status == 0;
+    }
+}
+
+Evaluated Probe::At(float x) const {
+    Evaluated out;
+    if (!compiled_) return out;
+    Bounded f;
+    if (!Evaluate(f_, x, f)) return out;
+    Bounded g;
+    if (has_g_ && !Evaluate(g_, x, g)) return out;
+    float y = f.v;
+    if (has_g_ && !TrySub(y, g.v, y)) return out;
+    if (offset_ != 0 && !TrySub(y, offset_, y)) return out;
+    out.defined = true;
+    out.y = y;
+    const double e = f.e + g.e + 2 * Rounding(y) + Rounding(offset_);
+    out.error = static_cast<float>(std::min(e, 1e38));
+    return out;
+}
+
+bool ZeroAtPrecision(const Evaluated& e) { return e.defined && std::fabs(e.y) <= 2 * e.error; }
+
+SignChange RefineSignChange(const Probe& h, float a, float b) {
+    Evaluated ea = h.At(a);
+    Evaluated eb = h.At(b);
+    SignChange out{false, b, a, b};
+    if (!ea.defined || !eb.defined) return out;
+    if (ea.y == 0) return {true, a, a, a};
+    if (eb.y == 0) return {true, b, b, b};
+    if (SameSign(ea.y, eb.y)) return out;
+    // The spread |h(b) - h(a)| at every halving: it shrinks with the bracket
+    // around a root, and stays or grows across a jump or a pole.
+    std::vector<double> spread{std::fabs(static_cast<double>(eb.y) - ea.y)};
+    // Rounding that makes up more than a hundredth of the values the search
+    // started from says nothing about a zero (near a jump it can be huge).
+    const double scale = std::max(std::fabs(ea.y), std::fabs(eb.y)) / 100.0;
+    for (int i = 0; i < 400; ++i) {
+        const float m = Middle(a, b);
+        if (!(m > a && m < b)) break;
+        const Evaluated em = h.At(m);
+        if (!em.defined) return {false, m, m, m, true};
+        if (em.y == 0 || (ZeroAtPrecision(em) && em.error <= scale)) return {true, m, m, m};
+        if (SameSign(em.y, ea.y)) {
+            a = m;
+            ea = em;
+        } else {
+            b = m;
+            eb = em;
+        }
+        spread.push_back(std::fabs(static_cast<double>(eb.y) - ea.y));
+    }
+    const double last = spread.back();
+    const double earlier = spread[spread.size() >= 5 ? spread.size() - 5 : 0];
+    const double noise = std::min(2.0 * (static_cast<double>(ea.error) + eb.error), scale);
+    out.root = last <= earlier * 0.5 + noise;
+    out.x = std::fabs(ea.y) <= std::fabs(eb.y) ? a : b;
+    out.lo = a;
+    out.hi = b;
+    return out;
+}
+
+namespace {
+
+constexpr float kGolden = 0.618034f;
+
+// Golden-section search for the largest sign * h on [a, b]. Gives the best
+// point seen and the final bracket; false when h has no value on the way.
+struct Search {
+    float x = 0;
+    Evaluated at;
+    float lo = 0, hi = 0;
+    bool gap = false;   // the search met a point without value: x
+};
+
+bool GoldenSearch(const Probe& h, float a, float b, float sign, Search& out) {
+    float lo = a, hi = b;
+    float x1 = hi - kGolden * (hi - lo);
+    float x2 = lo + kGolden * (hi - lo);
+    Evaluated e1 = h.At(x1);
+    Evaluated e2 = h.At(x2);
+    auto gap = [&](float x) {
+        out.x = x;
+        out.lo = out.hi = x;
+        out.gap = true;
+        return true;
+    };
+    if (!e1.defined) return gap(x1);
+    if (!e2.defined) return gap(x2);
+    out = {x1, e1, lo, hi, false};
+    auto keep = [&](float x, const Evaluated& e) {
+        if (sign * e.y > sign * out.at.y) {
+            out.x = x;
+            out.at = e;
+        }
+    };
+    keep(x2, e2);
+    for (int i = 0; i < 300 && x1 < x2 && lo < x1 && x2 < hi; ++i) {
+        if (sign * e1.y >= sign * e2.y) {
+            hi = x2;
+            x2 = x1;
+            e2 = e1;
+            x1 = hi - kGolden * (hi - lo);
+            e1 = h.At(x1);
+            if (!e1.defined) return gap(x1);
+            keep(x1, e1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            e1 = e2;
+            x2 = lo + kGolden * (hi - lo);
+            e2 = h.At(x2);
+            if (!e2.defined) return gap(x2);
+            keep(x2, e2);
+        }
+    }
+    out.lo = lo;
+    out.hi = hi;
+    return true;
+}
+
+}  // namespace
+
+std::optional<float> TouchingZero(const Probe& h, float a, float b) {
+    const Evaluated ea = h.At(a);
+    if (!ea.defined) return std::nullopt;
+    // The peak of -|h| is the smallest |h|: search on the sign of h at a.
+    const float sign = ea.y > 0 ? -1.0f : 1.0f;
+    Search s;
+    if (!GoldenSearch(h, a, b, sign, s) || s.gap) return std::nullopt;
+    if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;   // it crossed zero after all
+    if (s.at.y == 0 || ZeroAtPrecision(s.at)) return s.x;
+    // Near a double root |h| grows like the square of the distance, so at the
+    // float grid it is as small as its own variation over the last bracket.
+    const Evaluated lo = h.At(s.lo);
+    const Evaluated hi = h.At(s.hi);
+    if (!lo.defined || !hi.defined) return std::nullopt;
+    const double least = std::fabs(static_cast<double>(s.at.y));
+    const double spread = std::max(std::fabs(static_cast<double>(lo.y)), std::fabs(static_cast<double>(hi.y))) - least;
+    if (least <= 4 * spread + 2.0 * s.at.error) return s.x;
+    return std::nullopt;
+}
+
+OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool inclusive) {
+    std::vector<double> values;
+    std::vector<double> errors;
+    double magnitude = 0;   // the largest |h| met so far
+    float previous = std::numeric_limits<float>::quiet_NaN();
+    bool lost = false;   // defined values, then none: an overflow on the way
+    float d = start;
+    for (int k = 0; k < 90 && d > 0; ++k, d *= 0.5f) {
+        const float x = from + static_cast<float>(side) * d;
+        if (x == from) break;
+        if (x == previous) continue;
+        previous = x;
+        const Evaluated e = h.At(x);
+        if (!e.defined) {
+            if (!values.empty()) {
+                lost = true;
+                break;
+            }
+            continue;
+        }
+        // Closer in, rounding decides the value (SIN(1/X) near 0, or a
+        // literal's rounding near a pole): what comes after tells nothing.
+        if (e.error > 0.1 * std::max(std::fabs(static_cast<double>(e.y)), magnitude)) break;
+        magnitude = std::max(magnitude, std::fabs(static_cast<double>(e.y)));
+        values.push_back(e.y);
+        errors.push_back(e.error);
+    }
+    if (inclusive && !lost) {
+        const Evaluated e = h.At(from);
+        if (e.defined) {
+            values.push_back(e.y);
+            errors.push_back(e.error);
+        }
+    }
+    OneSide out;
+    const size_t n = values.size();
+    if (n == 0) return out;
+    // Values that end in an overflow grew without bound.
+    if (lost && std::fabs(values.back()) > 1e30) {
+        out.kind = values.back() > 0 ? Approach::PlusInfinity : Approach::MinusInfinity;
+        return out;
+    }
+    if (n == 1) return {Approach::Finite, static_cast<float>(values[0]), static_cast<float>(2 * errors[0])};
+    // The steps between successive values, over the last few halvings, and
+    // what rounding alone could make of each.
+    const size_t tail = std::min<size_t>(10, n - 1);
+    const size_t first = n - 1 - tail;
+    std::vector<double> steps, slack;
+    for (size_t i = first; i + 1 < n; ++i) {
+        steps.push_back(values[i + 1] - values[i]);
+        slack.push_back(2 * (errors[i] + errors[i + 1]) + std::fabs(values[i + 1]) * 2.4e-7);
+    }
+    auto all_steps = [&](auto test) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (!test(steps[i], slack[i])) return false;
+        }
+        return true;
+    };
+    // The limit from the value whose distance to its predecessor and
+    // rounding together are least: closer in, rounding takes over.
+    auto settled = [&]() {
+        size_t best = n - 1;
+        double best_error = std::numeric_limits<double>::infinity();
+        for (size_t i = 1; i < n; ++i) {
+            // The steps left after i add up to this one times r / (1 - r),
+            // r the ratio of the last two steps.
+            const double step = std::fabs(values[i] - values[i - 1]);
+            const double before = i >= 2 ? std::fabs(values[i - 1] - values[i - 2]) : 2 * step;
+            const double r = before > 0 ? std::min(step / before, 0.95) : 0.5;
+            const double e = step * std::max(1.0, r / (1 - r)) + 2 * errors[i];
+            if (e <= best_error) {
+                best = i;
+                best_error = e;
+            }
+        }
+        return OneSide{Approach::Finite, static_cast<float>(values[best]), static_cast<float>(best_error)};
+    };
+    if (all_steps([](double step, double e) { return std::fabs(step) <= e; })) return settled();
+    // Still moving one way with steps that do not shrink (a logarithm's stay
+    // equal, a pole's grow): no bound.
+    const bool rising = all_steps([](double step, double e) { return step > e; });
+    const bool falling = all_steps([](double step, double e) { return step < -e; });
+    if ((rising || falling) && (lost || std::fabs(steps.back()) >= 0.7 * std::fabs(steps.front()))) {
+        out.kind = rising ? Approach::PlusInfinity : Approach::MinusInfinity;
+        return out;
+    }
+    if (lost) return out;   // the values end before they settle
+    if (rising || falling) return settled();   // one way, ever more slowly
+    // Settling: the later values spread much less than the earlier ones.
+    const size_t middle = first + (tail + 1) / 2;
+    auto range = [&](size_t begin, size_t end) {
+        const auto [lo, hi] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                  values.begin() + static_cast<std::ptrdiff_t>(end));
+        return *hi - *lo;
+    };
+    const double early = range(first, middle + 1);
+    const double late = range(middle, n);
+    const double late_slack = *std::max_element(slack.begin() + static_cast<std::ptrdiff_t>(middle - first), slack.end());
+    if (late <= 0.5 * early + late_slack) {
+        return settled();
+    }
+    out.kind = Approach::Oscillates;
+    return out;
+}
+
+namespace {
+
+bool Infinite(const OneSide& s) { return s.kind == Approach::PlusInfinity || s.kind == Approach::MinusInfinity; }
+
+}  // namespace
+
+PointClass ClassifyPoint(const Probe& h, float left, float right, float start, bool inclusive) {
+    PointClass out;
+    out.left = OneSidedLimit(h, left, -1, start, inclusive);
+    out.right = OneSidedLimit(h, right, 1, start, inclusive);
+    const OneSide& l = out.left;
+    const OneSide& r = out.right;
+    if (Infinite(l) || Infinite(r)) {
+        out.kind = PointKind::Pole;
+        return out;
+    }
+    if (l.kind == Approach::Oscillates || r.kind == Approach::Oscillates ||
+        (l.kind == Approach::Undefined && r.kind == Approach::Undefined)) {
+        out.kind = PointKind::Oscillation;
+        return out;
+    }
+    if (l.kind == Approach::Finite && r.kind == Approach::Finite) {
+        const double gap = std::fabs(static_cast<double>(l.value) - r.value);
+        if (gap > static_cast<double>(l.error) + r.error + 1e-30) {
+            out.kind = PointKind::Jump;
+            return out;
+        }
+        out.limit = Middle(l.value, r.value);
+        out.limit_error = static_cast<float>(gap / 2 + std::max(l.error, r.error));
+    } else {
+        const OneSide& only = l.kind == Approach::Finite ? l : r;
+        out.limit = only.value;
+        out.limit_error = only.error;
+    }
+    // Where the point has a value of its own, the sides were taken up to it.
+    const bool defined = inclusive && h.At(left).defined && h.At(right).defined;
+    out.kind = defined ? PointKind::Continuous : PointKind::Removable;
+    return out;
+}
+
+std::optional<Peak> RefinePeak(const Probe& h, float a, float b, bool maximum, float start) {
+    Search s;
+    if (!GoldenSearch(h, a, b, maximum ? 1.0f : -1.0f, s)) return std::nullopt;
+    return Peak{s.x, s.at.y, s.lo, s.hi, ClassifyPoint(h, s.x, s.x, start, !s.gap)};
+}
+
+std::optional<float> RefineConcavityChange(const Probe& h, float a, float b, float e) {
+    auto second = [&](float x, float& out) {
+        const Evaluated l = h.At(x - e), m = h.At(x), r = h.At(x + e);
+        if (!l.defined || !m.defined || !r.defined) return false;
+        out = static_cast<float>(static_cast<double>(l.y) - 2.0 * m.y + r.y);
+        return true;
+    };
+    float sa = 0, sb = 0;
+    if (!second(a, sa) || !second(b, sb)) return std::nullopt;
+    if (sa == 0) return a;
+    if (sb == 0) return b;
+    if (SameSign(sa, sb)) return Middle(a, b);
+    for (int i = 0; i < 200; ++i) {
+        const float m = Middle(a, b);
+        if (!(m > a && m < b)) break;
+        float sm = 0;
+        if (!second(m, sm)) return std::nullopt;
+        if (sm == 0) return m;
+        if (SameSign(sm, sa)) {
+            a = m;
+        } else {
+            b = m;
+        }
+    }
+    return Middle(a, b);
+}
+
+}  // namespace velunis
