@@ -66,27 +66,18 @@ using ColumnTest = bool (*)(ScanContext& c, int& col);
 
 bool OppositeSigns(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
-// |w| is the smallest of three samples of one sign: h may touch zero, or
-// |h| have a minimum, between col - s and col + s.
-bool SmallestOfThree(float p, float w, float n) {
-    return !OppositeSigns(p, w) && !OppositeSigns(w, n) && w != 0 && std::fabs(w) < std::fabs(p) &&
-           std::fabs(w) <= std::fabs(n);
-}
-
 // Where h is zero between col - s and col (a sign change or a zero sample),
 // or touches zero between col - s and col + s.
 std::optional<float> RootNear(ScanContext& c, int col) {
     const int s = c.v.state.PlotStep;
     if (!c.Defined(col - s) || !c.Defined(col)) return std::nullopt;
-    const float p = c.Y(col - s), w = c.Y(col);
-    if (w == 0) return c.X(col);
-    if (OppositeSigns(p, w)) {
-        const SignChange r = RefineSignChange(c.h, c.X(col - s), c.X(col));
-        if (r.root) return r.x;
-        return std::nullopt;
+    ZeroSamples z{c.X(col - s), c.Y(col - s), c.X(col), c.Y(col)};
+    if (c.Defined(col + s)) {
+        z.next = true;
+        z.xn = c.X(col + s);
+        z.n = c.Y(col + s);
     }
-    if (p == 0 || !c.Defined(col + s) || !SmallestOfThree(p, w, c.Y(col + s))) return std::nullopt;
-    return TouchingZero(c.h, c.X(col - s), c.X(col + s));
+    return ZeroNear(c.h, z);
 }
 
 bool RootTest(ScanContext& c, int& col) {

@@ -274,9 +274,21 @@ std::optional<float> TouchingZero(const Probe& h, float a, float b) {
     return std::nullopt;
 }
 
+std::optional<float> ZeroNear(const Probe& h, const ZeroSamples& s) {
+    if (s.w == 0) return s.xw;
+    if ((s.p > 0 && s.w < 0) || (s.p < 0 && s.w > 0)) {
+        const SignChange r = RefineSignChange(h, s.xp, s.xw);
+        return r.root ? std::optional<float>(r.x) : std::nullopt;
+    }
+    if (!s.next || s.p == 0 || s.n == 0 || !SameSign(s.w, s.p) || !SameSign(s.w, s.n)) return std::nullopt;
+    if (!(std::fabs(s.w) < std::fabs(s.p) && std::fabs(s.w) <= std::fabs(s.n))) return std::nullopt;
+    return TouchingZero(h, s.xp, s.xn);
+}
+
 OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool inclusive) {
     std::vector<double> values;
     std::vector<double> errors;
+    std::vector<float> distances;
     double magnitude = 0;   // the largest |h| met so far
     float previous = std::numeric_limits<float>::quiet_NaN();
     bool lost = false;   // defined values, then none: an overflow on the way
@@ -296,16 +308,18 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
         }
         // Closer in, rounding decides the value (SIN(1/X) near 0, or a
         // literal's rounding near a pole): what comes after tells nothing.
-        if (e.error > 0.1 * std::max(std::fabs(static_cast<double>(e.y)), magnitude)) break;
+        if (e.error > 0.01 * std::max(std::fabs(static_cast<double>(e.y)), magnitude)) break;
         magnitude = std::max(magnitude, std::fabs(static_cast<double>(e.y)));
         values.push_back(e.y);
         errors.push_back(e.error);
+        distances.push_back(d);
     }
     if (inclusive && !lost) {
         const Evaluated e = h.At(from);
         if (e.defined) {
             values.push_back(e.y);
             errors.push_back(e.error);
+            distances.push_back(0);
         }
     }
     OneSide out;
@@ -349,13 +363,28 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
                 best_error = e;
             }
         }
-        return OneSide{Approach::Finite, static_cast<float>(values[best]), static_cast<float>(best_error)};
+        // Two more values at distances that are no halvings must agree: a
+        // run of halvings can fall into a pattern of an oscillation.
+        const OneSide limit{Approach::Finite, static_cast<float>(values[best]), static_cast<float>(best_error)};
+        // A limit known no better than the values range is none.
+        if (best_error > 0.25 * magnitude && best_error > 1e-30) return OneSide{Approach::Oscillates, 0, 0};
+        for (const float f : {0.77f, 0.59f}) {
+            const float x = from + static_cast<float>(side) * distances[best] * f;
+            const Evaluated e = h.At(x);
+            if (x == from || !e.defined) continue;
+            if (std::fabs(static_cast<double>(e.y) - limit.value) > 2 * best_error + 2 * e.error) {
+                return OneSide{Approach::Oscillates, 0, 0};
+            }
+        }
+        return limit;
     };
     if (all_steps([](double step, double e) { return std::fabs(step) <= e; })) return settled();
     // Still moving one way with steps that do not shrink (a logarithm's stay
     // equal, a pole's grow): no bound.
-    const bool rising = all_steps([](double step, double e) { return step > e; });
-    const bool falling = all_steps([](double step, double e) { return step < -e; });
+    // Too few values to tell a trend (rounding took over at once) prove nothing.
+    const bool trend = steps.size() >= 4;
+    const bool rising = trend && all_steps([](double step, double e) { return step > e; });
+    const bool falling = trend && all_steps([](double step, double e) { return step < -e; });
     if ((rising || falling) && (lost || std::fabs(steps.back()) >= 0.7 * std::fabs(steps.front()))) {
         out.kind = rising ? Approach::PlusInfinity : Approach::MinusInfinity;
         return out;

@@ -50,6 +50,17 @@ SignChange RefineSignChange(const Probe& h, float a, float b);
 // that minimum is zero at the program's precision, a double root.
 std::optional<float> TouchingZero(const Probe& h, float a, float b);
 
+// A zero of h that its samples suggest: p at xp and w at xw (xp < xw) and,
+// when `next`, n at xn beyond xw. A zero sample w is the zero; a sign change
+// is bisected; three samples of one sign whose middle one is the smallest
+// in size may hide a double root between xp and xn.
+struct ZeroSamples {
+    float xp, p, xw, w;
+    bool next = false;
+    float xn = 0, n = 0;
+};
+std::optional<float> ZeroNear(const Probe& h, const ZeroSamples& s);
+
 // How h behaves as x tends to a point from one side.
 enum class Approach { Finite, PlusInfinity, MinusInfinity, Oscillates, Undefined };
 struct OneSide {
