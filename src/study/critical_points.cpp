@@ -295,15 +295,18 @@ const OptionTest* TestOf(const std::string& option) {
     return nullptr;
 }
 
-// The list printed after the scan holds only what this scan finds.
+// The list printed after the scan holds only what this scan finds: the
+// sweep blanks the columns it visits, these are the others.
 void ForgetEarlierResults(Velunis& v, int slot, const OptionTest& t) {
+    const int step = v.state.PlotStep;
     if (t.mark == 0) {
         v.study.Discontinuity.fill(0);
         return;
     }
     for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
         char& mark = v.samples.SampleMark(slot, col);
-        if (mark == t.mark) mark = ' ';
+        const bool visited = col >= kFirstPlotColumn + 2 * step && col <= kLastPlotColumn - 2 * step;
+        if (mark == t.mark && !visited) mark = ' ';
     }
 }
 

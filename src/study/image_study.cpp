@@ -195,8 +195,6 @@ void AntiImageStudy(Velunis& v) {
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
     const Probe h = SlotProbe(v, slot, y);
-    // The list printed after the sweep holds only what this sweep finds.
-    for (char& m : d.marks[static_cast<size_t>(slot - kFirstSlot)]) m = m == 'G' ? ' ' : m;
     for (int col = kFirstPlotColumn + step; col <= kLastPlotColumn - step; col += step) {
         const auto index = static_cast<size_t>(col - kFirstPlotColumn);
         st.ResultY[index] = 0;

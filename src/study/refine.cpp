@@ -252,6 +252,38 @@ bool GoldenSearch(const Probe& h, float a, float b, float sign, Search& out) {
     return true;
 }
 
+// Near a smooth top h is flat to the last float digit over a range of x,
+// so the search may end anywhere in it. The sign change of the symmetric
+// difference h(x + e) - h(x - e) finds the middle of the top; it is taken
+// unless h is lower there (a kink between asymmetric slopes).
+float CentreOfPeak(const Probe& h, const Search& s, float a, float b, float sign, float e) {
+    auto slope = [&](float x, float& out) {
+        const Evaluated l = h.At(x - e), r = h.At(x + e);
+        if (!l.defined || !r.defined) return false;
+        out = sign * (r.y - l.y);
+        return true;
+    };
+    float sa = 0, sb = 0;
+    if (!slope(a, sa) || !slope(b, sb) || !(sa > 0 && sb < 0)) return s.x;
+    for (int i = 0; i < 200; ++i) {
+        const float m = Middle(a, b);
+        if (!(m > a && m < b)) break;
+        float sm = 0;
+        if (!slope(m, sm)) return s.x;
+        if (sm > 0) {
+            a = m;
+        } else if (sm < 0) {
+            b = m;
+        } else {
+            a = b = m;
+        }
+    }
+    const float centre = Middle(a, b);
+    const Evaluated at = h.At(centre);
+    if (!at.defined) return s.x;
+    return sign * at.y >= sign * s.at.y - 2 * (at.error + s.at.error) ? centre : s.x;
+}
+
 }  // namespace
 
 std::optional<float> TouchingZero(const Probe& h, float a, float b) {
@@ -262,6 +294,14 @@ std::optional<float> TouchingZero(const Probe& h, float a, float b) {
     Search s;
     if (!GoldenSearch(h, a, b, sign, s) || s.gap) return std::nullopt;
     if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;   // it crossed zero after all
+    const float centre = CentreOfPeak(h, s, a, b, sign, (b - a) / 16);
+    if (centre != s.x) {
+        const Evaluated at = h.At(centre);
+        if (at.defined && (at.y == 0 || SameSign(at.y, ea.y))) {
+            s.x = centre;
+            s.at = at;
+        }
+    }
     if (s.at.y == 0 || ZeroAtPrecision(s.at)) return s.x;
     // Near a double root |h| grows like the square of the distance, so at the
     // float grid it is as small as its own variation over the last bracket.
@@ -450,7 +490,12 @@ PointClass ClassifyPoint(const Probe& h, float left, float right, float start, b
 
 std::optional<Peak> RefinePeak(const Probe& h, float a, float b, bool maximum, float start) {
     Search s;
-    if (!GoldenSearch(h, a, b, maximum ? 1.0f : -1.0f, s)) return std::nullopt;
+    const float sign = maximum ? 1.0f : -1.0f;
+    if (!GoldenSearch(h, a, b, sign, s)) return std::nullopt;
+    if (!s.gap) {
+        s.x = CentreOfPeak(h, s, a, b, sign, (b - a) / 16);
+        s.at = h.At(s.x);
+    }
     return Peak{s.x, s.at.y, s.lo, s.hi, ClassifyPoint(h, s.x, s.x, start, !s.gap)};
 }
 
