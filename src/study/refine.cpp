@@ -394,10 +394,12 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
         for (size_t i = 1; i < n; ++i) {
             // The steps left after i add up to this one times r / (1 - r),
             // r the ratio of the last two steps.
+            // Two steps, since the floats near `from` can make one step small
+            // by chance.
             const double step = std::fabs(values[i] - values[i - 1]);
             const double before = i >= 2 ? std::fabs(values[i - 1] - values[i - 2]) : 2 * step;
             const double r = before > 0 ? std::min(step / before, 0.95) : 0.5;
-            const double e = step * std::max(1.0, r / (1 - r)) + 2 * errors[i];
+            const double e = (step + before) * std::max(1.0, r / (1 - r)) + 2 * errors[i];
             if (e <= best_error) {
                 best = i;
                 best_error = e;
@@ -471,7 +473,7 @@ PointClass ClassifyPoint(const Probe& h, float left, float right, float start, b
     }
     if (l.kind == Approach::Finite && r.kind == Approach::Finite) {
         const double gap = std::fabs(static_cast<double>(l.value) - r.value);
-        if (gap > static_cast<double>(l.error) + r.error + 1e-30) {
+        if (gap > 2 * (static_cast<double>(l.error) + r.error) + 1e-30) {
             out.kind = PointKind::Jump;
             return out;
         }
@@ -500,14 +502,20 @@ std::optional<Peak> RefinePeak(const Probe& h, float a, float b, bool maximum, f
 }
 
 std::optional<float> RefineConcavityChange(const Probe& h, float a, float b, float e) {
+    double noise = 0;
     auto second = [&](float x, float& out) {
         const Evaluated l = h.At(x - e), m = h.At(x), r = h.At(x + e);
         if (!l.defined || !m.defined || !r.defined) return false;
         out = static_cast<float>(static_cast<double>(l.y) - 2.0 * m.y + r.y);
+        noise = static_cast<double>(l.error) + 2.0 * m.error + r.error;
         return true;
     };
     float sa = 0, sb = 0;
-    if (!second(a, sa) || !second(b, sb)) return std::nullopt;
+    if (!second(a, sa)) return std::nullopt;
+    // A change of concavity that rounding alone could make is none (the
+    // samples of a nearly straight curve turn both ways by chance).
+    if (std::fabs(sa) <= 2 * noise) return std::nullopt;
+    if (!second(b, sb) || std::fabs(sb) <= 2 * noise) return std::nullopt;
     if (sa == 0) return a;
     if (sb == 0) return b;
     if (SameSign(sa, sb)) return Middle(a, b);
