@@ -44,7 +44,7 @@ TEST(PrintListsTest, MaximumLineHasItsTab) {
 
 TEST(PrintListsTest, AntiImageHeadingCarriesTheTypedY) {
     auto run = RunScript("AX^2{Enter}O22{Enter}CCI");
-    EXPECT_NE(Sent(run).find("\x0e" "Antiimatges de: 2 \r\n\r\nx = -1.4125 \r\nx =  1.4125 \r\n"), std::string::npos)
+    EXPECT_NE(Sent(run).find("\x0e" "Antiimatges de: 2 \r\n\r\nx = -1.4142 \r\nx =  1.4142 \r\n"), std::string::npos)
         << Sent(run);
 }
 
