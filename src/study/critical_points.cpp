@@ -197,17 +197,17 @@ bool DiscontinuityTest(ScanContext& c, int& col) {
 enum class PeakKind { Maximum, Minimum };
 
 // The bracket of a peak the samples show at col: the higher sample between
-// two lower ones, or two equal ones between lower ones (a flat top).
+// two lower ones, or a flat top of equal samples between lower ones (two
+// columns, or more where the curve is flat to the last digit).
 std::optional<std::pair<int, int>> PeakBracket(ScanContext& c, int col, float sign) {
     const int s = c.v.state.PlotStep;
-    if (!c.Defined(col - s) || !c.Defined(col) || !c.Defined(col + s)) return std::nullopt;
-    const float p = sign * c.Y(col - s), w = sign * c.Y(col), n = sign * c.Y(col + s);
-    if (!(p < w)) return std::nullopt;
-    if (w > n) return std::pair{col - s, col + s};
-    if (w == n && col + 2 * s <= kLastPlotColumn && c.Defined(col + 2 * s) && n > sign * c.Y(col + 2 * s)) {
-        return std::pair{col - s, col + 2 * s};
-    }
-    return std::nullopt;
+    if (!c.Defined(col - s) || !c.Defined(col)) return std::nullopt;
+    const float w = sign * c.Y(col);
+    if (!(sign * c.Y(col - s) < w)) return std::nullopt;
+    int end = col;
+    while (end + s <= kLastPlotColumn && c.Defined(end + s) && sign * c.Y(end + s) == w) end += s;
+    if (end + s > kLastPlotColumn || !c.Defined(end + s) || !(sign * c.Y(end + s) < w)) return std::nullopt;
+    return std::pair{col - s, end + s};
 }
 
 bool ExtremumTest(ScanContext& c, int col, PeakKind kind) {
@@ -251,7 +251,9 @@ bool InflectionTest(ScanContext& c, int& col) {
     const float a = c.X(start - step), b = c.X(walk.last);
     const std::optional<float> wide = RefineConcavityChange(c.h, a, b, c.step_x);
     const std::optional<float> narrow = RefineConcavityChange(c.h, a, b, c.step_x / 2);
-    if (!wide || !narrow) return false;
+    // Where the two disagree, the turn comes from a pole inside the stencil
+    // of one of them, not from the curve.
+    if (!wide || !narrow || std::fabs(*wide - *narrow) > c.step_x / 4) return false;
     const float xi = *narrow;
     // A pole where the concavity turns is no inflection point.
     if (ClassifyPoint(c.h, xi, xi, c.step_x / 2, true).kind != PointKind::Continuous) return false;
