@@ -54,6 +54,7 @@ struct ScanContext {
     int slot;
     const Probe& h;
     float step_x;   // the x distance between two sampled columns
+    std::optional<float> last_point = std::nullopt;   // the x of the last discontinuity between columns
 
     float X(int col) const { return ColumnX(v.state, static_cast<float>(col)); }
     bool Defined(int col) const { return IsDefined(v, slot, col); }
@@ -171,6 +172,25 @@ std::optional<PointClass> DiscontinuityBetween(ScanContext& c, int col, float& x
     return peak->at;
 }
 
+// A jump between two samples that neither changes sign nor makes a peak:
+// a step much larger than the steps on both sides of it.
+std::optional<PointClass> JumpBetween(ScanContext& c, int col, float& x) {
+    const int s = c.v.state.PlotStep;
+    if (col - 2 * s < kFirstPlotColumn || col + s > kLastPlotColumn) return std::nullopt;
+    for (const int k : {col - 2 * s, col - s, col, col + s}) {
+        if (!c.Defined(k)) return std::nullopt;
+    }
+    const double before = std::fabs(static_cast<double>(c.Y(col - s)) - c.Y(col - 2 * s));
+    const double step = std::fabs(static_cast<double>(c.Y(col)) - c.Y(col - s));
+    const double after = std::fabs(static_cast<double>(c.Y(col + s)) - c.Y(col));
+    if (!(step > 4 * std::max(before, after))) return std::nullopt;
+    const SignChange r = RefineStep(c.h, c.X(col - s), c.X(col));
+    const PointClass at = ClassifyPoint(c.h, r.lo, r.hi, c.step_x / 2, !r.gap);
+    if (at.kind == PointKind::Continuous) return std::nullopt;
+    x = r.x;
+    return at;
+}
+
 bool DiscontinuityTest(ScanContext& c, int& col) {
     Velunis& v = c.v;
     const int step = v.state.PlotStep;
@@ -183,8 +203,11 @@ bool DiscontinuityTest(ScanContext& c, int& col) {
         return true;
     }
     float at_x = 0;
-    const std::optional<PointClass> at = DiscontinuityBetween(c, col, at_x);
-    if (!at) return false;
+    std::optional<PointClass> at = DiscontinuityBetween(c, col, at_x);
+    if (!at) at = JumpBetween(c, col, at_x);
+    // One point is reported once, though neighbouring columns may both show it.
+    if (!at || (c.last_point && std::fabs(*c.last_point - at_x) <= c.step_x)) return false;
+    c.last_point = at_x;
     const float x = ShownResultX(v, at_x);
     WriteNumberAt(v, 3, x);
     ReportDiscontinuity(v, col, ColumnOfX(v.state, at_x), *at);

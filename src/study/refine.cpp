@@ -193,6 +193,28 @@ SignChange RefineSignChange(const Probe& h, float a, float b) {
     return out;
 }
 
+SignChange RefineStep(const Probe& h, float a, float b) {
+    Evaluated ea = h.At(a);
+    Evaluated eb = h.At(b);
+    if (!ea.defined || !eb.defined) return {false, b, a, b};
+    for (int i = 0; i < 400; ++i) {
+        const float m = Middle(a, b);
+        if (!(m > a && m < b)) break;
+        const Evaluated em = h.At(m);
+        if (!em.defined) return {false, m, m, m, true};
+        const double left = std::fabs(static_cast<double>(em.y) - ea.y);
+        const double right = std::fabs(static_cast<double>(eb.y) - em.y);
+        if (left >= right) {
+            b = m;
+            eb = em;
+        } else {
+            a = m;
+            ea = em;
+        }
+    }
+    return {false, Middle(a, b), a, b};
+}
+
 namespace {
 
 constexpr float kGolden = 0.618034f;

@@ -50,6 +50,11 @@ SignChange RefineSignChange(const Probe& h, float a, float b);
 // that minimum is zero at the program's precision, a double root.
 std::optional<float> TouchingZero(const Probe& h, float a, float b);
 
+// The steepest place of h between a and b, where a step of the samples much
+// larger than its neighbours' lies: bisected by keeping the half over which
+// h changes more. The bracket it ends in, for ClassifyPoint.
+SignChange RefineStep(const Probe& h, float a, float b);
+
 // A zero of h that its samples suggest: p at xp and w at xw (xp < xw) and,
 // when `next`, n at xn beyond xw. A zero sample w is the zero; a sign change
 // is bisected; three samples of one sign whose middle one is the smallest

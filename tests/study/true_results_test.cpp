@@ -167,7 +167,9 @@ TEST(TrueResultsTest, EveryListedResultIsTrueWithinItsBoundsAndNoneIsMissing) {
         {"X*SIN(1/X)", "", '4', "", kDefault, {{0, 0, Kind::Limit}}, false},
         {"ABS(X)/X", "", '4', "", kDefault, {{0, 1, Kind::Jump, -1}}, false},
         {"ABS(X-.01)/(X-.01)", "", '4', "", kDefault, {{0.01, 1, Kind::Jump, -1}}, false},
+        {"ABS(X-.01)/(X-.01)+5", "", '4', "", kDefault, {{0.01, 6, Kind::Jump, 4}}, false},
         {"SIN(1/X)", "", '4', "", kDefault, {{0, 0, Kind::Oscillation}}, false},
+        {"100*ATA(100*X)", "", '4', "", kTall, {}, false},
         {"X^2", "", '4', "", kDefault, {}, false},
         // Maxima and minima: at kinks and flat tops, never at poles.
         {"3-ABS(50*X)", "", '5', "", kDefault, {{0, 3}}, true},
