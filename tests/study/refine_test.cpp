@@ -68,7 +68,9 @@ TEST(RefineTest, SignChangesAreRootsOnlyWhereTheFunctionGoesToZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        const SignChange r = RefineSignChange(Probe(c.f), c.a, c.b);
+        const Probe h(c.f);
+        ASSERT_TRUE(h.Compiled());
+        const SignChange r = RefineSignChange(h, c.a, c.b);
         EXPECT_EQ(r.root, c.root.has_value());
         if (c.root && r.root) {
             EXPECT_NEAR(r.x, *c.root, 1e-6 * std::max(1.0, std::fabs(*c.root)));
@@ -87,11 +89,13 @@ TEST(RefineTest, TouchingZerosAreDoubleRootsOnlyWhenTheMinimumIsZero) {
         {"(X-1/3)^2", 0.3f, 0.35f, 1.0 / 3},
         {"X^2-2*X+1", 0.99f, 1.02f, 1.0},
         {"X^2+.000001", -0.025f, 0.025f, std::nullopt},
-        {"(X-.0125)^2+1E-9", -0.025f, 0.025f, std::nullopt},
+        {"(X-.0125)^2+.000000001", -0.025f, 0.025f, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        const std::optional<float> root = TouchingZero(Probe(c.f), c.a, c.b);
+        const Probe h(c.f);
+        ASSERT_TRUE(h.Compiled());
+        const std::optional<float> root = TouchingZero(h, c.a, c.b);
         EXPECT_EQ(root.has_value(), c.root.has_value());
         if (root && c.root) {
             EXPECT_NEAR(*root, *c.root, 1e-4);
