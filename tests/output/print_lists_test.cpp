@@ -48,6 +48,24 @@ TEST(PrintListsTest, AntiImageHeadingCarriesTheTypedY) {
         << Sent(run);
 }
 
+// One line per point the study found, of its kind; a column the sweep does
+// not reach (the one without value next to the left end) gives no line.
+TEST(PrintListsTest, DiscontinuityLinesSayWhatEachPointIs) {
+    struct Case {
+        const char* f;
+        const char* lines;
+    };
+    for (const Case& c : {Case{"SIN(X)/X", "x =  0 \tlim =  1 \r\n"}, Case{"1/(X-1)^2", "x =  1 \tlim = \xf1\xec\r\n"},
+                          Case{"ABS(X)/X", "x =  0 \tno t\x82 l\xa1mit: lim- =-1 lim+ = 1 \r\n"},
+                          Case{"SIN(1/X)", "x =  0 \tno t\x82 l\xa1mit (oscil\xfala)\r\n"},
+                          Case{"1/(X+7.475)", ""}}) {
+        auto run = RunScript("A" + std::string(c.f) + "{Enter}O4CCCI");
+        ASSERT_EQ(run.State()["SampleMark"]["7"].get<std::string>()[1] == 'N', std::string(c.lines).empty()) << c.f;
+        const std::string heading = "\x0e" "Discontinu\x8btats a\x8bllades:\r\n\r\n";
+        EXPECT_NE(Sent(run).find(heading + c.lines + "\r\n\r\nError:"), std::string::npos) << c.f << Sent(run);
+    }
+}
+
 TEST(PrintListsTest, FiveFunctionsFiveDoubleWidthLines) {
     auto run = RunScript("AX{Down}X+1{Down}X+2{Down}X+3{Down}X+4{Enter}I");
     EXPECT_EQ(Sent(run), kHeader + "\x0eX\r\n\x0eX+1\r\n\x0eX+2\r\n\x0eX+3\r\n\x0eX+4\r\n\r\n\r\n\r\n\r\n");
