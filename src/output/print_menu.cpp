@@ -5,7 +5,7 @@
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "output/graph_print.h"
-#include "output/printer_codes.h"
+#include "platform/escp_codes.h"
 #include "platform/text_out.h"
 #include "ui/boxes.h"
 #include "study/study_helpers.h"
@@ -27,7 +27,7 @@ void XYLine(Velunis& v, size_t index) {
     Platform& io = v.io;
     io.PrinterWrite(Cp437("x = "));
     io.PrinterWrite(v.study.ResultX[index]);
-    io.PrinterWrite(std::string(1, kTab) + Cp437("y = "));
+    io.PrinterWrite(std::string(1, escp::kTab) + Cp437("y = "));
     io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
 }
 
@@ -39,7 +39,7 @@ void DiscontinuityLine(Velunis& v, int k) {
     if (kind == 0) return;
     io.PrinterWrite(Cp437("x = "));
     io.PrinterWrite(v.study.ResultX[index]);
-    const std::string tab(1, kTab);
+    const std::string tab(1, escp::kTab);
     switch (kind) {
         case 'L':
             io.PrinterWrite(tab + Cp437("lim = "));
@@ -92,10 +92,10 @@ void PrintList(Velunis& v, const ResultList& list) {
     const int slot = StudySlot(v);
     ClearTitleAndPromptLines(v);
     if (list.mark == 'G') {
-        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading));
+        io.PrinterWrite(std::string(1, escp::kShiftOut) + Cp437(list.heading));
         io.PrinterWrite(v.study.AntiImageY, Ending::Newline);
     } else {
-        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading), Ending::Newline);
+        io.PrinterWrite(std::string(1, escp::kShiftOut) + Cp437(list.heading), Ending::Newline);
     }
     Line(io);
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
@@ -118,12 +118,12 @@ void PrintJob(Velunis& v) {
     ProgramState& s = v.state;
     Line(io);
     Line(io);
-    io.PrinterWrite(std::string{kEsc, kEscTabStops, 15, 35, '\0'});
-    io.PrinterWrite(std::string{kEsc, kEscDoubleStrike}, Ending::Newline);
-    io.PrinterWrite(std::string{kEsc, kEscEmphasized}, Ending::Newline);
+    io.PrinterWrite(std::string{escp::kEsc, escp::kTabStops, 15, 35, '\0'});
+    io.PrinterWrite(std::string{escp::kEsc, escp::kDoubleStrike}, Ending::Newline);
+    io.PrinterWrite(std::string{escp::kEsc, escp::kEmphasized}, Ending::Newline);
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
         const std::string& text = s.FieldText[static_cast<size_t>(slot)];
-        if (!text.empty()) io.PrinterWrite(std::string(1, kShiftOut) + text, Ending::Newline);
+        if (!text.empty()) io.PrinterWrite(std::string(1, escp::kShiftOut) + text, Ending::Newline);
     }
     Line(io);
     Line(io);
@@ -177,9 +177,8 @@ void PrintMenu(Velunis& v) {
     }
     WriteAt(io, s.TextRows, s.PromptColumn, ":Menú Imprimir");
     for (;;) {
-        io.AwaitKey();
-        const Key key = ReadKeyUpper(io);
-        if (key == "M" || key == "\x1b") break;
+        const Key key = io.AwaitKeyUpper();
+        if (key == "M" || Is(key, Control::Esc)) break;
         if (key == "I") {
             io.MoveCursor(s.TextRows, s.PromptColumn);
             io.WriteText(std::string(14, ' '));

@@ -190,6 +190,16 @@ void Platform::AwaitKey() {
     while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
 }
 
+Key Platform::AwaitKeyUpper() {
+    AwaitKey();
+    return UpperCased(ReadKey());
+}
+
+void Platform::DiscardKeys() {
+    while (!ReadKey().empty()) {
+    }
+}
+
 void Platform::Pause(int seconds) {
     // Keys already waiting do not end a pause: only a key pressed during it.
     frontend_.PollKeys(keys_, screen_);

@@ -59,6 +59,10 @@ public:
     // Keyboard and time.
     Key ReadKey();
     void AwaitKey();
+    // Waits for a key and reads it with its letters in capitals.
+    Key AwaitKeyUpper();
+    // Reads and discards every key waiting.
+    void DiscardKeys();
     void Pause(int seconds);
     void Beep();
     int Beeps() const { return beeps_; }

@@ -60,8 +60,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             }
             d.PrevColumn = s.PlotX;
             d.PrevRow = VirtualY(s, y);
-            const Key key = io.ReadKey();
-            if (key == "\x1b") {
+            if (Is(io.ReadKey(), Control::Esc)) {
                 ContinueOrMenu(v);
                 if (s.KeepGraphImage == "S") SaveGraphImage(v);
                 if (s.AbortFlag == 1) return Stop::ToMainForm;

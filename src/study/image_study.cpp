@@ -37,14 +37,6 @@ std::optional<float> AskValue(Velunis& v, std::string_view prompt) {
     return value;
 }
 
-Key AwaitKeyUpper(Platform& io) {
-    for (;;) {
-        io.AwaitKey();
-        Key key = ReadKeyUpper(io);
-        if (!key.empty()) return key;
-    }
-}
-
 // The point of the image study sits at an unrounded virtual column, so its
 // strip is kept by that column rather than by a plot column.
 bool SaveStripAt(Velunis& v, float column) {
@@ -99,9 +91,9 @@ float ImageStep(const ProgramState& s) { return BoundForDisplay(SampleStepX(s));
 std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
     const ProgramState& s = v.state;
     const float d = ImageStep(s);
-    const auto code = static_cast<uint8_t>(key.back());
-    if (code == 75 && x - d > s.XLeft) return x - d;
-    if (code == 77 && x + d < s.XRight) return x + d;
+    // Told by the last character: the letters K and M act as Left and Right.
+    if (LastCodeIs(key, Scan::Left) && x - d > s.XLeft) return x - d;
+    if (LastCodeIs(key, Scan::Right) && x + d < s.XRight) return x + d;
     return std::nullopt;
 }
 
@@ -155,8 +147,8 @@ void ImageStudy(Velunis& v) {
         Write(io, " Continuar");
         std::optional<float> moved;
         while (!moved) {
-            const Key key = AwaitKeyUpper(io);
-            if (key == "C" || key == "\x1b") return;
+            const Key key = io.AwaitKeyUpper();
+            if (key == "C" || Is(key, Control::Esc)) return;
             moved = SteppedX(v, key, x);
         }
         x = *moved;

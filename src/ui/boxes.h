@@ -33,9 +33,4 @@ bool ReadYesNo(Velunis& v);
 bool AskToConfirm(Velunis& v, std::string_view line1, int row1, int column1, std::string_view line2, int row2,
                   int column2);
 
-// Reads keys, upper-casing letters a-z in every character of the key.
-Key ReadKeyUpper(Platform& io);
-// Reads and discards every key waiting.
-void DiscardKeys(Platform& io);
-
 }  // namespace velunis

@@ -81,7 +81,7 @@ void RunCalculator(Velunis& v) {
         }
     }
     io.CopyPage(2, 0);
-    DiscardKeys(io);
+    io.DiscardKeys();
 }
 
 }  // namespace velunis

@@ -10,22 +10,22 @@ namespace {
 
 struct NavigationKey {
     SDL_Keycode sym;
-    PcScan plain;
-    PcScan with_ctrl;
+    Scan plain;
+    Scan with_ctrl;
 };
 
 // The grey navigation keys; the PC gives other scan codes with Ctrl held.
 constexpr std::array<NavigationKey, 10> kNavigationKeys{{
-    {SDLK_UP, PcScan::Up, PcScan::Up},
-    {SDLK_DOWN, PcScan::Down, PcScan::Down},
-    {SDLK_LEFT, PcScan::Left, PcScan::CtrlLeft},
-    {SDLK_RIGHT, PcScan::Right, PcScan::CtrlRight},
-    {SDLK_PAGEUP, PcScan::PgUp, PcScan::CtrlPgUp},
-    {SDLK_PAGEDOWN, PcScan::PgDn, PcScan::CtrlPgDn},
-    {SDLK_HOME, PcScan::Home, PcScan::CtrlHome},
-    {SDLK_END, PcScan::End, PcScan::CtrlEnd},
-    {SDLK_INSERT, PcScan::Ins, PcScan::Ins},
-    {SDLK_DELETE, PcScan::Del, PcScan::Del},
+    {SDLK_UP, Scan::Up, Scan::Up},
+    {SDLK_DOWN, Scan::Down, Scan::Down},
+    {SDLK_LEFT, Scan::Left, Scan::CtrlLeft},
+    {SDLK_RIGHT, Scan::Right, Scan::CtrlRight},
+    {SDLK_PAGEUP, Scan::PgUp, Scan::CtrlPgUp},
+    {SDLK_PAGEDOWN, Scan::PgDn, Scan::CtrlPgDn},
+    {SDLK_HOME, Scan::Home, Scan::CtrlHome},
+    {SDLK_END, Scan::End, Scan::CtrlEnd},
+    {SDLK_INSERT, Scan::Ins, Scan::Ins},
+    {SDLK_DELETE, Scan::Del, Scan::Del},
 }};
 
 // With Num Lock off the keypad is a second set of navigation keys.
@@ -43,12 +43,12 @@ constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadNavigation{
 }};
 
 // Keys that type a control character whatever the modifiers.
-constexpr std::array<std::pair<SDL_Keycode, char>, 5> kControlKeys{{
-    {SDLK_RETURN, '\r'},
-    {SDLK_KP_ENTER, '\r'},
-    {SDLK_ESCAPE, '\x1b'},
-    {SDLK_BACKSPACE, '\b'},
-    {SDLK_TAB, '\t'},
+constexpr std::array<std::pair<SDL_Keycode, Control>, 5> kControlKeys{{
+    {SDLK_RETURN, Control::Enter},
+    {SDLK_KP_ENTER, Control::Enter},
+    {SDLK_ESCAPE, Control::Esc},
+    {SDLK_BACKSPACE, Control::Backspace},
+    {SDLK_TAB, Control::Tab},
 }};
 
 SDL_Keycode WithoutKeypad(SDL_Keycode sym, uint16_t mod) {
@@ -61,15 +61,15 @@ SDL_Keycode WithoutKeypad(SDL_Keycode sym, uint16_t mod) {
 
 // F1..F10 come in four sets of scan codes, by the modifier held.
 Key FunctionKey(int index, uint16_t mod) {
-    PcScan base = PcScan::F1;
+    Scan base = Scan::F1;
     if ((mod & KMOD_ALT) != 0) {
-        base = PcScan::AltF1;
+        base = Scan::AltF1;
     } else if ((mod & KMOD_CTRL) != 0) {
-        base = PcScan::CtrlF1;
+        base = Scan::CtrlF1;
     } else if ((mod & KMOD_SHIFT) != 0) {
-        base = PcScan::ShiftF1;
+        base = Scan::ShiftF1;
     }
-    return ExtendedKey(static_cast<PcScan>(static_cast<int>(base) + index));
+    return ExtendedKey(FunctionScan(base, index));
 }
 
 // Decodes one UTF-8 sequence at `pos`; -1 for a malformed one (one byte is
@@ -100,29 +100,25 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-Key ExtendedKey(PcScan scan) {
-    return Key{'\0', static_cast<char>(scan)};
-}
-
 KeyDownMeaning KeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {{}, true};
-    for (const auto& [key_sym, ch] : kControlKeys) {
+    for (const auto& [key_sym, control] : kControlKeys) {
         if (sym == key_sym) {
-            if (sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return {ExtendedKey(PcScan::ShiftTab)};
-            return {Key(1, ch)};
+            if (sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return {ExtendedKey(Scan::ShiftTab)};
+            return {PlainKey(control)};
         }
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F10) return {FunctionKey(sym - SDLK_F1, mod)};
-    if (sym == SDLK_F11) return {ExtendedKey(PcScan::F11)};
-    if (sym == SDLK_F12) return {ExtendedKey(PcScan::F12)};
+    if (sym == SDLK_F11) return {ExtendedKey(Scan::F11)};
+    if (sym == SDLK_F12) return {ExtendedKey(Scan::F12)};
     const SDL_Keycode nav_sym = WithoutKeypad(sym, mod);
     for (const NavigationKey& nav : kNavigationKeys) {
         if (nav_sym == nav.sym) return {ExtendedKey(ctrl ? nav.with_ctrl : nav.plain)};
     }
     // Ctrl+Alt is AltGr on some systems: it types characters, not controls.
-    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) return {Key(1, static_cast<char>(sym - SDLK_a + 1))};
+    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) return {PlainKey(static_cast<uint8_t>(sym - SDLK_a + 1))};
     return {};
 }
 
@@ -132,10 +128,10 @@ std::vector<Key> KeysOfText(std::string_view utf8) {
     while (pos < utf8.size()) {
         const char32_t cp = NextCodePoint(utf8, pos);
         if (cp >= 0x20 && cp < 0x7F) {
-            keys.emplace_back(1, static_cast<char>(cp));
+            keys.push_back(PlainKey(static_cast<uint8_t>(cp)));
         } else if (cp >= 0x80 && cp != static_cast<char32_t>(-1)) {
             const int code = Cp437OfUnicode(cp);
-            if (code >= 0x80) keys.emplace_back(1, static_cast<char>(code));
+            if (code >= 0x80) keys.push_back(PlainKey(static_cast<uint8_t>(code)));
         }
     }
     return keys;

@@ -14,36 +14,6 @@ namespace velunis {
 // decides what a key types; key-down events give only the keys that type
 // nothing (Enter, Esc, the extended keys, Ctrl+letter).
 
-// Scan codes of the extended keys, delivered as NUL + code.
-enum class PcScan : uint8_t {
-    ShiftTab = 15,
-    F1 = 59,
-    F10 = 68,
-    Home = 71,
-    Up = 72,
-    PgUp = 73,
-    Left = 75,
-    Right = 77,
-    End = 79,
-    Down = 80,
-    PgDn = 81,
-    Ins = 82,
-    Del = 83,
-    ShiftF1 = 84,
-    CtrlF1 = 94,
-    AltF1 = 104,
-    CtrlLeft = 115,
-    CtrlRight = 116,
-    CtrlEnd = 117,
-    CtrlPgDn = 118,
-    CtrlHome = 119,
-    CtrlPgUp = 132,
-    F11 = 133,
-    F12 = 134,
-};
-
-Key ExtendedKey(PcScan scan);
-
 struct KeyDownMeaning {
     Key key;                          // empty: the press gives no key
     bool toggle_full_screen = false;  // Alt+Enter
