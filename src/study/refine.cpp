@@ -464,7 +464,8 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
     };
     const double early = range(first, middle + 1);
     const double late = range(middle, n);
-    const double late_slack = *std::max_element(slack.begin() + static_cast<std::ptrdiff_t>(middle - first), slack.end());
+    const size_t late_from = std::min(middle - first, slack.size() - 1);
+    const double late_slack = *std::max_element(slack.begin() + static_cast<std::ptrdiff_t>(late_from), slack.end());
     if (late <= 0.5 * early + late_slack) {
         return settled();
     }
