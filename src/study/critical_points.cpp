@@ -108,8 +108,8 @@ void ReportLimit(Velunis& v, int col, float x_column, const PointClass& at) {
     RaiseErrorDY(v, std::fabs(lim - at.limit) + at.limit_error);
 }
 
-// Reports a discontinuity of any kind at the cursor; the caller has written
-// its x. Gives the columns of the prompt line the text took.
+// Reports a discontinuity of any kind at the cursor, where the caller has
+// written its x, and marks it by a line at virtual column `x_column`.
 void ReportDiscontinuity(Velunis& v, int col, float x_column, const PointClass& at) {
     const size_t index = static_cast<size_t>(col - kFirstPlotColumn);
     char& kind = v.study.Discontinuity[index];
