@@ -98,7 +98,7 @@ bool RootTest(ScanContext& c, int& col) {
 
 void ReportLimit(Velunis& v, int col, float x_column, const PointClass& at) {
     const ProgramState& s = v.state;
-    const float lim = ShownResultY(v, at.limit);
+    const float lim = ShownEstimate(v, at.limit, at.limit_error);
     DrawVirtualLineIn(v, x_column, VirtualY(s, lim), x_column, s.OriginY, s.MarkerColour);
     Write(v.io, "lim = ");
     v.io.WriteNumber(lim);
@@ -122,8 +122,8 @@ void ReportDiscontinuity(Velunis& v, int col, float x_column, const PointClass& 
             kind = 'P';
             break;
         case PointKind::Jump: {
-            const float left = ShownResultY(v, at.left.value);
-            const float right = ShownResultY(v, at.right.value);
+            const float left = ShownEstimate(v, at.left.value, at.left.error);
+            const float right = ShownEstimate(v, at.right.value, at.right.error);
             Write(v.io, "no té límit: lim- =");
             v.io.WriteNumber(left);
             Write(v.io, "lim+ =");

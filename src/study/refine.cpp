@@ -410,28 +410,32 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
     };
     // The limit from the value whose distance to its predecessor and
     // rounding together are least: closer in, rounding takes over.
-    auto settled = [&]() {
+    // `monotone`: the values move one way only, so they cannot oscillate.
+    auto settled = [&](bool monotone) {
         size_t best = n - 1;
         double best_error = std::numeric_limits<double>::infinity();
         for (size_t i = 1; i < n; ++i) {
             // The steps left after i add up to this one times r / (1 - r),
-            // r the ratio of the last two steps.
-            // Two steps, since the floats near `from` can make one step small
-            // by chance.
+            // r the ratio of the last two steps; two steps, since the floats
+            // near `from` can make one step small by chance. Steps that hardly
+            // shrink (1/LN(ABS(X)) creeping to 0) bound nothing that way: the
+            // values may go on as far again as they came.
             const double step = std::fabs(values[i] - values[i - 1]);
             const double before = i >= 2 ? std::fabs(values[i - 1] - values[i - 2]) : 2 * step;
-            const double r = before > 0 ? std::min(step / before, 0.95) : 0.5;
-            const double e = (step + before) * std::max(1.0, r / (1 - r)) + 2 * errors[i];
+            const double ratio = before > 0 ? step / before : 0.5;
+            const double r = std::min(ratio, 0.95);
+            double e = (step + before) * std::max(1.0, r / (1 - r)) + 2 * errors[i];
+            if (ratio >= 0.9) e = std::max(e, std::fabs(values[i] - values[0]) + 2 * errors[i]);
             if (e <= best_error) {
                 best = i;
                 best_error = e;
             }
         }
-        // Two more values at distances that are no halvings must agree: a
-        // run of halvings can fall into a pattern of an oscillation.
         const OneSide limit{Approach::Finite, static_cast<float>(values[best]), static_cast<float>(best_error)};
         // A limit known no better than the values range is none.
-        if (best_error > 0.25 * magnitude && best_error > 1e-30) return OneSide{Approach::Oscillates, 0, 0};
+        if (!monotone && best_error > 0.25 * magnitude && best_error > 1e-30) return OneSide{Approach::Oscillates, 0, 0};
+        // Two more values at distances that are no halvings must agree: a
+        // run of halvings can fall into a pattern of an oscillation.
         for (const float f : {0.77f, 0.59f}) {
             const float x = from + static_cast<float>(side) * distances[best] * f;
             const Evaluated e = h.At(x);
@@ -442,19 +446,22 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
         }
         return limit;
     };
-    if (all_steps([](double step, double e) { return std::fabs(step) <= e; })) return settled();
+    if (all_steps([](double step, double e) { return std::fabs(step) <= e; })) return settled(false);
     // Still moving one way with steps that do not shrink (a logarithm's stay
     // equal, a pole's grow): no bound.
     // Too few values to tell a trend (rounding took over at once) prove nothing.
     const bool trend = steps.size() >= 4;
     const bool rising = trend && all_steps([](double step, double e) { return step > e; });
     const bool falling = trend && all_steps([](double step, double e) { return step < -e; });
-    if ((rising || falling) && (lost || std::fabs(steps.back()) >= 0.7 * std::fabs(steps.front()))) {
+    // (and that have grown well beyond where they started: 1/LN(ABS(X)) also
+    // creeps one way, towards 0).
+    const bool grown = std::fabs(values.back()) >= 2 * std::fabs(values.front());
+    if ((rising || falling) && grown && (lost || std::fabs(steps.back()) >= 0.7 * std::fabs(steps.front()))) {
         out.kind = rising ? Approach::PlusInfinity : Approach::MinusInfinity;
         return out;
     }
     if (lost) return out;   // the values end before they settle
-    if (rising || falling) return settled();   // one way, ever more slowly
+    if (rising || falling) return settled(true);   // one way, ever more slowly
     // Settling: the later values spread much less than the earlier ones.
     const size_t middle = first + (tail + 1) / 2;
     auto range = [&](size_t begin, size_t end) {
@@ -466,9 +473,7 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
     const double late = range(middle, n);
     const size_t late_from = std::min(middle - first, slack.size() - 1);
     const double late_slack = *std::max_element(slack.begin() + static_cast<std::ptrdiff_t>(late_from), slack.end());
-    if (late <= 0.5 * early + late_slack) {
-        return settled();
-    }
+    if (late <= 0.5 * early + late_slack) return settled(false);
     out.kind = Approach::Oscillates;
     return out;
 }

@@ -25,6 +25,16 @@ float ShownResultX(const Velunis& v, float x) {
 // One virtual unit of the Y axis: what the graph itself can show.
 float ShownResultY(const Velunis& v, float y) { return RoundForDisplayWithin(y, v.state.YUnit / v.state.UnitPixels); }
 
+float ShownEstimate(const Velunis& v, float value, float error) {
+    const float shown = ShownResultY(v, value);
+    if (!(error > 0) || !std::isfinite(error)) return shown;
+    const double quantum = std::pow(10.0, std::floor(std::log10(static_cast<double>(error))));
+    const double rounded = std::nearbyint(static_cast<double>(value) / quantum) * quantum;
+    // Only coarser than the usual rounding, never finer.
+    if (std::fabs(rounded - value) <= std::fabs(static_cast<double>(shown) - value)) return shown;
+    return RoundForDisplay(static_cast<float>(rounded));
+}
+
 float LargestDistance(const Probe& h, float y, std::initializer_list<float> xs) {
     double largest = 0;
     for (const float x : xs) {

@@ -19,6 +19,10 @@ float SampleStepX(const ProgramState& s);
 float ShownResultX(const Velunis& v, float x);
 float ShownResultY(const Velunis& v, float y);
 
+// A value known only to within `error` (a limit): no digits below the
+// error's own decimal place.
+float ShownEstimate(const Velunis& v, float value, float error);
+
 // |h(x) - y| at a few points, the largest: how far the listed y may be from
 // the values of the function around the result.
 float LargestDistance(const Probe& h, float y, std::initializer_list<float> xs);

@@ -170,6 +170,8 @@ TEST(TrueResultsTest, EveryListedResultIsTrueWithinItsBoundsAndNoneIsMissing) {
         {"ABS(X-.01)/(X-.01)+5", "", '4', "", kDefault, {{0.01, 6, Kind::Jump, 4}}, false},
         {"SIN(1/X)", "", '4', "", kDefault, {{0, 0, Kind::Oscillation}}, false},
         {"100*ATA(100*X)", "", '4', "", kTall, {}, false},
+        {"(X^2-1)/(X^2-3*X+2)", "", '4', "", kDefault, {{1, -2, Kind::Limit}, {2, 0, Kind::Pole}}, false},
+        {"1/LN(ABS(X))", "", '4', "", kDefault, {{-1, 0, Kind::Pole}, {0, 0, Kind::Limit}, {1, 0, Kind::Pole}}, false},
         {"X^2", "", '4', "", kDefault, {}, false},
         // Maxima and minima: at kinks and flat tops, never at poles.
         {"3-ABS(50*X)", "", '5', "", kDefault, {{0, 3}}, true},
