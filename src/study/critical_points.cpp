@@ -20,7 +20,8 @@ namespace velunis {
 
 namespace {
 
-float ShownX(const Velunis& v, int col) { return RoundForDisplay(ColumnX(v.state, static_cast<float>(col))); }
+// The x of a column as the sweep shows it, with the digits narrow axes need.
+float ShownX(const Velunis& v, int col) { return ShownResultX(v, ColumnX(v.state, static_cast<float>(col))); }
 
 void WriteNumberAt(Velunis& v, int col, float x) {
     v.io.MoveCursor(v.state.TextRows, col);

@@ -198,7 +198,7 @@ void AntiImageStudy(Velunis& v) {
         if (s.AbortFlag == 1) return;
         const float column_x = ColumnX(s, static_cast<float>(col));
         io.MoveCursor(s.TextRows, x_column);
-        io.WriteNumber(RoundForDisplay(column_x));
+        io.WriteNumber(ShownResultX(v, column_x));
         io.WriteText(std::string(6, ' '));
         const std::optional<float> found = CrossingAt(v, h, slot, col, y);
         if (found) {

@@ -95,7 +95,7 @@ void IntersectionStudy(Velunis& v) {
         SaveColumnStrip(v, k);
         DrawScanner(v, k, f, g);
         io.MoveCursor(s.TextRows, 3);
-        io.WriteNumber(RoundForDisplay(ColumnX(s, static_cast<float>(k))));
+        io.WriteNumber(ShownResultX(v, ColumnX(s, static_cast<float>(k))));
         io.WriteText(std::string(6, ' '));
         CheckEscape(v);
         if (s.AbortFlag == 1) return;

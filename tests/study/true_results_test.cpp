@@ -165,6 +165,8 @@ TEST(TrueResultsTest, EveryListedResultIsTrueWithinItsBoundsAndNoneIsMissing) {
         {"TAN(X)", "", '4', "", kTall, EveryPi(kPi / 2, 0, Kind::Pole), false},
         {"SIN(X)/X", "", '4', "", kDefault, {{0, 1, Kind::Limit}}, false},
         {"X*SIN(1/X)", "", '4', "", kDefault, {{0, 0, Kind::Limit}}, false},
+        {"SIN(1000*X)/X", "", '4', "", kNarrow, {{0, 1000, Kind::Limit}}, false},
+        {"1/(X-.0005)", "", '4', "", kNarrow, {{0.0005, 0, Kind::Pole}}, false},
         {"ABS(X)/X", "", '4', "", kDefault, {{0, 1, Kind::Jump, -1}}, false},
         {"ABS(X-.01)/(X-.01)", "", '4', "", kDefault, {{0.01, 1, Kind::Jump, -1}}, false},
         {"ABS(X-.01)/(X-.01)+5", "", '4', "", kDefault, {{0.01, 6, Kind::Jump, 4}}, false},
