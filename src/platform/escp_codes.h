@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The ESC/P bytes of an Epson-compatible printer: those the print job and

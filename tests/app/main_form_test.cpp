@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main form as a user drives it: typing, moving, the axis validation,
 // the syntax check on leaving a field, and the commands.
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "support/headless_run.h"
 
@@ -64,6 +67,8 @@ struct AxisCase {
     const char* keys;   // from the form, cursor on F
     float x_left, x_right, x_unit, y_lower, y_upper, y_unit;
 };
+
+void PrintTo(const AxisCase& c, std::ostream* out) { *out << c.name; }
 
 class AxisValidationTest : public ::testing::TestWithParam<AxisCase> {};
 

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "expr/compiler.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <ostream>
 #include <string>
 
 #include "expr/evaluator.h"
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -36,6 +39,8 @@ struct StatusCase {
     const char* text;
     float status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << "'" << c.text << "' status " << c.status; }
 
 class CompileStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -75,13 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"XX", 7}, StatusCase{"(*X)", 7}, StatusCase{"PP", 7}, StatusCase{"(-)", 7},
         // The leftmost error of the step that finds errors first decides.
         StatusCase{"SQR(X))", 2}, StatusCase{"X))+SQR(X)", 1}, StatusCase{"X%2)", 3}, StatusCase{"(X%2", 3},
-        StatusCase{"X)+2X", 7}, StatusCase{"SQR(2X)", 7}));
+        StatusCase{"X)+2X", 7}, StatusCase{"SQR(2X)", 7}),
+    [](const testing::TestParamInfo<StatusCase>& p) {
+        return CaseName(std::string(p.param.text) + " status " + Shown(p.param.status), p.index);
+    });
 
 struct TokenCase {
     const char* text;
     const char* tokens;
     int max_depth;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << "'" << c.text << "' gives " << c.tokens; }
 
 class CompileTokens : public testing::TestWithParam<TokenCase> {};
 
@@ -107,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"LN(X)^LOG(X)^ALO(X)", "( L ( X ) ^ LO ( X ) ^ AG ( X ) )", 2},
                     TokenCase{"EXP(X)*ALN(X)", "( AN ( X ) * AN ( X ) )", 2},
                     // A literal beyond single precision cannot be stored and keeps 0.
-                    TokenCase{"1000000000000000000000000000000000000000*X", "( 0 * X )", 1}));
+                    TokenCase{"1000000000000000000000000000000000000000*X", "( 0 * X )", 1}),
+    [](const testing::TestParamInfo<TokenCase>& p) { return CaseName(p.param.text, p.index); });
 
 TEST(CompileExpression, LowerCaseCompilesLikeUpperCase) {
     CompiledExpression lower;

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "expr/evaluator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 #include "expr/compiler.h"
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -32,6 +36,10 @@ struct ValueCase {
 };
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << "'" << c.text << "' at " << Shown(c.x) << (std::isnan(c.value) ? " undefined" : " gives " + Shown(c.value));
+}
 
 // Both evaluators must give every case: the recorded program and the
 // reduction it was recorded from.
@@ -90,9 +98,17 @@ const ValueCase kValueCases[] = {
     {"X", std::numeric_limits<float>::infinity(), kNone, 0}, {"X*0", kNone, kNone, 0}, {"2", kNone, 2, 0},
 };
 
+std::string EvaluationName(const testing::TestParamInfo<std::tuple<Evaluator, ValueCase>>& p) {
+    const Evaluator evaluate = std::get<0>(p.param);
+    const ValueCase& c = std::get<1>(p.param);
+    const std::string by = evaluate == &EvaluateExpression ? "Recorded " : "Reduction ";
+    return CaseName(by + c.text + " at " + Shown(c.x), p.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Evaluation,
                          testing::Combine(testing::Values(&EvaluateExpression, &EvaluateByReduction),
-                                          testing::ValuesIn(kValueCases)));
+                                          testing::ValuesIn(kValueCases)),
+                         EvaluationName);
 
 TEST(EvaluateExpression, DoesNotDependOnEarlierEvaluations) {
     const CompiledExpression expr = Compiled("1/(X-2)+SIN(X)*X^2");

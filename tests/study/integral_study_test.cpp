@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Definite integral (option 9) and arc length (option A) between two typed
 // limits, and the limit operations the other two-limit studies share.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ struct TotalCase {
     const char* upper;
     const char* line;   // the prompt line when the sweep has ended
 };
+
+void PrintTo(const TotalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
@@ -122,6 +126,8 @@ struct RefusalCase {
     const char* keys;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settling of candidates on the function itself: what kind of point a
 // place is from its two one-sided behaviours, and where a sign change or a
 // touching zero is a root.

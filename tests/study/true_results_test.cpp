@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every result a study lists against the truth, computed here from closed
 // forms: steep roots, poles in tall windows, double roots, kinks, jumps,
 // removable points, oscillations, narrow and wide axes. Each listed result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/escp_pdf.h"
 
 #include <cairo-pdf.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,9 +33,13 @@ constexpr double kPageWidth = 595;   // A4 in points
 constexpr double kPageHeight = 842;
 constexpr int kPica = kXUnitsPerInch / 10;
 constexpr int kLineUnits = 80 * kPica;   // 8 inches
-constexpr double kLeftMargin = (kPageWidth - kLineUnits / kXUnitsPerPoint) / 2;
-constexpr int kPageTop = 36 * 3;                                    // half an inch
-constexpr int kPageBottom = static_cast<int>(kPageHeight * kYUnitsPerPoint) - 36 * 3;
+// The printer's paper is the part of the sheet inside margins of 15 mm and
+// a little more, the 8-inch line scaled down to fit across it.
+constexpr double kMargin = 43;   // points (15.2 mm)
+constexpr double kPaperScale = (kPageWidth - 2 * kMargin) / (kLineUnits / kXUnitsPerPoint);
+constexpr double kLeftMargin = 0;
+constexpr int kPageTop = 0;
+constexpr int kPageBottom = static_cast<int>((kPageHeight - 2 * kMargin) / kPaperScale * kYUnitsPerPoint);
 
 constexpr int kDefaultSpacing = 36;   // 1/6 inch
 constexpr int kTextHeight = 36;
@@ -157,6 +163,12 @@ public:
     }
 
     void Finish() { FlushPicture(); }
+
+    // The next job starts at the top of a fresh sheet.
+    void NextJob() {
+        EjectPage();
+        CarriageReturn();
+    }
 
 private:
     // False when the stream ends inside a command.
@@ -441,20 +453,43 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
     return ok;
 }
 
+void SetMetadata(cairo_surface_t* surface) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char iso_date[32];
+    char shown_date[32];
+    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(shown_date, sizeof shown_date, "%d/%m/%Y %H:%M", &local);
+    const std::string title = std::string("Velunis: impressió del ") + shown_date;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velunis " VELUNIS_VERSION);
+}
+
 }  // namespace
 
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error) {
+    return RenderEscPJobsToPdf(std::span<const std::string_view>(&escp_bytes, 1), pdf_path, error);
+}
+
+bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight),
         cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Velunis");
+    SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+        cairo_translate(cr.get(), kMargin, kMargin);
+        cairo_scale(cr.get(), kPaperScale, kPaperScale);
         PaperPrinter printer(cr.get());
-        Input in(escp_bytes);
-        printer.Print(in);
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (i > 0) printer.NextJob();
+            Input in(jobs[i]);
+            printer.Print(in);
+        }
         printer.Finish();
         status = cairo_status(cr.get());
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/key_mapping.h"
 
 #include <array>
@@ -98,6 +99,24 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
     return cp;
 }
 
+// What a dead "^" and a key compose to, and that key.
+constexpr std::array<std::pair<char32_t, char>, 32> kCircumflexed{{
+    {U'\u2070', '0'}, {U'\u00B9', '1'}, {U'\u00B2', '2'}, {U'\u00B3', '3'}, {U'\u2074', '4'},
+    {U'\u2075', '5'}, {U'\u2076', '6'}, {U'\u2077', '7'}, {U'\u2078', '8'}, {U'\u2079', '9'},
+    {U'\u207A', '+'}, {U'\u207B', '-'}, {U'\u207C', '='}, {U'\u207D', '('}, {U'\u207E', ')'},
+    {U'\u00E2', 'a'}, {U'\u00EA', 'e'}, {U'\u00EE', 'i'}, {U'\u00F4', 'o'}, {U'\u00FB', 'u'},
+    {U'\u00C2', 'A'}, {U'\u00CA', 'E'}, {U'\u00CE', 'I'}, {U'\u00D4', 'O'}, {U'\u00DB', 'U'},
+    {U'\u0109', 'c'}, {U'\u011D', 'g'}, {U'\u0125', 'h'}, {U'\u0135', 'j'}, {U'\u015D', 's'},
+    {U'\u0177', 'y'}, {U'\u1E91', 'z'},
+}};
+
+char Uncircumflexed(char32_t cp) {
+    for (const auto& [composed, base] : kCircumflexed) {
+        if (composed == cp) return base;
+    }
+    return '\0';
+}
+
 }  // namespace
 
 KeyDownMeaning KeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
@@ -127,7 +146,10 @@ std::vector<Key> KeysOfText(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size()) {
         const char32_t cp = NextCodePoint(utf8, pos);
-        if (cp >= 0x20 && cp < 0x7F) {
+        if (const char base = Uncircumflexed(cp); base != '\0') {
+            keys.push_back(PlainKey('^'));
+            keys.push_back(PlainKey(static_cast<uint8_t>(base)));
+        } else if (cp >= 0x20 && cp < 0x7F) {
             keys.push_back(PlainKey(static_cast<uint8_t>(cp)));
         } else if (cp >= 0x80 && cp != static_cast<char32_t>(-1)) {
             const int code = Cp437OfUnicode(cp);
@@ -137,18 +159,43 @@ std::vector<Key> KeysOfText(std::string_view utf8) {
     return keys;
 }
 
-KeyDownMeaning KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t mod) {
+KeyDownMeaning KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t mod, uint64_t now_ms) {
     KeyDownMeaning meaning = KeyOfKeyDown(sym, mod);
+    earlier_ = Dropped();
     swallow_text_ = !meaning.key.empty() || meaning.toggle_full_screen;
+    // A press that should type waits for its text.
+    const bool types = sym > ' ' && sym < 0x7F && (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+    if (!swallow_text_ && types) {
+        waiting_sym_ = sym;
+        waiting_mod_ = mod;
+        waiting_since_ms_ = now_ms;
+    }
     return meaning;
 }
 
 std::vector<Key> KeyTranslator::Text(std::string_view utf8) {
+    waiting_sym_ = 0;
     if (swallow_text_) {
         swallow_text_ = false;
         return {};
     }
     return KeysOfText(utf8);
+}
+
+std::vector<Key> KeyTranslator::Idle(uint64_t now_ms) {
+    if (waiting_sym_ == 0 || now_ms - waiting_since_ms_ < kComposeWaitMs) return {};
+    return Dropped();
+}
+
+std::vector<Key> KeyTranslator::Dropped() {
+    if (waiting_sym_ == 0) return {};
+    const auto sym = static_cast<char>(waiting_sym_);
+    const bool shifted = (waiting_mod_ & KMOD_SHIFT) != 0;
+    waiting_sym_ = 0;
+    const auto code = static_cast<uint8_t>(sym);
+    if (sym >= 'a' && sym <= 'z') return {PlainKey('^'), PlainKey(shifted ? static_cast<uint8_t>(code - 'a' + 'A') : code)};
+    if (shifted) return {PlainKey('^')};
+    return {PlainKey('^'), PlainKey(code)};
 }
 
 }  // namespace velunis
