@@ -88,7 +88,9 @@ public:
             case TokenKind::Divide: e = bv > b.e ? (a.e + rv * b.e) / (bv - b.e) : kInfinite; break;
             default: {
                 // a^b moves by b a^(b-1) per unit of a and by ln|a| a^b per unit of b.
-                const double by_base = a.e == 0 ? 0 : av > 0 ? bv * rv / av * a.e : std::pow(a.e, static_cast<double>(b.v));
+                const double by_base = a.e == 0 ? 0
+                                       : av > 0 ? bv * rv / av * a.e
+                                                : std::pow(a.e, static_cast<double>(b.v));
                 const double by_exponent = b.e == 0 || av == 0 ? 0 : std::fabs(std::log(av)) * rv * b.e;
                 e = by_base + by_exponent;
             }
@@ -226,7 +228,7 @@ struct Search {
     float x = 0;
     Evaluated at;
     float lo = 0, hi = 0;
-    bool gap = false;   // the search met a point without value: x
+    bool gap = false;  // the search met a point without value: x
 };
 
 bool GoldenSearch(const Probe& h, float a, float b, float sign, Search& out) {
@@ -316,7 +318,7 @@ std::optional<float> TouchingZero(const Probe& h, float a, float b) {
     const float sign = ea.y > 0 ? -1.0f : 1.0f;
     Search s;
     if (!GoldenSearch(h, a, b, sign, s) || s.gap) return std::nullopt;
-    if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;   // it crossed zero after all
+    if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;  // it crossed zero after all
     const float centre = CentreOfPeak(h, s, a, b, sign, (b - a) / 16);
     if (centre != s.x) {
         const Evaluated at = h.At(centre);
@@ -352,9 +354,9 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
     std::vector<double> values;
     std::vector<double> errors;
     std::vector<float> distances;
-    double magnitude = 0;   // the largest |h| met so far
+    double magnitude = 0;  // the largest |h| met so far
     float previous = std::numeric_limits<float>::quiet_NaN();
-    bool lost = false;   // defined values, then none: an overflow on the way
+    bool lost = false;  // defined values, then none: an overflow on the way
     float d = start;
     for (int k = 0; k < 90 && d > 0; ++k, d *= 0.5f) {
         const float x = from + static_cast<float>(side) * d;
@@ -434,7 +436,8 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
         }
         const OneSide limit{Approach::Finite, static_cast<float>(values[best]), static_cast<float>(best_error)};
         // A limit known no better than the values range is none.
-        if (!monotone && best_error > 0.25 * magnitude && best_error > 1e-30) return OneSide{Approach::Oscillates, 0, 0};
+        if (!monotone && best_error > 0.25 * magnitude && best_error > 1e-30)
+            return OneSide{Approach::Oscillates, 0, 0};
         // Two more values at distances that are no halvings must agree: a
         // run of halvings can fall into a pattern of an oscillation.
         for (const float f : {0.77f, 0.59f}) {
@@ -461,8 +464,8 @@ OneSide OneSidedLimit(const Probe& h, float from, int side, float start, bool in
         out.kind = rising ? Approach::PlusInfinity : Approach::MinusInfinity;
         return out;
     }
-    if (lost) return out;   // the values end before they settle
-    if (rising || falling) return settled(true);   // one way, ever more slowly
+    if (lost) return out;                         // the values end before they settle
+    if (rising || falling) return settled(true);  // one way, ever more slowly
     // Settling: the later values spread much less than the earlier ones.
     const size_t middle = first + (tail + 1) / 2;
     auto range = [&](size_t begin, size_t end) {

@@ -43,7 +43,7 @@ struct SignChange {
     bool root = false;
     float x = 0;
     float lo = 0, hi = 0;
-    bool gap = false;   // h has no value at x (then lo = hi = x)
+    bool gap = false;  // h has no value at x (then lo = hi = x)
 };
 SignChange RefineSignChange(const Probe& h, float a, float b);
 
@@ -71,8 +71,8 @@ std::optional<float> ZeroNear(const Probe& h, const ZeroSamples& s);
 enum class Approach { Finite, PlusInfinity, MinusInfinity, Oscillates, Undefined };
 struct OneSide {
     Approach kind = Approach::Undefined;
-    float value = 0;   // the limit, when finite
-    float error = 0;   // how far the limit may be from `value`
+    float value = 0;  // the limit, when finite
+    float error = 0;  // how far the limit may be from `value`
 };
 
 // Evaluates h at from + side * d for d = start, start / 2, ... down to the
@@ -86,7 +86,7 @@ enum class PointKind { Continuous, Removable, Pole, Jump, Oscillation };
 struct PointClass {
     PointKind kind = PointKind::Continuous;
     OneSide left, right;
-    float limit = 0;        // Continuous and Removable
+    float limit = 0;  // Continuous and Removable
     float limit_error = 0;
 };
 PointClass ClassifyPoint(const Probe& h, float left, float right, float start, bool inclusive);
@@ -97,8 +97,8 @@ PointClass ClassifyPoint(const Probe& h, float left, float right, float start, b
 struct Peak {
     float x = 0;
     float y = 0;
-    float lo = 0, hi = 0;   // the final bracket around x
-    PointClass at;          // of x; when h had no value at x, of its two sides
+    float lo = 0, hi = 0;  // the final bracket around x
+    PointClass at;         // of x; when h had no value at x, of its two sides
 };
 std::optional<Peak> RefinePeak(const Probe& h, float a, float b, bool maximum, float start);
 

@@ -17,8 +17,8 @@ TEST(RefineTest, PointsAreClassifiedFromBothSides) {
         const char* f;
         float x0;
         PointKind kind;
-        double limit;   // of a removable point; of the right side of a jump
-        double left;    // of the left side of a jump
+        double limit;  // of a removable point; of the right side of a jump
+        double left;   // of the left side of a jump
     };
     const double e = std::exp(1.0);
     const Case cases[] = {

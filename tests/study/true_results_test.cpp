@@ -53,16 +53,16 @@ enum class Kind { Point, Limit, Pole, Jump, Oscillation };
 
 struct Truth {
     double x;
-    double y = 0;      // the y of a point, a limit, or the right side of a jump
+    double y = 0;  // the y of a point, a limit, or the right side of a jump
     Kind kind = Kind::Point;
-    double left = 0;   // the left side of a jump
+    double left = 0;  // the left side of a jump
 };
 
 struct Case {
     std::string f;
-    std::string g;     // the second function of an intersection study
-    char option;       // '2' to '7', or 'T'
-    std::string typed; // the y of an anti-image study
+    std::string g;      // the second function of an intersection study
+    char option;        // '2' to '7', or 'T'
+    std::string typed;  // the y of an anti-image study
     Axes axes;
     std::vector<Truth> truth;
     bool check_y;
@@ -90,8 +90,12 @@ std::vector<Listed> ListOf(const HeadlessRun& run, const Case& c) {
     const Velunis& v = *run.v;
     std::vector<Listed> out;
     const int slot = v.study.StudySlots[1];
-    const char mark = c.option == '2' ? 'G' : c.option == '3' ? 'A' : c.option == '5' ? 'X' : c.option == '6' ? 'I'
-                                            : c.option == '7' ? 'F' : 'C';
+    const char mark = c.option == '2'   ? 'G'
+                      : c.option == '3' ? 'A'
+                      : c.option == '5' ? 'X'
+                      : c.option == '6' ? 'I'
+                      : c.option == '7' ? 'F'
+                                        : 'C';
     for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
         const auto i = static_cast<size_t>(col - kFirstPlotColumn);
         const double x = v.study.ResultX[i];
@@ -99,7 +103,10 @@ std::vector<Listed> ListOf(const HeadlessRun& run, const Case& c) {
         if (c.option == '4') {
             const char k = v.study.Discontinuity[i];
             if (k == 0) continue;
-            const Kind kind = k == 'L' ? Kind::Limit : k == 'P' ? Kind::Pole : k == 'S' ? Kind::Jump : Kind::Oscillation;
+            const Kind kind = k == 'L'   ? Kind::Limit
+                              : k == 'P' ? Kind::Pole
+                              : k == 'S' ? Kind::Jump
+                                         : Kind::Oscillation;
             out.push_back({x, y, kind, v.study.ResultLeft[i]});
         } else if (v.samples.SampleMark(slot, col) == mark) {
             out.push_back({x, y, Kind::Point, 0});
