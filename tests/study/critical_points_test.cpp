@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <set>
 
 #include "plot/graph_image.h"
@@ -22,7 +21,6 @@ using testing::HeadlessRun;
 using testing::RunScript;
 
 constexpr int kMarker = 12;   // MarkerColour of the VGA profile
-constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
 
 struct Scan {
     HeadlessRun run;
@@ -80,7 +78,7 @@ int Cells(const std::string& utf8) {
 struct Result {
     int col;
     char mark;   // 0: no letter (discontinuities)
-    float x;     // kAny: not checked
+    float x;
     float y;
 };
 
@@ -135,9 +133,7 @@ TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
         for (const Result& r : c.results) {
             SCOPED_TRACE(r.col);
             if (r.mark != 0) marks[static_cast<size_t>(r.col - kFirstPlotColumn)] = r.mark;
-            if (!std::isnan(r.x)) {
-                EXPECT_FLOAT_EQ(At(s["ResultX"], r.col), r.x);
-            }
+            EXPECT_FLOAT_EQ(At(s["ResultX"], r.col), r.x);
             EXPECT_FLOAT_EQ(At(s["ResultY"], r.col), r.y);
         }
         EXPECT_EQ(s["SampleMark"]["7"].get<std::string>(), marks);
