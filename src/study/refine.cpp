@@ -318,7 +318,9 @@ std::optional<float> TouchingZero(const Probe& h, float a, float b) {
     const float sign = ea.y > 0 ? -1.0f : 1.0f;
     Search s;
     if (!GoldenSearch(h, a, b, sign, s) || s.gap) return std::nullopt;
-    if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;  // it crossed zero after all
+    // A dip through zero between the samples: its two roots lie within one
+    // sample step of its lowest point, which stands for both.
+    if (!SameSign(s.at.y, ea.y) && s.at.y != 0) return s.x;
     const float centre = CentreOfPeak(h, s, a, b, sign, (b - a) / 16);
     if (centre != s.x) {
         const Evaluated at = h.At(centre);
