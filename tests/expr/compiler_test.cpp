@@ -57,9 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"2P", 0}, StatusCase{"P2", 0}, StatusCase{"NE5", 0}, StatusCase{".5+5.", 0},
         StatusCase{"LN(X)+LOG(X)+EXP(X)+ALO(X)", 0}, StatusCase{"((((X))))", 0},
         StatusCase{"SIN(3.1416/2)+3*(TAN(3.1416/6))^(1/2)-3^(1/3)/(LOG(24/3)-3)", 0},
-        // The check stops at the length the list had before the sign rewrites,
-        // so an operator they push past it is not seen.
-        StatusCase{"(-1)*(-1)*X+", 0},
         // 1: a ")" without its "(" of the user's own.
         StatusCase{"X)", 1}, StatusCase{"X)+(X", 1}, StatusCase{"(X))", 1},
         // 2: unknown names, or a name without its "(".
@@ -73,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 5: misplaced tokens.
         StatusCase{"X+", 5}, StatusCase{"-", 5}, StatusCase{"+", 5}, StatusCase{"", 5}, StatusCase{"(X)(X)", 5},
         StatusCase{"X*", 5},
+        // A trailing operator however many sign rewrites lengthen the list before it.
+        StatusCase{"(-1)*(-1)*X+", 5}, StatusCase{"-(-X)+", 5}, StatusCase{"-(-(X))-", 5},
+        StatusCase{"-(-(-(-(-(-(-X))))))*(X)(1/X)", 5}, StatusCase{"-(-(-(-X)))/", 5},
         // 7: misplaced characters and points.
         StatusCase{"2X", 7}, StatusCase{"X2", 7}, StatusCase{"X(2)", 7}, StatusCase{"(2)X", 7},
         StatusCase{"2SIN(X)", 7}, StatusCase{"--X", 7}, StatusCase{"2*-3", 7}, StatusCase{"X^-2", 7},
