@@ -4,23 +4,10 @@
 
 namespace velunis {
 
-// Prints an ESC/P byte stream, as a simple 9-pin Epson-compatible printer
-// would, onto A4 pages of a PDF at `pdf_path` (written whole, then moved
-// into place, so a reader never sees half a file).
-//
-// The paper: 80 columns of 10 cpi pica text centred across the sheet, 6
-// lines per inch, half an inch of margin at the top and the bottom; a line
-// that would pass the bottom margin goes to the next sheet, and sheets with
-// nothing on them are left out (an empty stream still gives one page).
-// Understood: printable CP437 bytes, CR, LF (also back to the left margin,
-// as ESC/P does), VT, FF, BS, TAB with the stops of ESC "D" (every 8
-// columns until set), SO / ESC SO double width to the end of the line
-// (CR, LF, FF, DC4 end it), ESC "W", ESC "!", ESC "E"/"F" and ESC "G"/"H"
-// (both drawn bold), ESC "0" "1" "2" "3" "A" "J" "j" line spacing and feed,
-// ESC "$" and ESC "\" head moves, ESC "@" reset, and the 8-pin bit images
-// ESC "*", "K", "L", "Y", "Z" at their printed size. Other commands are
-// skipped with their parameters; 24-pin and 9-pin (ESC "^") images are
-// skipped whole. A stream cut off inside a command ends there.
+// Prints an ESC/P byte stream onto A4 pages of a PDF at `pdf_path`, laid
+// out as output/escp_layout.h says, text in DejaVu Sans Mono (written
+// whole, then moved into place, so a reader never sees half a file). An
+// empty stream still gives one page.
 //
 // False, with `error` set, when the PDF cannot be made or written.
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error);
