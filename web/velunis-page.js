@@ -19,6 +19,7 @@
   const stats = { timers: 0, turns: 0, wakes: 0, shows: 0 };
   let images = null;        // [visible phase, hidden phase or null]
   let blinkTimer = 0;
+  let hiddenPhaseShown = false;
   let keyEvents = [];
   let script = "";
   let wake = null;
@@ -43,6 +44,7 @@
     const image = phase();
     if (!image) return;
     screen.getContext("2d").putImageData(image, 0, 0);
+    hiddenPhaseShown = image !== images[0];
     compose();
   }
 
@@ -252,7 +254,7 @@
       const data = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
       let text = "";
       for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-      return { width: screen.width, height: screen.height, rgba: btoa(text) };
+      return { width: screen.width, height: screen.height, hiddenPhase: hiddenPhaseShown, rgba: btoa(text) };
     },
   };
 

@@ -11,13 +11,16 @@
 namespace velunis {
 namespace {
 
-// Courier's glyphs are 600/1000 em wide: 12 points make one pica column.
-constexpr double kFontSize = 12;
+// Sized as the desktop's DejaVu Sans Mono (glyphs 602.05/1000 em wide), so
+// a text reader sees the same characters at the same places; the glyphs
+// are Courier's, declared at that width.
+constexpr double kGlyphWidth = 602.05;
+constexpr double kFontSize = 1000 * kPicaPt / kGlyphWidth;
 constexpr double kCapHeight = 0.562 * kFontSize;
 
 std::string Number(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::snprintf(buf, sizeof buf, "%.4f", v);
     return buf;
 }
 
@@ -148,8 +151,11 @@ std::string PdfPaper::Finish() {
     objects.push_back(EncodingObject());
     objects.push_back(ToUnicodeObject());
     for (const char* font : {"Courier", "Courier-Bold"}) {
+        // Every code one pica wide, the code page's own characters too.
+        std::string widths;
+        for (int b = 32; b < 256; ++b) widths += Number(kGlyphWidth) + " ";
         objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
-                          " /Encoding 3 0 R /ToUnicode 4 0 R >>");
+                          " /FirstChar 32 /LastChar 255 /Widths [" + widths + "] /Encoding 3 0 R /ToUnicode 4 0 R >>");
     }
     for (const std::string& image : images_) objects.push_back(image);
     for (size_t i = 0; i < pages_.size(); ++i) {

@@ -81,9 +81,15 @@ export async function feed(page, keys) {
   await idle(page);
 }
 
-// The canvas at the mode's own size as 0xRRGGBB pixels.
+// The canvas at the mode's own size as 0xRRGGBB pixels, blinking text in
+// its visible phase (as the headless runner's screenshot).
 export async function canvasPixels(page) {
-  const { width, height, rgba } = await page.evaluate(() => window.velunisTest.screen());
+  let shot = await page.evaluate(() => window.velunisTest.screen());
+  while (shot.hiddenPhase) {
+    await new Promise((ok) => setTimeout(ok, 50));
+    shot = await page.evaluate(() => window.velunisTest.screen());
+  }
+  const { width, height, rgba } = shot;
   const bytes = Buffer.from(rgba, "base64");
   const pixels = new Uint32Array(width * height);
   for (let i = 0; i < pixels.length; i++) {

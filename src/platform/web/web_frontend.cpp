@@ -148,6 +148,12 @@ public:
             if (timeout_ms >= 0) {
                 wait_ms = static_cast<double>(timeout_ms) - (page_now_ms() - start);
                 if (wait_ms <= 0) return false;
+                if (next_script_ < script_.size() && !script_[next_script_].wait_ms) {
+                    // A timed wait with script keys waiting passes at once,
+                    // as it does on the headless runner's virtual clock.
+                    skipped_ms_ += wait_ms;
+                    return false;
+                }
             }
             if (next_script_ < script_.size() && script_[next_script_].wait_ms) {
                 const double due = last_arrival_ms_ + static_cast<double>(*script_[next_script_].wait_ms) - page_now_ms();
@@ -159,7 +165,7 @@ public:
         }
     }
 
-    int64_t NowMs() override { return static_cast<int64_t>(page_now_ms() - start_ms_); }
+    int64_t NowMs() override { return static_cast<int64_t>(page_now_ms() + skipped_ms_ - start_ms_); }
     void Beep() override { page_beep(); }
 
     void PaceStep(const Adapter& screen) override {
@@ -243,6 +249,7 @@ private:
     std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script_;
     ShownScreen shown_;
     double start_ms_ = 0;
+    double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
     int idle_calls_ = 0;
     int64_t idle_run_start_us_ = 0;
