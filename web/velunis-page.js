@@ -16,7 +16,13 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, wakes: 0, shows: 0 };
+  const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  // Time the program spends handed back to the browser (sleeps, turns,
+  // waits), to tell its own running time from the wall clock's.
+  function asleep(promise) {
+    const t = performance.now();
+    return promise.then((v) => { stats.asleepMs += performance.now() - t; return v; });
+  }
   let images = null;        // [visible phase, hidden phase or null]
   let blinkTimer = 0;
   let hiddenPhaseShown = false;
@@ -27,6 +33,20 @@
   let idleWaiters = [];
   let audio = null;
   const downloads = [];
+
+  const channel = new MessageChannel();
+  let messaged = [];
+  channel.port1.onmessage = () => {
+    const waiting = messaged;
+    messaged = [];
+    waiting.forEach((resolve) => resolve());
+  };
+  function afterMessage() {
+    return new Promise((resolve) => {
+      messaged.push(resolve);
+      channel.port2.postMessage(0);
+    });
+  }
 
   function later(fn, ms) {
     stats.timers++;
@@ -78,13 +98,13 @@
       ctx.drawImage(screen, 0, 0, outW, outH);
       return;
     }
-    enlarged.width = kx * screen.width;
-    enlarged.height = ky * screen.height;
+    if (enlarged.width !== kx * screen.width) enlarged.width = kx * screen.width;
+    if (enlarged.height !== ky * screen.height) enlarged.height = ky * screen.height;
     const e = enlarged.getContext("2d");
     e.imageSmoothingEnabled = false;
     e.drawImage(screen, 0, 0, enlarged.width, enlarged.height);
     ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = "high";
+    ctx.imageSmoothingQuality = "medium";
     ctx.drawImage(enlarged, 0, 0, outW, outH);
   }
 
@@ -98,6 +118,7 @@
   // --- what the program calls -------------------------------------------
   const page = {
     show(visible, hidden, w, h) {
+      const started = performance.now();
       stats.shows++;
       const copy = (ptr) => new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice(), w, h);
       images = [copy(visible), hidden ? copy(hidden) : null];
@@ -111,7 +132,9 @@
         clearTimeout(blinkTimer);
         blinkTimer = 0;
       }
+      stats.showMs += performance.now() - started;
     },
+    inputPending() { return keyEvents.length > 0 || script !== "" ? 1 : 0; },
     takeKeyEvent(buf, size) {
       const e = keyEvents.shift();
       if (!e) return -1;
@@ -124,7 +147,7 @@
       script = "";
     },
     wait(timeoutMs, nothingLeft) {
-      return new Promise((resolve) => {
+      return asleep(new Promise((resolve) => {
         let timer = 0;
         wake = () => {
           wake = null;
@@ -135,22 +158,22 @@
         };
         if (timeoutMs >= 0) timer = later(() => { timer = 0; if (wake) wake(); }, timeoutMs);
         idle = nothingLeft;
+        if (stats.firstWaitMs < 0) stats.firstWaitMs = performance.now();
         if (idle) {
           const waiters = idleWaiters;
           idleWaiters = [];
           waiters.forEach((w) => w());
         }
-      });
+      }));
     },
-    sleep(ms) { return new Promise((resolve) => later(resolve, ms)); },
-    // A message, unlike a timer of 0 ms, is not held back to 4 ms.
+    // Timers set from timers are held back to at least 4 ms after a few
+    // rounds; set from a message they keep their time (the pace, and the
+    // millisecond a polling loop rests).
+    sleep(ms) { return asleep(afterMessage().then(() => new Promise((resolve) => later(resolve, ms)))); },
+    // A message, unlike a timer of 0 ms, is not held back either.
     yieldTurn() {
       stats.turns++;
-      return new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
+      return asleep(afterMessage());
     },
     beep() {
       if (!audio) return;   // no sound before the first key: the browser allows none

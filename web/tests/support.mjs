@@ -6,9 +6,10 @@ import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-const repo = resolve(import.meta.dirname, "../..");
+const repo = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
 export const site = process.env.VELUNIS_SITE || join(repo, "build-web/site");
 export const nativeProgram = process.env.VELUNIS_BINARY || join(repo, "build/velunis");
 const chromium = process.env.VELUNIS_CHROMIUM || "/usr/bin/chromium";

@@ -27,6 +27,8 @@ EM_JS(void, page_show, (const uint8_t* visible, const uint8_t* hidden, int w, in
 EM_JS(int, page_take_key_event, (char* buf, int size), {
     return Module.velunisPage.takeKeyEvent(buf, size);
 });
+// Whether key events or a key script wait to be taken.
+EM_JS(int, page_input_pending, (), { return Module.velunisPage.inputPending(); });
 // The length of a key script the test hook handed over, or 0.
 EM_JS(int, page_script_length, (), { return Module.velunisPage.scriptLength(); });
 EM_JS(void, page_take_script, (char* buf, int size), { Module.velunisPage.takeScript(buf, size); });
@@ -51,7 +53,10 @@ EM_JS(void, page_offer_download, (const char* name, const char* bytes, int size)
 EM_JS(void, page_report_error, (const char* what), { console.error("key script: " + UTF8ToString(what)); });
 // clang-format on
 
-constexpr int64_t kFrameMs = 16;          // the screen is shown at most about 60 times a second
+constexpr int64_t kFrameMs = 16;          // paced drawing shows the screen about 60 times a second
+// A long computation gives the browser a turn this often: keys come in,
+// the screen shows the progress.
+constexpr int64_t kTurnMs = 50;
 constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about one second
 constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
@@ -107,7 +112,7 @@ public:
     void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         // A long computation polls for Esc; it gives the browser a turn now
         // and then, so keys arrive and the screen shows its progress.
-        if (NowUs() - last_turn_us_ >= kFrameMs * 1000) {
+        if (NowUs() - last_turn_us_ >= kTurnMs * 1000) {
             Refresh(screen);
             page_yield();
             last_turn_us_ = NowUs();
@@ -118,7 +123,12 @@ public:
 
     void IdleTick() override {
         // A loop doing nothing but polling gets a millisecond's sleep, as in
-        // the window.
+        // the window; a drawing loop (it paces its columns) is not one.
+        if (drawing_) {
+            drawing_ = false;
+            idle_calls_ = 0;
+            return;
+        }
         const int64_t now_us = NowUs();
         if (idle_calls_ == 0) idle_run_start_us_ = now_us;
         if (++idle_calls_ < kTightLoopCalls) return;
@@ -169,9 +179,10 @@ public:
     void Beep() override { page_beep(); }
 
     void PaceStep(const Adapter& screen) override {
+        drawing_ = true;
         const int64_t now_us = NowUs();
         if (pace_us_ == 0) {
-            if (now_us - last_turn_us_ >= kFrameMs * 1000) {
+            if (now_us - last_turn_us_ >= kTurnMs * 1000) {
                 Refresh(screen);
                 page_yield();
                 last_turn_us_ = NowUs();
@@ -191,6 +202,9 @@ public:
 
 private:
     void TakeEvents(KeyQueue& queue) {
+        // Polls are frequent in drawing loops: one call into the page
+        // answers whether there is anything to take.
+        if (page_input_pending() == 0) return;
         char buf[64];
         for (int mods = page_take_key_event(buf, sizeof buf); mods >= 0; mods = page_take_key_event(buf, sizeof buf)) {
             DomKeyDown e;
@@ -252,6 +266,7 @@ private:
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
     int idle_calls_ = 0;
+    bool drawing_ = false;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
     int64_t pace_deadline_us_ = 0;
