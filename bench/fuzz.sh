@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzzes the formula compiler and evaluator for SECONDS (default 60) with
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer. Needs clang.
 # Not part of the test suite. Findings land in the build folder as crash-*.
@@ -12,7 +13,7 @@ out=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 cxx=${CLANGXX:-clang++}
 
 mkdir -p "$out/corpus"
-sources="expr/compiler.cpp expr/compiled_expression.cpp expr/evaluator.cpp expr/evaluation_program.cpp
+sources="core/compiled_expression.cpp expr/compiler.cpp expr/evaluator.cpp expr/program_recorder.cpp
          expr/program_steps.cpp platform/checked_math.cpp"
 set --
 for s in $sources; do set -- "$@" "$root/src/$s"; done

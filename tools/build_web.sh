@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web page into build-web/site/: index.html, velunis.js and
 # velunis.wasm, the page's script, the web app manifest, the icons and the
 # service worker. Any static web server can serve that folder.
@@ -14,7 +15,7 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake --build build --target make_fonts -j"$jobs" >/dev/null
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
 cmake --build build-web -j"$jobs"
 
 site=build-web/site

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web page and serves it on http://localhost:PORT/ (8000 unless
 # given) for a try; Ctrl+C stops it.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <array>
 #include <string>
@@ -13,7 +14,6 @@ struct StudyState {
     std::string ChosenOption;          // the option of the options box, "1".."9", "A".."H"
     std::string MenuKey;               // the last key of the menu line, upper case
     float YRange = 0;                  // YUpper - YLower when the menu started
-    int ArcLength = 0;                 // the integral study measures the arc when 1
     float AntiImageY = 0;              // the y typed in the last anti-image study, for its list
     int ListReady = 0;
     float ErrorDX = 0;

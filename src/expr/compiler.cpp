@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "expr/compiler.h"
 
 #include <array>
@@ -233,13 +234,12 @@ bool IsOperator(TokenKind kind) {
            kind == TokenKind::Divide || kind == TokenKind::Power;
 }
 
-// The token check with the sign rewrite. It visits the positions of the
-// list as tokenised: tokens that the rewrites push beyond that count are
-// not checked.
+// The token check with the sign rewrite. It runs to the end of the list as
+// the rewrites leave it, so a token they push along is checked too: an
+// operator at the end is refused however many signs stand before it.
 float CheckTokens(CompiledExpression& expr) {
     auto& tokens = expr.tokens;
-    const int last = expr.TokenCount;
-    for (int k = 1; k <= last; ++k) {
+    for (int k = 1; k <= expr.TokenCount; ++k) {
         const TokenKind m = KindAt(expr, k);
         const TokenKind l = KindAt(expr, k + 1);
         const TokenKind h = KindAt(expr, k - 1);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -10,10 +12,10 @@ namespace velunis {
 // kind of paper output: the desktop's cairo PDF and the web page's PDF
 // writer draw what it reports.
 //
-// The paper: 80 columns of 10 cpi pica text centred across the sheet, 6
-// lines per inch, half an inch of margin at the top and the bottom; a line
-// that would pass the bottom margin goes to the next sheet, and sheets with
-// nothing on them are left out. Understood: printable CP437 bytes, CR, LF
+// The paper: 80 columns of 10 cpi pica text, 6 lines per inch, scaled down
+// to fit inside margins of at least 15 mm all round; a line that would pass
+// the bottom margin goes to the next sheet, and sheets with nothing on them
+// are left out. Understood: printable CP437 bytes, CR, LF
 // (also back to the left margin, as ESC/P does), VT, FF, BS, TAB with the
 // stops of ESC "D" (every 8 columns until set), SO / ESC SO double width to
 // the end of the line (CR, LF, FF, DC4 end it), ESC "W", ESC "!", ESC
@@ -24,13 +26,17 @@ namespace velunis {
 // (ESC "^") images are skipped whole. A stream cut off inside a command
 // ends there.
 
-// Head positions are whole units: across in 1/720 inch from the left
-// margin, down in 1/216 inch from the top of the sheet.
+// Head positions are whole units of the unscaled paper: across in 1/720
+// inch from the left margin, down in 1/216 inch from the top margin. On the
+// sheet (A4, in points) the paper is moved inside the margins and scaled
+// down by kPaperScale.
 constexpr double kPaperWidthPt = 595;
 constexpr double kPaperHeightPt = 842;
-constexpr double kPicaPt = 7.2;   // one column of pica text
-inline double PaperXPt(int x_units) { return (kPaperWidthPt - 80 * kPicaPt) / 2 + x_units / 10.0; }
-inline double PaperYPt(int y_units) { return y_units / 3.0; }
+constexpr double kPaperMarginPt = 43;   // 15.2 mm
+constexpr double kPicaPt = 7.2;         // one column of pica text, unscaled
+constexpr double kPaperScale = (kPaperWidthPt - 2 * kPaperMarginPt) / (80 * kPicaPt);
+inline double PaperXPt(int x_units) { return kPaperMarginPt + kPaperScale * x_units / 10.0; }
+inline double PaperYPt(int y_units) { return kPaperMarginPt + kPaperScale * y_units / 3.0; }
 
 // One character; its capitals hang from (x, y).
 struct PrintedChar {
@@ -43,7 +49,7 @@ struct PrintedChar {
 
 // Touching bit-image bands gathered into one picture: `width` x `height`
 // dots, row-major, 1 for ink; dot columns `step` units apart, rows 1/72
-// inch (one point) apart.
+// inch (one unscaled point) apart.
 struct PrintedPicture {
     int x = 0;
     int y = 0;
@@ -62,9 +68,9 @@ public:
     virtual void EndPage() = 0;
 };
 
-// Reports every character and picture of the stream, page by page. After
-// the last call the sheet in the printer may hold ink that no EndPage has
-// closed yet.
-void LayOutEscP(std::string_view escp_bytes, PaperSink& sink);
+// Reports every character and picture of the print jobs, page by page,
+// each job from a new sheet. After the last call the sheet in the printer
+// may hold ink that no EndPage has closed yet.
+void LayOutEscPJobs(std::span<const std::string_view> jobs, PaperSink& sink);
 
 }  // namespace velunis

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf_writer.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 // a text reader sees the same characters at the same places; the glyphs
 // are Courier's, declared at that width.
 constexpr double kGlyphWidth = 602.05;
-constexpr double kFontSize = 1000 * kPicaPt / kGlyphWidth;
+constexpr double kFontSize = 1000 * kPicaPt * kPaperScale / kGlyphWidth;
 constexpr double kCapHeight = 0.562 * kFontSize;
 
 std::string Number(double v) {
@@ -68,8 +69,8 @@ public:
                           std::to_string(p.height) + " /ImageMask true /BitsPerComponent 1 /Decode [1 0] /Length " +
                           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
         page_images_.push_back(name + " " + std::to_string(images_.size() - 1));
-        const double w = p.width * p.step / 10.0;
-        const double h = p.height;
+        const double w = p.width * p.step / 10.0 * kPaperScale;
+        const double h = p.height * kPaperScale;
         content_ += "q 0 g " + Number(w) + " 0 0 " + Number(h) + " " + Number(PaperXPt(p.x)) + " " +
                     Number(kPaperHeightPt - PaperYPt(p.y) - h) + " cm " + name + " Do Q\n";
     }
@@ -185,7 +186,7 @@ std::string PdfPaper::Finish() {
         pdf += line;
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R /Info << /Creator (Velunis) >> >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+           " /Root 1 0 R /Info << /Creator (Velunis " VELUNIS_VERSION ") >> >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -193,7 +194,7 @@ std::string PdfPaper::Finish() {
 
 std::string PdfOfEscP(std::string_view escp_bytes) {
     PdfPaper paper;
-    LayOutEscP(escp_bytes, paper);
+    LayOutEscPJobs(std::span<const std::string_view>(&escp_bytes, 1), paper);
     return paper.Finish();
 }
 

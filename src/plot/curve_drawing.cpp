@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "plot/curve_drawing.h"
 
 #include <string>
@@ -20,8 +21,10 @@ bool Inside(float row) { return row > 20 && row < 380; }
 
 enum class Stop { Finished, ToMainForm };
 
-// Steps 10.1 to 10.10 for the function of DrawSlot, from the column after
-// PlotX; `resume` enters at the end test of the last column drawn.
+// Samples and draws the function of DrawSlot column by column from the
+// column after PlotX, with x and f(x) on the prompt line; Esc in between
+// offers to go on or back to the form. `resume` enters at the end test of
+// the last column drawn.
 Stop ColumnLoop(Velunis& v, bool resume) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
@@ -60,8 +63,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             }
             d.PrevColumn = s.PlotX;
             d.PrevRow = VirtualY(s, y);
-            const Key key = io.ReadKey();
-            if (key == "\x1b") {
+            if (Is(io.ReadKey(), Control::Esc)) {
                 ContinueOrMenu(v);
                 if (s.KeepGraphImage == "S") SaveGraphImage(v);
                 if (s.AbortFlag == 1) return Stop::ToMainForm;
@@ -79,8 +81,9 @@ Stop ColumnLoop(Velunis& v, bool resume) {
     }
 }
 
-// Steps 7 to 12 from the slot after DrawSlot; `resume` first finishes the
-// function of DrawSlot.
+// Draws the functions of the slots after DrawSlot in turn, each shown on
+// the first line while it is drawn, then keeps the graph image when the
+// profile does; `resume` first finishes the function of DrawSlot.
 bool SlotLoop(Velunis& v, bool resume) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
@@ -98,9 +101,13 @@ bool SlotLoop(Velunis& v, bool resume) {
         ++s.CurvesDrawn;
         d.CurveColour = NextCurveColour(s, d.CurveColour);
         std::string working_copy = text;
+        // Only what fits on the first row is shown: in CGA1's 40 columns a
+        // longer formula would wrap onto the graph, and its erasure wipe the
+        // curves there.
+        const std::string shown = working_copy.substr(0, static_cast<size_t>(io.Screen().info->cols));
         io.MoveCursor(1, 1);
-        io.WriteText(working_copy);
-        d.TextLength = static_cast<float>(working_copy.size());
+        io.WriteText(shown);
+        d.TextLength = static_cast<float>(shown.size());
         CompileExpression(v.expr, working_copy, s.CalcStatus);
         s.CalcStatus = 10;
         if (ColumnLoop(v, false) == Stop::ToMainForm) return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's PDF writer against the desktop's cairo PDF: for the same
 // ESC/P stream, the same pages with the same words at the same places, and
 // the same bit images.
@@ -5,6 +6,7 @@
 
 #include <fstream>
 
+#include "output/escp_layout.h"
 #include "output/pdf/escp_pdf.h"
 #include "output/pdf_reading.h"
 #include "output/pdf_writer.h"
@@ -90,15 +92,20 @@ TEST(PdfWriterTest, BitImagesAreTheDesktopsDotForDot) {
     if (!d || !w) GTEST_SKIP() << "pdftoppm is not installed";
     ASSERT_EQ(w->width, d->width);
     ASSERT_EQ(w->height, d->height);
-    // The three bands: from 48 points (the margin and one line) for 24 points.
+    // The three bands below the first line, inside their edges (where the
+    // two renderers may shade a pixel differently).
+    const int top = static_cast<int>(PaperYPt(36)) + 1;
+    const int bottom = static_cast<int>(PaperYPt(36 + 72)) - 1;
+    const int left = static_cast<int>(PaperXPt(0)) + 1;
+    const int right = static_cast<int>(PaperXPt(720)) - 1;
     int ink = 0;
-    for (int y = 48; y < 72; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            EXPECT_EQ(w->At(x, y) < 128, d->At(x, y) < 128) << x << "," << y;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if ((w->At(x, y) < 128) != (d->At(x, y) < 128)) ADD_FAILURE() << "differs at " << x << "," << y;
             ink += d->At(x, y) < 128 ? 1 : 0;
         }
     }
-    EXPECT_GT(ink, 72 * 8);
+    EXPECT_GT(ink, (right - left) * (bottom - top) / 2);
 }
 
 }  // namespace

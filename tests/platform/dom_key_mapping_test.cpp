@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Browser key-downs to PC keys: control keys, function keys in their four
 // sets, navigation keys with and without Ctrl, Ctrl and Alt letters, typed
 // characters in CP437, and presses that type nothing.
@@ -45,7 +46,8 @@ TEST(DomKeyMappingTest, KeyDownsGiveThePcKeys) {
         {" ", 0, {" "}},
         {"{", 0, {"{"}},
         {"\xC3\xA0", 0, {"\x85"}},   // à after a dead key
-        {"\xC2\xB2", 0, {"\xFD"}},   // ²
+        {"\xC2\xB2", 0, {"^", "2"}},   // ² is a dead "^" and 2
+        {"\xC3\xA2", 0, {"^", "a"}},   // â
         {"\xC3\xA7", 0, {"\x87"}},   // ç
         {"@", 3, {"@"}},             // AltGr on some systems is Ctrl+Alt
         {"\xE2\x82\xAC", 0, {}},     // € has no CP437 code

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the graph as a user sees it: axes in every profile, curves into the
 // sample store, interrupting and resuming, the kept or redrawn image, and the
 // study menu line.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "plot/curve_drawing.h"
 #include "support/headless_run.h"
@@ -42,11 +45,38 @@ TEST(GraphTest, TypicalRunDrawsTheParabolaAndOpensTheMenu) {
     EXPECT_EQ(run.State()["Beeps"], 1);
 }
 
+// A formula longer than CGA1's 40 columns shows only its first row while
+// drawing: the same curve written short and long leaves the same pixels
+// on the rows under the first one.
+TEST(GraphTest, LongFormulaInCga1ErasesNoCurvePixel) {
+    const std::string long_formula = "-X*2-8+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X";
+    ASSERT_GT(long_formula.size(), 45u);
+    auto shorter = Draw("-X*2-8{Enter}", {"1"});
+    auto longer = Draw(long_formula + "{Enter}", {"1"});
+    ASSERT_EQ(longer.State()["GraphState"], 2);
+    const Adapter& a = shorter.platform->Screen();
+    int curve_pixels_on_row_two = 0;
+    for (int y = 8; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            ASSERT_EQ(Px(longer, x, y), Px(shorter, x, y)) << x << "," << y;
+            if (y < 16 && x < 8 * static_cast<int>(long_formula.size() - 40) && Px(shorter, x, y) != Px(shorter, x, 30))
+                ++curve_pixels_on_row_two;
+        }
+    }
+    // The curve does cross the cells a wrapped text would have covered.
+    EXPECT_GT(curve_pixels_on_row_two, 0);
+    EXPECT_EQ(longer.TextAt(1, 1, 40), std::string(40, ' '));
+}
+
 struct AxesCase {
     const char* tail;
     int origin_x, origin_y, colour;
     int tick_x, tick_y_top, tick_y_bottom;   // the X-axis tick at virtual x 40
 };
+
+std::string TailName(const char* tail) { return *tail == '\0' ? "NoTail" : std::string("Tail") + tail; }
+
+void PrintTo(const AxesCase& c, std::ostream* out) { *out << TailName(c.tail); }
 
 class AxesTest : public ::testing::TestWithParam<AxesCase> {};
 
@@ -67,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxesTest,
                          ::testing::Values(AxesCase{"", 320, 240, 14, 40, 238, 242},
                                            AxesCase{"E", 320, 175, 14, 40, 173, 177},
                                            AxesCase{"C", 160, 100, 3, 20, 99, 101},
-                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}));
+                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}),
+                         [](const ::testing::TestParamInfo<AxesCase>& p) { return TailName(p.param.tail); });
 
 TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
     // X from 0: the Y axis on the left edge; Y from -1 to 2 (unit 0.375).
@@ -77,6 +108,23 @@ TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
     EXPECT_NEAR(run.v->state.OriginY, 253.33333f, 1e-4);
     EXPECT_EQ(Px(run, 20, 300), 14);
     EXPECT_EQ(Px(run, 21, 304), 14);        // the tick at 253.333 virtual: pixel row 304
+}
+
+TEST(GraphTest, AxesTooNarrowForTheirUnitAreRefused) {
+    // X from -.0001 to .0001 would have the unit .0000133, 0 in four
+    // decimals, and every column at x = 0: the right end reverts to 7.5
+    // and the curve X rises across the window. Ctrl+D from the field
+    // checks the axes as Enter does.
+    for (const char* draw : {"{Enter}", "{Ctrl+D}"}) {
+        auto run = Draw("X{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-.0001{Down}{Del}{Del}{Del}.0001" +
+                        std::string(draw));
+        const ProgramState& s = run.v->state;
+        EXPECT_FLOAT_EQ(s.XRight, 7.5f) << draw;
+        EXPECT_FLOAT_EQ(s.XUnit, 0.5f) << draw;
+        EXPECT_TRUE(std::isfinite(s.OriginX) && s.OriginX >= 20 && s.OriginX <= 620) << draw;
+        EXPECT_LT(run.v->samples.SampleValue(7, 20), 0.0f) << draw;
+        EXPECT_NEAR(run.v->samples.SampleValue(7, 620), 7.5f, 1e-3) << draw;
+    }
 }
 
 TEST(GraphTest, OneOverXBreaksAtZeroAndClipsToTheBand) {

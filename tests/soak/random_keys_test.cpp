@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A random-key soak: seeded scripts of keys the program reacts to, run in
 // every profile and with the switches M, N and R. Every run must end by
 // itself in bounded virtual time, with no crash and no sanitizer report.
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 #include "support/headless_run.h"
 #include "support/random_keys.h"
@@ -18,6 +20,11 @@ struct SoakConfig {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const SoakConfig& c, std::ostream* out) {
+    *out << c.name << ":";
+    for (const std::string& a : c.args) *out << " " << a;
+}
 
 class RandomKeySoak : public ::testing::TestWithParam<SoakConfig> {};
 

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image and anti-image studies as a user runs them from the options box:
 // the typed value, the prompt line, the cursor line and its strip, the
 // stepping keys, and the anti-image sweep with its marks and results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 
 namespace velunis {
@@ -46,6 +49,10 @@ struct StepCase {
     int old_x, new_x, pixel_y, marker;   // the cursor line's pixel column before and after, a row on it
 };
 
+std::string TailName(const char* tail) { return *tail == '\0' ? "NoTail" : std::string("Tail") + tail; }
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << TailName(c.tail); }
+
 class ImageStepTest : public ::testing::TestWithParam<StepCase> {};
 
 // The point's column is not rounded to a plot column before the pixel
@@ -62,7 +69,8 @@ TEST_P(ImageStepTest, RightMovesTheLineAndPutsTheStripBack) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ImageStepTest,
                          ::testing::Values(StepCase{"", "x= 1.2596 y= 1.5866  ", 369, 370, 200, 12},
-                                           StepCase{"C", "x= 1.2846 y= 1.6502  ", 185, 186, 90, 2}));
+                                           StepCase{"C", "x= 1.2846 y= 1.6502  ", 185, 186, 90, 2}),
+                         [](const ::testing::TestParamInfo<StepCase>& p) { return TailName(p.param.tail); });
 
 TEST(ImageStudyTest, SteppingKeysStopShortOfTheRangeEnds) {
     struct Case {
@@ -158,6 +166,10 @@ struct SweepCase {
     float error_dy;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.formula << " = " << c.typed << ", " << c.found.size() << " anti-images";
+}
+
 class AntiImageSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(AntiImageSweepTest, MarksEveryCrossingAndEndsWithTheList) {
@@ -185,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"X^2", "2", {{264, -1.4125f}, {377, 1.4125f}}, 0.070625f},
                       SweepCase{"X^2", "4", {{240, -2.0f}, {400, 2.0f}}, 0.001f},
                       SweepCase{"100*X+1", "0", {{320, -0.0125f}}, 2.5f},
-                      SweepCase{"1000*X+1", "0", {}, 0.001f}));
+                      SweepCase{"1000*X+1", "0", {}, 0.001f}),
+    [](const ::testing::TestParamInfo<SweepCase>& p) {
+        return CaseName(std::string(p.param.formula) + " = " + p.param.typed, p.index);
+    });
 
 TEST(AntiImageStudyTest, StopShowsTheResultAndLeavesItsCursorLine) {
     auto stop = Study("X^2", '2', "2{Enter}");

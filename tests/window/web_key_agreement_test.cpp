@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page and the window turn the same presses into the same PC keys.
 #include <gtest/gtest.h>
 
@@ -54,7 +55,9 @@ TEST(WebKeyAgreementTest, SameKeysAsTheWindow) {
         }
     }
     // Typed characters, and Ctrl with a letter.
-    for (const char* text : {"a", "Z", "7", " ", "{", "\xC3\xA0", "\xC2\xB2", "\xC2\xB3", "\xC3\xB1", "\xE2\x82\xAC"}) {
+    for (const char* text : {"a", "Z", "7", " ", "{", "\xC3\xA0", "\xC2\xB2", "\xC2\xB3", "\xC3\xB1", "\xE2\x82\xAC",
+                             "\xC2\xB9", "\xE2\x81\xB0", "\xE2\x81\xBD", "\xE2\x81\xBA", "\xC3\xA2", "\xC3\x94",
+                             "\xC5\xB7", "\xE1\xBA\x91", "\xC3\xA7", "\xC2\xB7"}) {
         const Press p{text, SDLK_UNKNOWN, text};
         EXPECT_EQ(PageKeys(p, KMOD_NONE), WindowKeys(p, KMOD_NONE)) << text;
     }

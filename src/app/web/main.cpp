@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velunis.js: the program on the web page. The settings come from the
 // page's address (?tail=, ?pace=); print jobs become PDF downloads.
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +33,13 @@ int main() {
         platform.shell = ShowNoShell;
         PdfDownloads downloads;
         platform.print_job_ended = [&downloads](Platform& io) { downloads.JobEnded(io.PrinterPort().Sent()); };
-        RunProgram(v, tail);
+        try {
+            RunProgram(v, tail);
+        } catch (const std::exception& e) {
+            // Nothing should escape the program; if something does, the
+            // page starts it again rather than freezing.
+            std::fprintf(stderr, "velunis: the run stopped: %s\n", e.what());
+        }
         ShowProgramEnded(platform);
     }
 }

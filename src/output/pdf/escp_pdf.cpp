@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/escp_pdf.h"
 
 #include <cairo-pdf.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
+// Draws on the unscaled paper: the whole drawing is moved inside the
+// margins and scaled down once, by the cairo context's transformation.
 class CairoPaper final : public PaperSink {
 public:
     explicit CairoPaper(cairo_t* cr) : cr_(cr) {
@@ -40,7 +44,7 @@ public:
 
     void Char(const PrintedChar& c) override {
         UseFont(c.bold, c.wide);
-        cairo_move_to(cr_, PaperXPt(c.x), PaperYPt(c.y) + cap_height_);
+        cairo_move_to(cr_, c.x / 10.0, c.y / 3.0 + cap_height_);
         const char byte = static_cast<char>(c.cp437);
         cairo_show_text(cr_, Utf8FromCp437(std::string_view(&byte, 1)).c_str());
     }
@@ -63,7 +67,7 @@ public:
             cairo_pattern_create_for_surface(image.get()), cairo_pattern_destroy);
         cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
         cairo_save(cr_);
-        cairo_translate(cr_, PaperXPt(p.x), PaperYPt(p.y));
+        cairo_translate(cr_, p.x / 10.0, p.y / 3.0);
         cairo_scale(cr_, p.step / 10.0, 1.0);
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_mask(cr_, pattern.get());
@@ -111,19 +115,39 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
     return ok;
 }
 
+void SetMetadata(cairo_surface_t* surface) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char iso_date[32];
+    char shown_date[32];
+    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(shown_date, sizeof shown_date, "%d/%m/%Y %H:%M", &local);
+    const std::string title = std::string("Velunis: impressió del ") + shown_date;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velunis " VELUNIS_VERSION);
+}
+
 }  // namespace
 
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error) {
+    return RenderEscPJobsToPdf(std::span<const std::string_view>(&escp_bytes, 1), pdf_path, error);
+}
+
+bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Velunis");
+    SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+        cairo_translate(cr.get(), kPaperMarginPt, kPaperMarginPt);
+        cairo_scale(cr.get(), kPaperScale, kPaperScale);
         CairoPaper paper(cr.get());
-        LayOutEscP(escp_bytes, paper);
+        LayOutEscPJobs(jobs, paper);
         status = cairo_status(cr.get());
     }
     cairo_surface_finish(surface.get());

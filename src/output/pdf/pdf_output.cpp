@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/pdf_output.h"
 
 #include <ctime>
@@ -33,10 +34,22 @@ std::string PdfJobWriter::FreshJobPath() const {
 
 bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& error) {
     if (printer_bytes_so_far.size() <= rendered_) return true;
-    const std::string_view job = one_file_ ? printer_bytes_so_far : printer_bytes_so_far.substr(rendered_);
+    if (!one_file_) {
+        const std::string_view job = printer_bytes_so_far.substr(rendered_);
+        rendered_ = printer_bytes_so_far.size();
+        last_pdf_ = FreshJobPath();
+        return RenderEscPToPdf(job, last_pdf_, error);
+    }
+    job_ends_.push_back(printer_bytes_so_far.size());
     rendered_ = printer_bytes_so_far.size();
-    last_pdf_ = one_file_ ? place_ : FreshJobPath();
-    return RenderEscPToPdf(job, last_pdf_, error);
+    last_pdf_ = place_;
+    std::vector<std::string_view> jobs;
+    size_t start = 0;
+    for (const size_t end : job_ends_) {
+        jobs.push_back(printer_bytes_so_far.substr(start, end - start));
+        start = end;
+    }
+    return RenderEscPJobsToPdf(jobs, last_pdf_, error);
 }
 
 }  // namespace velunis

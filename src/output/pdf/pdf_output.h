@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velunis {
 
@@ -15,8 +17,8 @@ std::string TimestampedPdfName();
 // short by a printer failure) with everything the printer has received
 // in the run so far, i.e. Printer::Sent(). The writer remembers how much
 // of that it has already rendered.
-//  - OneFile(path), for --pdf PATH: all jobs of the run in PATH, the file
-//    rewritten after each job.
+//  - OneFile(path), for --pdf PATH: all jobs of the run in PATH, each from
+//    a new sheet, the file rewritten after each job.
 //  - FilePerJob(folder), the window's default without --printer or --pdf:
 //    each job's own bytes in folder/velunis-YYYYMMDD-HHMMSS.pdf, with "-2",
 //    "-3", ... before ".pdf" when that name is already taken. An empty
@@ -41,6 +43,7 @@ private:
     bool one_file_;
     std::string place_;   // the PDF (one file) or the folder (file per job)
     size_t rendered_ = 0;
+    std::vector<size_t> job_ends_;   // one file: where each job's bytes end
     std::string last_pdf_;
 };
 

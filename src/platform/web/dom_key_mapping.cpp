@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/web/dom_key_mapping.h"
 
 #include <array>
@@ -5,41 +6,31 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace velunis {
 
 namespace {
 
-// The PC's scan codes of the extended keys, as the window sends them.
-constexpr uint8_t kShiftTab = 15;
-constexpr uint8_t kF1 = 59;
-constexpr uint8_t kShiftF1 = 84;
-constexpr uint8_t kCtrlF1 = 94;
-constexpr uint8_t kAltF1 = 104;
-constexpr uint8_t kF11 = 133;
-constexpr uint8_t kF12 = 134;
-
-Key Extended(uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
-
 struct NavigationKey {
     std::string_view name;
-    uint8_t plain;
-    uint8_t with_ctrl;
+    Scan plain;
+    Scan with_ctrl;
 };
 
 // The grey navigation keys (and the keypad's with Num Lock off, which the
 // browser names the same); the PC gives other scan codes with Ctrl held.
 constexpr std::array<NavigationKey, 10> kNavigationKeys{{
-    {"ArrowUp", 72, 72},
-    {"ArrowDown", 80, 80},
-    {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"Insert", 82, 82},
-    {"Delete", 83, 83},
+    {"ArrowUp", Scan::Up, Scan::Up},
+    {"ArrowDown", Scan::Down, Scan::Down},
+    {"ArrowLeft", Scan::Left, Scan::CtrlLeft},
+    {"ArrowRight", Scan::Right, Scan::CtrlRight},
+    {"PageUp", Scan::PgUp, Scan::CtrlPgUp},
+    {"PageDown", Scan::PgDn, Scan::CtrlPgDn},
+    {"Home", Scan::Home, Scan::CtrlHome},
+    {"End", Scan::End, Scan::CtrlEnd},
+    {"Insert", Scan::Ins, Scan::Ins},
+    {"Delete", Scan::Del, Scan::Del},
 }};
 
 constexpr std::array<std::pair<std::string_view, char>, 4> kControlKeys{{
@@ -83,17 +74,30 @@ char32_t SingleCharacter(std::string_view key) {
     return pos == key.size() ? cp : static_cast<char32_t>(-1);
 }
 
+// What a dead "^" and a key compose to, and that key: typed as "^" and the
+// key, as the window types them (the formula language has no use for the
+// composed character).
+constexpr std::array<std::pair<char32_t, char>, 32> kCircumflexed{{
+    {U'\u2070', '0'}, {U'\u00B9', '1'}, {U'\u00B2', '2'}, {U'\u00B3', '3'}, {U'\u2074', '4'},
+    {U'\u2075', '5'}, {U'\u2076', '6'}, {U'\u2077', '7'}, {U'\u2078', '8'}, {U'\u2079', '9'},
+    {U'\u207A', '+'}, {U'\u207B', '-'}, {U'\u207C', '='}, {U'\u207D', '('}, {U'\u207E', ')'},
+    {U'\u00E2', 'a'}, {U'\u00EA', 'e'}, {U'\u00EE', 'i'}, {U'\u00F4', 'o'}, {U'\u00FB', 'u'},
+    {U'\u00C2', 'A'}, {U'\u00CA', 'E'}, {U'\u00CE', 'I'}, {U'\u00D4', 'O'}, {U'\u00DB', 'U'},
+    {U'\u0109', 'c'}, {U'\u011D', 'g'}, {U'\u0125', 'h'}, {U'\u0135', 'j'}, {U'\u015D', 's'},
+    {U'\u0177', 'y'}, {U'\u1E91', 'z'},
+}};
+
 // F1..F10 come in four sets of scan codes, by the modifier held.
 Key FunctionKey(int index, const DomKeyDown& e) {
-    uint8_t base = kF1;
+    Scan base = Scan::F1;
     if (e.alt) {
-        base = kAltF1;
+        base = Scan::AltF1;
     } else if (e.ctrl) {
-        base = kCtrlF1;
+        base = Scan::CtrlF1;
     } else if (e.shift) {
-        base = kShiftF1;
+        base = Scan::ShiftF1;
     }
-    return Extended(static_cast<uint8_t>(base + index));
+    return ExtendedKey(static_cast<Scan>(Code(base) + index));
 }
 
 int FunctionIndex(std::string_view key) {
@@ -112,16 +116,16 @@ DomKeyMeaning KeysOfDomKeyDown(const DomKeyDown& e) {
     if (e.alt && e.key == "Enter") return {{}, true};
     for (const auto& [name, ch] : kControlKeys) {
         if (e.key == name) {
-            if (ch == '\t' && e.shift) return {{Extended(kShiftTab)}};
+            if (ch == '\t' && e.shift) return {{ExtendedKey(Scan::ShiftTab)}};
             return {{Key(1, ch)}};
         }
     }
     const int f = FunctionIndex(e.key);
     if (f >= 0 && f < 10) return {{FunctionKey(f, e)}};
-    if (f == 10) return {{Extended(kF11)}};
-    if (f == 11) return {{Extended(kF12)}};
+    if (f == 10) return {{ExtendedKey(Scan::F11)}};
+    if (f == 11) return {{ExtendedKey(Scan::F12)}};
     for (const NavigationKey& nav : kNavigationKeys) {
-        if (e.key == nav.name) return {{Extended(e.ctrl ? nav.with_ctrl : nav.plain)}};
+        if (e.key == nav.name) return {{ExtendedKey(e.ctrl ? nav.with_ctrl : nav.plain)}};
     }
     if (e.meta) return {};
     const char32_t cp = SingleCharacter(e.key);
@@ -130,6 +134,9 @@ DomKeyMeaning KeysOfDomKeyDown(const DomKeyDown& e) {
     // Ctrl+Alt is AltGr on some systems: it types characters, not controls.
     if (letter && e.ctrl != e.alt) return {{Key(1, static_cast<char>((cp | 0x20) - 'a' + 1))}};
     if (e.ctrl && !e.alt) return {};
+    for (const auto& [composed, base] : kCircumflexed) {
+        if (cp == composed) return {{Key(1, '^'), Key(1, base)}};
+    }
     if (cp >= 0x20 && cp < 0x7F) return {{Key(1, static_cast<char>(cp))}};
     if (cp >= 0x80) {
         // Characters the code page lacks, and its glyphs 1..31 and 127, type

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <string_view>
 #include <vector>
@@ -9,9 +10,10 @@ namespace velunis {
 // Turns browser key-down events into the keys a PC keyboard buffer would
 // hold, as the window does: the same control characters, the same NUL +
 // scan code for the extended keys (Ctrl, Alt and Shift sets of F1..F10,
-// Ctrl+arrows and the Ctrl navigation keys). A browser reports the typed
-// character in the key-down itself (`key`: "a", "à" after a dead key,
-// "²"), so one event is enough.
+// Ctrl+arrows and the Ctrl navigation keys), "^" and the key for what a
+// dead "^" composes ("²", "â"). A browser reports the typed character in
+// the key-down itself (`key`: "a", "à" after a dead key), so one event is
+// enough; a dead key that composes with nothing is lost with that key.
 
 struct DomKeyDown {
     std::string_view key;   // KeyboardEvent.key, UTF-8
