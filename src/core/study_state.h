@@ -20,6 +20,11 @@ struct StudyState {
     float ErrorDY = 0;
     std::array<float, kPlotColumns> ResultX{};
     std::array<float, kPlotColumns> ResultY{};
+    // What the discontinuity study found at a column (0: nothing): 'L' a
+    // finite limit in ResultY, 'P' a pole, 'S' a jump with its left side in
+    // ResultLeft and its right side in ResultY, 'O' an oscillation.
+    std::array<char, kPlotColumns> Discontinuity{};
+    std::array<float, kPlotColumns> ResultLeft{};
 };
 
 }  // namespace velunis

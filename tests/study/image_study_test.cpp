@@ -189,22 +189,23 @@ TEST_P(AntiImageSweepTest, MarksEveryCrossingAndEndsWithTheList) {
     EXPECT_FLOAT_EQ(run.v->study.AntiImageY, std::stof(c.typed));
 }
 
-// Samples equal to y give their own x; a crossing between two samples the
-// middle of their columns. A jump taller than the window (8) is no crossing.
+// Samples equal to y give their own x; a crossing between two samples is
+// bisected on the function to where it meets y.
 INSTANTIATE_TEST_SUITE_P(
     Cases, AntiImageSweepTest,
     ::testing::Values(SweepCase{"X^2", "1", {{280, -1.0f}, {360, 1.0f}}, 0.001f},
-                      SweepCase{"X^2", "2", {{264, -1.4125f}, {377, 1.4125f}}, 0.070625f},
+                      SweepCase{"X^2", "2", {{264, -1.4142f}, {377, 1.4142f}}, 0.001f},
                       SweepCase{"X^2", "4", {{240, -2.0f}, {400, 2.0f}}, 0.001f},
-                      SweepCase{"100*X+1", "0", {{320, -0.0125f}}, 2.5f},
-                      SweepCase{"1000*X+1", "0", {}, 0.001f}),
+                      SweepCase{"100*X+1", "0", {{320, -0.01f}}, 0.001f},
+                      // However steep, a crossing is settled on the function.
+                      SweepCase{"1000*X+1", "0", {{320, -0.001f}}, 0.001f}),
     [](const ::testing::TestParamInfo<SweepCase>& p) {
         return CaseName(std::string(p.param.formula) + " = " + p.param.typed, p.index);
     });
 
 TEST(AntiImageStudyTest, StopShowsTheResultAndLeavesItsCursorLine) {
     auto stop = Study("X^2", '2', "2{Enter}");
-    EXPECT_EQ(stop.TextAt(30, 1, 16), "y= 2 x=-1.4125  ");
+    EXPECT_EQ(stop.TextAt(30, 1, 16), "y= 2 x=-1.4142  ");
     EXPECT_EQ(stop.TextAt(30, 66, 14), "|Continua Menú");
     EXPECT_EQ(Marks(stop).find('G'), 244u);
     EXPECT_EQ(Px(stop, 100, 144), 12);   // the line at y = 2 (virtual row 120)
