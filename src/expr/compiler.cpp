@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "expr/program_recorder.h"
+#include "platform/number_format.h"
 
 namespace velunis {
 namespace {
@@ -154,8 +155,7 @@ bool CharactersFit(const std::string& s) {
 // cleared table holds; one below the smallest float reads as 0 anyway.
 float ReadNumber(std::string_view run) {
     float value = 0.0f;
-    const bool read = std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc();
-    return read ? value : 0.0f;
+    return ParseFloat(run, value) ? value : 0.0f;
 }
 
 class TokenWriter {
