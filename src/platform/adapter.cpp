@@ -82,6 +82,13 @@ uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
 void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     if (a.drawn_glyphs.empty()) return;
+    if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
+        if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
+        const int row = y0 / a.info->cell_h;
+        const int col = x0 / a.info->cell_w;
+        if (row < a.info->rows && col < a.info->cols) a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)] = 0;
+        return;
+    }
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     x0 = std::max(x0, 0);
@@ -104,12 +111,15 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.fg = DefaultInk(mode);
     a.bg = 0;
     if (a.Graphics()) {
+        // Assigned cleared: AdapterClear would only clear them again.
         a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
         a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
-    } else {
-        a.pixels.clear();
-        a.drawn_glyphs.clear();
+        a.cursor_row = 0;
+        a.cursor_col = 0;
+        return;
     }
+    a.pixels.clear();
+    a.drawn_glyphs.clear();
     AdapterClear(a);
 }
 
@@ -139,35 +149,71 @@ constexpr std::array<uint64_t, 256> kByteMasks = [] {
 }();
 static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
 
+namespace {
+
+// Writes the pixels of one glyph that lies wholly on the screen, in a cell
+// 8 pixels wide.
+void PaintWholeGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t ink) {
+    const int chh = a.info->cell_h;
+    const uint8_t* rows = GlyphRows(chh, ch);
+    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
+    const size_t stride = static_cast<size_t>(a.Width());
+    uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(col * 8);
+    for (int y = 0; y < chh; ++y, out += stride) {
+        const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+        std::memcpy(out, &pixels, 8);
+    }
+}
+
+// Whether the cells col .. col + n - 1 of a row lie wholly on the screen
+// with their drawn glyphs remembered.
+bool WholeCells(const Adapter& a, int row, int col, int n) {
+    return !a.drawn_glyphs.empty() && row < a.info->rows && (row + 1) * a.info->cell_h <= a.Height() &&
+           col + n <= a.info->cols && (col + n) * a.info->cell_w <= a.Width();
+}
+
+// Draws the glyphs of `chars` into the cells from `col` on, all in one row,
+// skipping every cell known to show its glyph in this ink already: the
+// prompt line of the graph is rewritten at every plotted column, mostly
+// with the same text.
+void DrawGlyphRun(Adapter& a, int row, int col, const uint8_t* chars, int n, uint8_t fg) {
+    if (a.info->cell_w != 8 || !WholeCells(a, row, col, n)) {
+        for (int i = 0; i < n; ++i) AdapterDrawGlyph(a, row, col + i, chars[i], fg);
+        return;
+    }
+    const uint8_t ink = AdapterMapColour(a, fg);
+    uint16_t* known = &a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
+    for (int i = 0; i < n; ++i) {
+        const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | chars[i]);
+        if (known[i] == now) continue;
+        known[i] = now;
+        PaintWholeGlyph(a, row, col + i, chars[i], ink);
+    }
+}
+
+}  // namespace
+
 void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
     const uint8_t ink = AdapterMapColour(a, fg);
     const int x0 = col * cw;
-    // The prompt line of the graph is rewritten at every plotted column,
-    // mostly with the same text: a cell known to show this glyph in this
-    // ink is left alone.
-    const bool whole_cell = (row + 1) * chh <= a.Height() && x0 + cw <= a.Width() && row < a.info->rows &&
-                            col < a.info->cols && !a.drawn_glyphs.empty();
+    // A cell known to show this glyph in this ink is left alone.
+    const bool whole_cell = WholeCells(a, row, col, 1);
     if (whole_cell) {
         uint16_t& known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
         if (known == now) return;
         known = now;
+        if (cw == 8) {
+            PaintWholeGlyph(a, row, col, ch, ink);
+            return;
+        }
     } else {
         AdapterForgetGlyphs(a, x0, row * chh, x0 + cw - 1, row * chh + chh - 1);
     }
     const uint8_t* rows = GlyphRows(chh, ch);
     const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
-    if (whole_cell && cw == 8) {
-        const size_t stride = static_cast<size_t>(a.Width());
-        uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(x0);
-        for (int y = 0; y < chh; ++y, out += stride) {
-            const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
-            std::memcpy(out, &pixels, 8);
-        }
-        return;
-    }
     for (int y = 0; y < chh; ++y) {
         const int py = row * chh + y;
         if (py >= a.Height()) break;
@@ -182,18 +228,24 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
 }
 
 void AdapterWrite(Adapter& a, const uint8_t* bytes, size_t n, bool newline) {
-    for (size_t i = 0; i < n; ++i) {
+    if (a.Graphics()) {
         // The cursor may stand one place past the last column; the wrap
         // happens only when another character follows, so a full last row
         // written without a line end does not scroll.
-        if (a.cursor_col >= a.info->cols) NextLine(a);
-        if (a.Graphics()) {
-            AdapterDrawGlyph(a, a.cursor_row, a.cursor_col, bytes[i], a.fg);
-        } else {
+        for (size_t i = 0; i < n;) {
+            if (a.cursor_col >= a.info->cols) NextLine(a);
+            const int run = static_cast<int>(std::min(n - i, static_cast<size_t>(a.info->cols - a.cursor_col)));
+            DrawGlyphRun(a, a.cursor_row, a.cursor_col, bytes + i, run, a.fg);
+            a.cursor_col += run;
+            i += static_cast<size_t>(run);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (a.cursor_col >= a.info->cols) NextLine(a);
             a.pages[0][static_cast<size_t>(a.cursor_row * kTextCols + a.cursor_col)] =
                 TextCell{bytes[i], static_cast<uint8_t>(a.fg & 31), static_cast<uint8_t>(a.bg & 15)};
+            ++a.cursor_col;
         }
-        ++a.cursor_col;
     }
     if (newline) NextLine(a);
 }

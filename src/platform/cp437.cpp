@@ -51,6 +51,18 @@ static_assert(std::adjacent_find(kUnicodeToCp437.begin(), kUnicodeToCp437.end(),
                                  }) == kUnicodeToCp437.end(),
               "each code point maps to one byte");
 
+// Every ASCII code, control codes included, maps to its own byte, so the
+// lookup can skip the search for them.
+constexpr bool kAsciiKeepsItsBytes = [] {
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const auto found = std::lower_bound(kUnicodeToCp437.begin(), kUnicodeToCp437.end(), c,
+                                            [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });
+        if (found == kUnicodeToCp437.end() || found->code_point != c || found->byte != c) return false;
+    }
+    return true;
+}();
+static_assert(kAsciiKeepsItsBytes, "ASCII maps to itself");
+
 // Well-formed UTF-8 by lead byte: sequence length and the range allowed for
 // the second byte, which rules out overlong forms, surrogates and code points
 // above U+10FFFF.
@@ -135,6 +147,7 @@ std::string Utf8FromCp437(std::string_view cp437) {
 char32_t UnicodeOfCp437(uint8_t byte) { return kCp437Unicode[byte]; }
 
 int Cp437OfUnicode(char32_t code_point) {
+    if (code_point < 0x80) return static_cast<int>(code_point);  // see kAsciiKeepsItsBytes
     const auto found = std::lower_bound(
         kUnicodeToCp437.begin(), kUnicodeToCp437.end(), code_point,
         [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });

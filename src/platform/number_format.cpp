@@ -2,10 +2,13 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -14,19 +17,22 @@ namespace velunis {
 namespace {
 
 constexpr int kDigits = 7;
+constexpr int kMaxTop = 38;  // the largest decimal exponent of a float
 
 // A finite non-zero float rounded to seven significant digits: value =
 // d0.d1d2d3d4d5d6 x 10^exponent. The rounding works on the float's exact
-// value, so it matches what the C library prints for the same number.
+// value (ties to the even digit), so it matches what the C library prints
+// for the same number.
 struct Decimal7 {
     bool negative = false;
-    std::string digits;  // exactly kDigits characters
+    char digits[kDigits] = {};
     int exponent = 0;
 };
 
-// The prompt lines print numbers at every plotted column, so this avoids
-// the C library's printf: to_chars gives the same correctly rounded digits.
-Decimal7 ToDecimal7(float x) {
+// The prompt lines print numbers at every plotted column, so the digits are
+// worked out without printf: to_chars gives the same correctly rounded
+// digits for every float.
+Decimal7 ToDecimal7ByToChars(float x) {
     char buffer[32];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1);
@@ -37,10 +43,9 @@ Decimal7 ToDecimal7(float x) {
         d.negative = true;
         ++p;
     }
-    d.digits.reserve(kDigits);
-    d.digits.push_back(*p++);
+    d.digits[0] = *p++;
     ++p;  // the point
-    while (*p != 'e') d.digits.push_back(*p++);
+    for (int i = 1; *p != 'e'; ++i) d.digits[i] = *p++;
     ++p;
     const bool negative_exponent = *p == '-';
     int exponent = 0;
@@ -48,6 +53,97 @@ Decimal7 ToDecimal7(float x) {
     d.exponent = negative_exponent ? -exponent : exponent;
     return d;
 }
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;  // a GCC and Clang extension
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+    std::array<Wide, 39> powers{};
+    Wide p = 1;
+    for (Wide& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// |x| times 10^scale rounded to a whole number, ties to even, computed
+// exactly from the float's bits; false where 128 bits do not hold it.
+bool ScaledRounded(float x, int scale, uint64_t& rounded) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    const int biased = static_cast<int>(bits >> 23);
+    const uint64_t mantissa = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int binary_exponent = (biased == 0 ? 1 : biased) - 150;  // |x| = mantissa * 2^binary_exponent
+    Wide quotient = 0;
+    Wide remainder = 0;
+    Wide half = 0;  // half of the divisor, 0 when the division is exact
+    bool remainder_is_half = false;
+    if (scale >= 0) {
+        if (scale > 27) return false;
+        Wide numerator = Wide{mantissa} * kPowersOfTen[static_cast<size_t>(scale)];  // below 2^114
+        if (binary_exponent >= 0) {
+            if (binary_exponent > 13) return false;
+            quotient = numerator << binary_exponent;
+        } else {
+            const int shift = -binary_exponent;
+            if (shift > 126) return false;
+            quotient = numerator >> shift;
+            remainder = numerator & ((Wide{1} << shift) - 1);
+            half = Wide{1} << (shift - 1);
+        }
+    } else {
+        if (-scale > 38 || binary_exponent < 0 || binary_exponent > 103) return false;
+        const Wide numerator = Wide{mantissa} << binary_exponent;
+        const Wide divisor = kPowersOfTen[static_cast<size_t>(-scale)];
+        quotient = numerator / divisor;
+        remainder = numerator % divisor;
+        // The divisor is even: its half is exact.
+        half = divisor / 2;
+    }
+    if (half != 0) {
+        remainder_is_half = remainder == half;
+        if (remainder > half || (remainder_is_half && (quotient & 1) != 0)) ++quotient;
+    }
+    if (quotient > Wide{UINT64_MAX}) return false;
+    rounded = static_cast<uint64_t>(quotient);
+    return true;
+}
+
+Decimal7 ToDecimal7(float x) {
+    constexpr uint64_t kLow = 1000000;     // 10^(kDigits - 1)
+    constexpr uint64_t kHigh = 10000000;   // 10^kDigits
+    // log10(2) is about 78913 / 2^18: a first guess at the decimal
+    // exponent from the binary one, put right below when it is one off.
+    const uint32_t bits = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    const int biased = static_cast<int>(bits >> 23);
+    const int binary = biased == 0 ? std::bit_width(bits) - 150 : biased - 127;  // floor(log2 |x|)
+    int exponent = (binary * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        uint64_t q = 0;
+        if (!ScaledRounded(x, kDigits - 1 - exponent, q)) break;
+        if (q > kHigh) {
+            ++exponent;
+            continue;
+        }
+        if (q < kLow) {
+            --exponent;
+            continue;
+        }
+        if (q == kHigh) {  // rounded up into the next decade
+            q = kLow;
+            ++exponent;
+        }
+        Decimal7 d;
+        d.negative = std::signbit(x);
+        d.exponent = exponent;
+        for (int i = kDigits - 1; i >= 0; --i, q /= 10) d.digits[i] = static_cast<char>('0' + q % 10);
+        return d;
+    }
+    return ToDecimal7ByToChars(x);
+}
+#else
+Decimal7 ToDecimal7(float x) { return ToDecimal7ByToChars(x); }
+#endif
 
 std::string NonFinite(float x) {
     if (std::isnan(x)) return " NAN";
@@ -92,24 +188,32 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string FormatNumber(float x) {
     if (x == 0.0f) return " 0";
     if (!std::isfinite(x)) return NonFinite(x);
-    Decimal7 d = ToDecimal7(x);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-    const int count = static_cast<int>(d.digits.size());
+    const Decimal7 d = ToDecimal7(x);
+    std::string_view digits(d.digits, kDigits);
+    while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
+    const int count = static_cast<int>(digits.size());
     const int e = d.exponent;
 
     std::string out = d.negative ? "-" : " ";
     if (e >= 0 && e < kDigits) {
         if (count <= e + 1) {
-            out += d.digits + std::string(static_cast<size_t>(e + 1 - count), '0');
+            out += digits;
+            out.append(static_cast<size_t>(e + 1 - count), '0');
         } else {
-            out += d.digits.substr(0, static_cast<size_t>(e + 1)) + "." +
-                   d.digits.substr(static_cast<size_t>(e + 1));
+            out += digits.substr(0, static_cast<size_t>(e + 1));
+            out += '.';
+            out += digits.substr(static_cast<size_t>(e + 1));
         }
     } else if (e < 0 && count - 1 - e <= kDigits) {
-        out += "." + std::string(static_cast<size_t>(-e - 1), '0') + d.digits;
+        out += '.';
+        out.append(static_cast<size_t>(-e - 1), '0');
+        out += digits;
     } else {
-        out += d.digits[0];
-        if (count > 1) out += "." + d.digits.substr(1);
+        out += digits[0];
+        if (count > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
         const int magnitude = std::abs(e);  // at most 45
         out += 'E';
         out += e < 0 ? '-' : '+';
@@ -133,45 +237,61 @@ std::string FormatFixed(std::string_view picture_text, float x) {
         return "%" + FormatNumber(x);
     }
     const bool negative = x < 0;
-    // Digits for the places from 10^top down to 10^-decimals.
-    std::string places;
+    // Digits for the places from 10^top down to 10^-decimals, with room for
+    // a carry in front; on the stack for any picture of sensible size.
+    const size_t room = static_cast<size_t>(kMaxTop + 2 + picture.decimals);
+    char on_stack[96];
+    std::string on_heap;
+    char* places = on_stack;
+    if (room > sizeof on_stack) {
+        on_heap.resize(room);
+        places = on_heap.data();
+    }
+    size_t count = 0;
     int top = 0;
     if (x != 0.0f) {
         const Decimal7 d = ToDecimal7(x);
         top = std::max(d.exponent, 0);
+        places[count++] = '0';  // the carry's place
         for (int place = top; place >= -picture.decimals; --place) {
             const int i = d.exponent - place;
-            places += (i >= 0 && i < kDigits) ? d.digits[static_cast<size_t>(i)] : '0';
+            places[count++] = (i >= 0 && i < kDigits) ? d.digits[i] : '0';
         }
         const int next = d.exponent + picture.decimals + 1;
-        if (next >= 0 && next < kDigits && d.digits[static_cast<size_t>(next)] >= '5') {
-            int i = static_cast<int>(places.size()) - 1;
-            for (; i >= 0 && places[static_cast<size_t>(i)] == '9'; --i) places[static_cast<size_t>(i)] = '0';
-            if (i >= 0) {
-                ++places[static_cast<size_t>(i)];
-            } else {
-                places.insert(places.begin(), '1');
-                ++top;
-            }
+        if (next >= 0 && next < kDigits && d.digits[next] >= '5') {
+            size_t i = count - 1;
+            for (; places[i] == '9'; --i) places[i] = '0';
+            ++places[i];
         }
     } else {
-        places.assign(static_cast<size_t>(1 + picture.decimals), '0');
+        places[count++] = '0';
+        for (int i = 0; i <= picture.decimals; ++i) places[count++] = '0';
     }
-    std::string integer = places.substr(0, static_cast<size_t>(top + 1));
-    const std::string fraction = places.substr(static_cast<size_t>(top + 1));
-    const size_t first = integer.find_first_not_of('0');
-    integer = first == std::string::npos ? (picture.integer_digits > 0 ? "0" : "") : integer.substr(first);
+    // places[0] is the carry, places[1 .. top + 1] the integer part.
+    const size_t integer_end = static_cast<size_t>(top + 2);
+    size_t first = 0;
+    while (first < integer_end && places[first] == '0') ++first;
+    std::string_view integer(places + first, integer_end - first);
+    if (integer.empty() && picture.integer_digits > 0) integer = "0";
+    const std::string_view fraction(places + integer_end, count - integer_end);
 
-    std::string body;
+    const size_t width = (negative || picture.sign_always ? 1 : 0) + integer.size() +
+                         (picture.point ? 1 + fraction.size() : 0);
+    const bool too_wide = width > picture_text.size();
+    std::string out(too_wide ? width + 1 : picture_text.size(), ' ');
+    char* at = out.data() + (too_wide ? 0 : picture_text.size() - width);
+    if (too_wide) *at++ = '%';
     if (negative) {
-        body = "-";
+        *at++ = '-';
     } else if (picture.sign_always) {
-        body = "+";
+        *at++ = '+';
     }
-    body += integer;
-    if (picture.point) body += "." + fraction;
-    if (body.size() > picture_text.size()) return "%" + body;
-    return std::string(picture_text.size() - body.size(), ' ') + body;
+    at = std::copy(integer.begin(), integer.end(), at);
+    if (picture.point) {
+        *at++ = '.';
+        std::copy(fraction.begin(), fraction.end(), at);
+    }
+    return out;
 }
 
 // Like the BASIC VAL function, blanks are skipped anywhere inside the

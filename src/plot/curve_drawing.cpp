@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "plot/curve_drawing.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
@@ -18,6 +20,21 @@ namespace velunis {
 namespace {
 
 bool Inside(float row) { return row > 20 && row < 380; }
+
+// Writes before + number + after in one go; the prompt line is written at
+// every plotted column, so it is put together without allocating.
+void WritePrompt(Platform& io, std::string_view before, std::string_view number, std::string_view after) {
+    char text[48];
+    const size_t n = before.size() + number.size() + after.size();
+    if (n > sizeof text) {
+        io.WriteText(std::string(before) + std::string(number) + std::string(after));
+        return;
+    }
+    char* at = std::copy(before.begin(), before.end(), text);
+    at = std::copy(number.begin(), number.end(), at);
+    std::copy(after.begin(), after.end(), at);
+    io.WriteText(std::string_view(text, n));
+}
 
 enum class Stop { Finished, ToMainForm };
 
@@ -44,7 +61,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             float y = 0;
             EvaluateExpression(v.expr, x, y, s.CalcStatus);
             io.MoveCursor(s.TextRows, 1);
-            io.WriteText("f(" + FormatFixed("+###.###", x) + ")=");
+            WritePrompt(io, "f(", FormatFixed("+###.###", x), ")=");
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
             if (s.CalcStatus != 10) {
                 d.SampleMark(slot, column) = 'N';
@@ -55,7 +72,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
                 d.SampleValue(slot, column) = y;
                 ++d.RunLength;
                 if (d.RunLength == 2) {
-                    io.WriteText(FormatFixed("+###.###", y) + std::string(9, ' '));
+                    WritePrompt(io, "", FormatFixed("+###.###", y), "         ");
                     const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
                     if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
                     d.RunLength = 1;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace velunis {
 namespace {
@@ -103,6 +104,24 @@ TEST(NumberFormatTest, FormatNumberShowsTheCLibrarysSevenDigits) {
         if (e != std::string::npos) {
             ASSERT_EQ(shown.size(), e + 4) << shown;  // E, sign, two digits
             ASSERT_EQ(shown.substr(e + 1), std::string(std::strchr(reference, 'e') + 1)) << shown;
+        }
+    }
+}
+
+TEST(NumberFormatTest, SevenDigitTiesGoToTheEvenDigitAsInTheCLibrary) {
+    // Floats that lie exactly halfway between two seven-digit numbers:
+    // whole numbers from 10^7 ending in 5, and halves from 10^6.
+    std::vector<float> ties;
+    for (uint32_t n = 10000005; n < (1u << 24); n += 9990) ties.push_back(static_cast<float>(n));
+    for (uint32_t n = 1000000; n < (1u << 23); n += 997) ties.push_back(static_cast<float>(n) + 0.5f);
+    ties.push_back(16777215.0f);
+    ties.push_back(9999999.5f);
+    for (const float tie : ties) {
+        for (const float x : {tie, -tie}) {
+            char reference[32];
+            std::snprintf(reference, sizeof reference, "%.6e", static_cast<double>(x));
+            ASSERT_EQ(std::strtod(FormatNumber(x).c_str(), nullptr), std::strtod(reference, nullptr))
+                << reference << " " << FormatNumber(x);
         }
     }
 }
