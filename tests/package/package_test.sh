@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# package_test.sh BUILD_DIR SOURCE_DIR: builds the Debian package from the
-# build, checks it and its files with the Debian tools, unpacks it and runs
-# the unpacked program headless from another folder; then does the same
-# for `cmake --install` into a prefix of its own.
+# package_test.sh STEP BUILD_DIR SOURCE_DIR WORK_DIR: one step of the
+# package test, so that the steps run side by side.
+#   build      builds the Debian package from the build, as a packager
+#              does, and unpacks it, into WORK_DIR (the other deb steps
+#              read it from there); a package made from the very same
+#              installed files, package settings and system is kept
+#   contents   its control fields, files and icon sizes
+#   lintian    lintian reports no error (warnings are listed for the reader)
+#   validators desktop-file-validate, appstreamcli and man -l on its files
+#   run        the unpacked program runs headless from another folder
+#   install    a plain `cmake --install` into a prefix of its own runs the
+#              same way (needs no package)
+# Exits 77 (skipped) only when the Debian tools it needs are missing.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
+step=$1
+build=$(cd "$2" && pwd)
+source=$(cd "$3" && pwd)
+work=$(realpath -m "$4")
 
 for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot lintian desktop-file-validate appstreamcli man; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -15,15 +26,14 @@ for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot lintian desktop-file-validate
   fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs an installed velunis from a folder of its own, with one key that
 # closes the title screen, and checks the main form came up.
 run_installed() {
-  local program=$1 name=$2
-  local elsewhere="$work/elsewhere-$name"
+  local program=$1 name=$2 scratch=$3
+  local elsewhere="$scratch/elsewhere-$name"
+  rm -rf "$elsewhere"
   mkdir -p "$elsewhere"
   printf 'A' > "$elsewhere/keys.txt"
   (cd "$elsewhere" && env -i PATH=/usr/bin:/bin HOME="$elsewhere" "$program" --headless --keys keys.txt \
@@ -33,49 +43,108 @@ run_installed() {
   "$program" --version | grep -q "^velunis " || fail "$name: --version"
 }
 
-# The package, as a packager makes it.
-(cd "$build" && fakeroot cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
-deb=$(ls "$work"/deb/velunis_*.deb)
-dpkg-deb --field "$deb" Section | grep -qx education || fail "section is not education"
-dpkg-deb --field "$deb" Depends | grep -q "libc6" || fail "run-time dependencies were not computed: $(dpkg-deb --field "$deb" Depends)"
-
-# lintian: no error (warnings are listed for the reader).
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
-cat "$work/lintian.txt"
-if grep -q "^E:" "$work/lintian.txt"; then fail "lintian reports errors"; fi
-
+# The package the build step made.
+package() {
+  local found
+  found=$(ls "$work"/deb/velunis_*.deb 2>/dev/null) || fail "no package in $work/deb (the build step failed)"
+  echo "$found"
+}
 root="$work/root"
-dpkg-deb -x "$deb" "$root"
-for f in usr/bin/velunis \
-         usr/share/applications/cat.velunis.Velunis.desktop \
-         usr/share/metainfo/cat.velunis.Velunis.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/velunis.svg \
-         usr/share/icons/hicolor/16x16/apps/velunis.png \
-         usr/share/icons/hicolor/256x256/apps/velunis.png \
-         usr/share/man/man1/velunis.1.gz \
-         usr/share/man/en/man1/velunis.1.gz \
-         usr/share/doc/velunis/copyright \
-         usr/share/doc/velunis/README.md; do
-  [ -e "$root/$f" ] || fail "the package lacks $f"
-done
-# Each icon is as large as its folder says (the PNG header's width and height).
-for size in 16 32 48 64 128 256; do
-  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/velunis.png"
-  [ -e "$png" ] || fail "no ${size}x${size} icon"
-  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
-  [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
-done
-grep -q "<svg" "$root/usr/share/icons/hicolor/scalable/apps/velunis.svg" || fail "the SVG icon is no SVG"
-desktop-file-validate "$root/usr/share/applications/cat.velunis.Velunis.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/usr/share/metainfo/cat.velunis.Velunis.metainfo.xml" || fail "appstreamcli validate"
-for page in usr/share/man/man1/velunis.1.gz usr/share/man/en/man1/velunis.1.gz; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/$page" 2>&1 >"$work/page.txt") || fail "man -l $page"
-  [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
-  grep -q -- "--headless" "$work/page.txt" || fail "$page renders without its options"
-done
-run_installed "$root/usr/bin/velunis" deb
 
-# A plain install into some prefix.
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
-run_installed "$work/prefix/bin/velunis" prefix
-echo "package $(basename "$deb"): lintian clean of errors, files valid, installed program runs"
+case "$step" in
+build)
+  # What the package is made of: every installed file with its mode, the
+  # CPack settings, the tools and the installed system (the libraries the
+  # dependencies are computed from).
+  stage="$work/stage"
+  rm -rf "$stage" "$root"
+  mkdir -p "$work"
+  cmake --install "$build" --prefix "$stage" >/dev/null || fail "cmake --install"
+  key=$( {
+    cpack --version
+    dpkg-deb --version | head -1
+    cat "$build/CPackConfig.cmake"
+    sha256sum /var/lib/dpkg/status
+    (cd "$stage" && find . -printf '%p %y %m %l\n' | LC_ALL=C sort &&
+       find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+  } | sha256sum)
+  rm -rf "$stage"
+  if [ -f "$work/package.key" ] && [ "$(cat "$work/package.key")" = "$key" ] && ls "$work"/deb/velunis_*.deb >/dev/null 2>&1; then
+    echo "package inputs unchanged since $(basename "$(package)") was built: kept"
+  else
+    rm -rf "$work/deb" "$work/package.key"
+    # cpack first brings the build up to date; checking a large build tree
+    # goes faster with all the processors.
+    (cd "$build" && MAKEFLAGS="-j$(nproc)" fakeroot cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) ||
+      { cat "$work/cpack.log"; fail "cpack"; }
+    echo "$key" > "$work/package.key"
+    echo "package $(basename "$(package)") built"
+  fi
+  dpkg-deb -x "$(package)" "$root"
+  ;;
+contents)
+  deb=$(package)
+  dpkg-deb --field "$deb" Section | grep -qx education || fail "section is not education"
+  dpkg-deb --field "$deb" Depends | grep -q "libc6" || fail "run-time dependencies were not computed: $(dpkg-deb --field "$deb" Depends)"
+  for f in usr/bin/velunis \
+           usr/share/applications/cat.velunis.Velunis.desktop \
+           usr/share/metainfo/cat.velunis.Velunis.metainfo.xml \
+           usr/share/icons/hicolor/scalable/apps/velunis.svg \
+           usr/share/icons/hicolor/16x16/apps/velunis.png \
+           usr/share/icons/hicolor/256x256/apps/velunis.png \
+           usr/share/man/man1/velunis.1.gz \
+           usr/share/man/en/man1/velunis.1.gz \
+           usr/share/doc/velunis/copyright \
+           usr/share/doc/velunis/README.md; do
+    [ -e "$root/$f" ] || fail "the package lacks $f"
+  done
+  # Each icon is as large as its folder says (the PNG header's width and height).
+  for size in 16 32 48 64 128 256; do
+    png="$root/usr/share/icons/hicolor/${size}x${size}/apps/velunis.png"
+    [ -e "$png" ] || fail "no ${size}x${size} icon"
+    dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+    [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
+  done
+  grep -q "<svg" "$root/usr/share/icons/hicolor/scalable/apps/velunis.svg" || fail "the SVG icon is no SVG"
+  echo "package $(basename "$deb"): fields and files as expected"
+  ;;
+lintian)
+  deb=$(package)
+  report=$(mktemp)
+  trap 'rm -f "$report"' EXIT
+  lintian --tag-display-limit 0 "$deb" >"$report" 2>&1 || true
+  cat "$report"
+  if grep -q "^E:" "$report"; then fail "lintian reports errors"; fi
+  echo "package $(basename "$deb"): lintian clean of errors"
+  ;;
+validators)
+  package >/dev/null
+  desktop-file-validate "$root/usr/share/applications/cat.velunis.Velunis.desktop" || fail "desktop-file-validate"
+  appstreamcli validate --no-net "$root/usr/share/metainfo/cat.velunis.Velunis.metainfo.xml" || fail "appstreamcli validate"
+  page_text=$(mktemp)
+  trap 'rm -f "$page_text"' EXIT
+  for page in usr/share/man/man1/velunis.1.gz usr/share/man/en/man1/velunis.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/$page" 2>&1 >"$page_text") || fail "man -l $page"
+    [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+    grep -q -- "--headless" "$page_text" || fail "$page renders without its options"
+  done
+  echo "desktop entry, metainfo and manual pages valid"
+  ;;
+run)
+  package >/dev/null
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  run_installed "$root/usr/bin/velunis" deb "$scratch"
+  echo "the unpacked program runs"
+  ;;
+install)
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || fail "cmake --install"
+  run_installed "$scratch/prefix/bin/velunis" prefix "$scratch"
+  echo "the program installed with cmake --install runs"
+  ;;
+*)
+  fail "unknown step $step"
+  ;;
+esac
