@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -29,13 +31,19 @@ struct Decimal7 {
     int exponent = 0;
 };
 
-// The prompt lines print numbers at every plotted column, so the digits are
-// worked out without printf: to_chars gives the same correctly rounded
-// digits for every float.
-Decimal7 ToDecimal7ByToChars(float x) {
+// The digits as the standard library rounds them; ToDecimal7 below works
+// them out faster from the float's bits wherever 128 bits hold the number.
+Decimal7 ToDecimal7ByLibrary(float x) {
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1);
+#if defined(__cpp_lib_to_chars)
+    const char* const end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1)
+            .ptr;
+#else
+    // Standard libraries without a floating-point to_chars (the web build's):
+    // printf gives the same correctly rounded digits.
+    const char* const end = buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
+#endif
     // buffer is "[-]d.dddddde[+-]nn".
     const char* p = buffer;
     Decimal7 d;
@@ -49,12 +57,19 @@ Decimal7 ToDecimal7ByToChars(float x) {
     ++p;
     const bool negative_exponent = *p == '-';
     int exponent = 0;
-    for (++p; p < result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
     d.exponent = negative_exponent ? -exponent : exponent;
     return d;
 }
 
 #if defined(__SIZEOF_INT128__)
+// The bits of |x| (the web build's standard library has no std::bit_cast).
+uint32_t MagnitudeBits(float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits & 0x7FFFFFFFu;
+}
+
 __extension__ typedef unsigned __int128 Wide;  // a GCC and Clang extension
 
 constexpr std::array<Wide, 39> kPowersOfTen = [] {
@@ -70,7 +85,7 @@ constexpr std::array<Wide, 39> kPowersOfTen = [] {
 // |x| times 10^scale rounded to a whole number, ties to even, computed
 // exactly from the float's bits; false where 128 bits do not hold it.
 bool ScaledRounded(float x, int scale, uint64_t& rounded) {
-    const uint32_t bits = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    const uint32_t bits = MagnitudeBits(x);
     const int biased = static_cast<int>(bits >> 23);
     const uint64_t mantissa = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
     const int binary_exponent = (biased == 0 ? 1 : biased) - 150;  // |x| = mantissa * 2^binary_exponent
@@ -114,7 +129,7 @@ Decimal7 ToDecimal7(float x) {
     constexpr uint64_t kHigh = 10000000;   // 10^kDigits
     // log10(2) is about 78913 / 2^18: a first guess at the decimal
     // exponent from the binary one, put right below when it is one off.
-    const uint32_t bits = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    const uint32_t bits = MagnitudeBits(x);
     const int biased = static_cast<int>(bits >> 23);
     const int binary = biased == 0 ? std::bit_width(bits) - 150 : biased - 127;  // floor(log2 |x|)
     int exponent = (binary * 78913) >> 18;
@@ -139,10 +154,10 @@ Decimal7 ToDecimal7(float x) {
         for (int i = kDigits - 1; i >= 0; --i, q /= 10) d.digits[i] = static_cast<char>('0' + q % 10);
         return d;
     }
-    return ToDecimal7ByToChars(x);
+    return ToDecimal7ByLibrary(x);
 }
 #else
-Decimal7 ToDecimal7(float x) { return ToDecimal7ByToChars(x); }
+Decimal7 ToDecimal7(float x) { return ToDecimal7ByLibrary(x); }
 #endif
 
 std::string NonFinite(float x) {
