@@ -30,11 +30,15 @@ int main(int argc, char** argv) {
         std::printf("velunis %s\n", VELUNIS_VERSION);
         return 0;
     }
-    std::string error;
     if (options.headless) {
-        const int status = RunHeadless(options, error);
-        if (status != 0) std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        std::vector<std::string> errors;
+        const int status = RunHeadless(options, errors);
+        for (const std::string& e : errors) std::fprintf(stderr, "velunis: %s\n", e.c_str());
         return status;
+    }
+    if (std::string error; !CheckDistinctFiles(options, error)) {
+        std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return 2;
     }
 #ifdef VELUNIS_HAS_WINDOW
     WindowOptions window;
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
     options.window = true;
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
-    RunOn(v, options);
+    // A job that failed was shown as a printer failure; the messages say why.
+    for (const std::string& e : RunOn(v, options)) std::fprintf(stderr, "velunis: %s\n", e.c_str());
     return 0;
 #else
     std::fprintf(stderr, "velunis: built without the window; use --headless\n");

@@ -24,5 +24,7 @@ namespace velunis {
 //
 // False, with `error` set, when the PDF cannot be made or written.
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error);
+// The same PDF into `pdf`.
+bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error);
 
 }  // namespace velunis

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "output/pdf/escp_pdf.h"
+#include "platform/output_file.h"
 
 namespace velunis {
 
@@ -33,10 +34,22 @@ std::string PdfJobWriter::FreshJobPath() const {
 
 bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& error) {
     if (printer_bytes_so_far.size() <= rendered_) return true;
+    if (one_file_ && !OutputCanBeRewritten(place_)) {
+        waiting_ = true;
+        last_pdf_ = place_;
+        return true;
+    }
     const std::string_view job = one_file_ ? printer_bytes_so_far : printer_bytes_so_far.substr(rendered_);
     rendered_ = printer_bytes_so_far.size();
     last_pdf_ = one_file_ ? place_ : FreshJobPath();
     return RenderEscPToPdf(job, last_pdf_, error);
+}
+
+bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {
+    if (!waiting_) return true;
+    waiting_ = false;
+    rendered_ = printer_bytes.size();
+    return RenderEscPToPdf(printer_bytes, place_, error);
 }
 
 }  // namespace velunis
