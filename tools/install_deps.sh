@@ -21,6 +21,8 @@ packages=(
   libvterm-dev
   libcairo2-dev
   fonts-dejavu-core
+  clang
+  libclang-rt-14-dev
   "$@"
 )
 

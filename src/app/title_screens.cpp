@@ -31,7 +31,7 @@ constexpr const char* kInformationLines[21] = {
     "       i NE el nombre e. La tecla F1 obre l'ajuda a cada pantalla.",
     "       Bon treball i bones matemàtiques!",
     "",
-    "                 VELUNIS " VELUNIS_VERSION,
+    ("                 VELUNIS " VELUNIS_VERSION),
     "                 L'equip de Velunis",
     "    Adreça: el dipòsit públic del projecte Velunis",
     "    (no hi ha adreça postal: escriviu-nos a través del projecte)",
