@@ -46,6 +46,9 @@ bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& 
 }
 
 bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {
+    // A job the end of the run cut short (the window closed while the job
+    // waited for a key) is put on paper with what it had sent.
+    if (!JobEnded(printer_bytes, error)) return false;
     if (!waiting_) return true;
     waiting_ = false;
     rendered_ = printer_bytes.size();

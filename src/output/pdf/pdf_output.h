@@ -31,8 +31,8 @@ public:
     // (the job's bytes then count as handled all the same). Nothing new
     // since the previous job writes nothing.
     bool JobEnded(std::string_view printer_bytes_so_far, std::string& error);
-    // The run is over: writes what waits for it; false, with `error`, when
-    // that cannot be written.
+    // The run is over: writes what waits for it, and the bytes of a job the
+    // end cut short; false, with `error`, when that cannot be written.
     bool RunEnded(std::string_view printer_bytes, std::string& error);
 
     // The PDF the latest job went to; empty before the first.

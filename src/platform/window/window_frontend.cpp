@@ -11,6 +11,7 @@
 
 #include "platform/window/beep.h"
 #include "platform/window/key_mapping.h"
+#include "platform/window/x11_connection.h"
 
 namespace velunis {
 
@@ -60,11 +61,14 @@ public:
         }
     }
     ~SdlVideo() {
+        if (window_lost) return;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
+
+    bool window_lost = false;  // see WatchTheXWindow
 };
 
 int64_t MicrosecondsNow() {
@@ -202,6 +206,7 @@ SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
     window_.reset(SDL_CreateWindow("Velunis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                                    kPictureHeight * scale, SDL_WINDOW_RESIZABLE));
     if (!window_) ThrowSdlError("SDL window");
+    WatchTheXWindow(window_.get(), video_.window_lost);
     SDL_SetWindowMinimumSize(window_.get(), kPictureWidth / 2, kPictureHeight / 2);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -219,6 +224,12 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
             repaint_ = true;
+            return false;
+        case SDL_SYSWMEVENT:
+            if (DestroyedFromOutside(event, window_.get())) {
+                video_.window_lost = true;
+                throw RunEnded{};
+            }
             return false;
         case SDL_RENDER_TARGETS_RESET:
             for (PictureLayer& layer : layers_) layer.picture_stale = true;
