@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One evaluation of a compiled formula at a varying x, as the plot does per
 // column: our evaluator (the recorded program), the step-by-step reduction
 // it was recorded from, muparser with the same formula, and the formula

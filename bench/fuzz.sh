@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every libFuzzer target of fuzz/ for SECONDS each (default 60), built
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # prints the executions and the findings of each. Not part of the test suite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless runs, timed: the start-up with both title screens, and
 // drawing five functions in VGA then returning to the main form.
 #include <benchmark/benchmark.h>

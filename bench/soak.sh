@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The random-key soak at any size: bench/soak.sh [KEYS_PER_CONFIGURATION]
 # Runs the soak until that many keys have been read in each of the 8
 # configurations (SOAK_JOBS of them at a time, default 4), and prints the
@@ -25,5 +26,5 @@ for c in $configs; do
 done
 total=$(cat "$log"/* | awk '/^soak /{n+=$3} END{print n+0}')
 found=$(cat "$log"/* | grep -c '^soak ' || true)
-echo "soak: $total keys read in $found configurations (at least $keys each), $(echo "$end - $start" | bc) s"
+echo "soak: $total keys read in $found configurations (at least $keys each), $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }') s"
 exit $status

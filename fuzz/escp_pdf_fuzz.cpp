@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the ESC/P-to-PDF renderer: any byte stream, commands
 // cut off anywhere included, gives a PDF in memory or a reason.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the formula language: any text the user can type
 // compiles to a status of the table (or compiles), and any x evaluates to a
 // finite value or to "undefined", the same through the recorded program as

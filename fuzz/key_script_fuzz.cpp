@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for key scripts: any bytes are either refused with a
 // position inside the text or give keys the keyboard can hold, the count
 // of the checking pass equal to the keys then taken, and no wait past the

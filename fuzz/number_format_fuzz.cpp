@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the number formats and the reading of values: any
 // float is written in at most thirteen characters and reads back within
 // the seven digits shown; a picture never gives more than kWidestFixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the whole program: the first byte picks one of the
 // soak's eight configurations, the rest is a key script. The run is bounded
 // in virtual time, has no shell, and keeps every output in memory: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a file under src/ includes a header of a higher layer.
 #   cmake -DSOURCE_DIR=<repo>/src -P tools/check_layers.cmake
 #

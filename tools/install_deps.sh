@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that building and testing Velunis need and
 # that this machine lacks. Runs apt-get update only when something is missing.
 set -euo pipefail
@@ -21,6 +22,14 @@ packages=(
   libvterm-dev
   libcairo2-dev
   fonts-dejavu-core
+  dpkg-dev
+  fakeroot
+  lintian
+  desktop-file-utils
+  appstream
+  man-db
+  poppler-utils
+  xdg-user-dirs
   clang
   libclang-rt-14-dev
   xvfb

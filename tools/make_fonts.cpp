@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: converts Debian's console fonts into the CP437 glyph tables of
 // the emulated adapter (8x16, 8x14 and 8x8 cells).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/main_form.h"
 
 #include <string>
@@ -17,13 +18,6 @@
 namespace velunis {
 
 namespace {
-
-// PC key codes the form reacts to.
-constexpr char kCtrlA = 1, kCtrlC = 3, kCtrlD = 4, kBackspace = 8, kTab = 9, kCtrlL = 12, kEnter = 13, kCtrlS = 19,
-               kEsc = 27;
-enum Scan : uint8_t {
-    kF1 = 59, kF4 = 62, kF5 = 63, kF9 = 67, kF10 = 68, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDel = 83
-};
 
 // What the form keeps while it runs.
 struct MainForm {
@@ -161,7 +155,7 @@ Outcome Leave(Velunis& v) {
     io.ClearScreen();
     WriteAt(io, 25, 45, "...aquest instant és la teva vida.");
     io.Pause(4);
-    DiscardKeys(io);
+    io.DiscardKeys();
     io.ClearScreen();
     return Outcome::EndProgram;
 }
@@ -187,54 +181,52 @@ void Help(Velunis& v, const MainForm& f) {
 
 Outcome Dispatch(Velunis& v, MainForm& f) {
     const Key& key = f.KeyText;
-    const char first = key[0];
-    const bool extended = key.size() == 2 && first == '\0';
-    const auto scan = static_cast<uint8_t>(key.back());
-    if (key.size() == 1 && static_cast<uint8_t>(first) >= 31 && static_cast<uint8_t>(first) <= 127) {
-        if (first != ' ') TypeCharacter(v, f, first);
+    const int plain = PlainCode(key);
+    if (plain >= 31 && plain <= 127) {
+        if (key != " ") TypeCharacter(v, f, key[0]);
         return Outcome::Stay;
     }
-    if (extended) {
-        switch (scan) {
-            case kDown:
+    if (IsExtended(key)) {
+        switch (static_cast<Scan>(ScanCode(key))) {
+            case Scan::Down:
                 if (FieldPasses(v, f)) {
                     f.CurrentField = f.CurrentField == 11 ? 1 : f.CurrentField + 1;
                     f.CursorPos = 1;
                 }
                 return Outcome::Stay;
-            case kUp:
+            case Scan::Up:
                 if (FieldPasses(v, f)) {
                     f.CurrentField = f.CurrentField == 1 ? 11 : f.CurrentField - 1;
                     f.CursorPos = 1;
                 }
                 return Outcome::Stay;
-            case kRight:
+            case Scan::Right:
                 if (f.CursorPos <= static_cast<int>(CurrentText(v, f).size()) && f.CursorPos < f.FieldWidth) ++f.CursorPos;
                 return Outcome::Stay;
-            case kLeft:
+            case Scan::Left:
                 if (f.CursorPos > 1) --f.CursorPos;
                 return Outcome::Stay;
-            case kDel: DeleteAtCursor(v, f); return Outcome::Stay;
-            case kF1: Help(v, f); return Outcome::Stay;
-            case kF10: ShellWindow(v); return Outcome::Stay;
-            case kF4: return Reinitialise(v);
-            case kF5: RunCalculator(v); return Outcome::Stay;
-            case kF9: return Leave(v);
+            case Scan::Del: DeleteAtCursor(v, f); return Outcome::Stay;
+            case Scan::F1: Help(v, f); return Outcome::Stay;
+            case Scan::F10: ShellWindow(v); return Outcome::Stay;
+            case Scan::F4: return Reinitialise(v);
+            case Scan::F5: RunCalculator(v); return Outcome::Stay;
+            case Scan::F9: return Leave(v);
             default: return Outcome::Stay;
         }
     }
-    switch (first) {
-        case kBackspace:
+    switch (static_cast<Control>(plain)) {
+        case Control::Backspace:
             if (f.CursorPos > 1) DeleteBeforeCursor(v, f);
             return Outcome::Stay;
-        case kEsc:
-        case kCtrlC: return Continue(v);
-        case kCtrlA: Help(v, f); return Outcome::Stay;
-        case kTab: return Reinitialise(v);
-        case kCtrlL: RunCalculator(v); return Outcome::Stay;
-        case kEnter:
-        case kCtrlD: return Draw(v, f);
-        case kCtrlS: return Leave(v);
+        case Control::Esc:
+        case Control::CtrlC: return Continue(v);
+        case Control::CtrlA: Help(v, f); return Outcome::Stay;
+        case Control::Tab: return Reinitialise(v);
+        case Control::CtrlL: RunCalculator(v); return Outcome::Stay;
+        case Control::Enter:
+        case Control::CtrlD: return Draw(v, f);
+        case Control::CtrlS: return Leave(v);
         default: return Outcome::Stay;
     }
 }
@@ -245,17 +237,16 @@ Outcome FormCycle(Velunis& v) {
     MainForm f;
     DrawMainScreen(v);
     TakeField(v, f);
-    DiscardKeys(v.io);
+    v.io.DiscardKeys();
     for (;;) {
-        v.io.AwaitKey();
-        f.KeyText = ReadKeyUpper(v.io);
-        if (f.KeyText.empty()) continue;
+        f.KeyText = v.io.AwaitKeyUpper();
         v.state.CalcStatus = 0;
         PaintCursor(v, f, false);
-        const auto last = static_cast<uint8_t>(f.KeyText.back());
         // Up and Down are told by their last character, so the letters H and
         // P validate the axes too.
-        if (f.CurrentField <= 6 && (f.KeyText == std::string(1, kEnter) || last == kUp || last == kDown)) {
+        const Key& key = f.KeyText;
+        if (f.CurrentField <= 6 &&
+            (Is(key, Control::Enter) || LastCodeIs(key, Scan::Up) || LastCodeIs(key, Scan::Down))) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/display_profiles.h"
 
 #include "platform/screen_modes.h"

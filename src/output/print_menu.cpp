@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/print_menu.h"
 
 #include <string>
@@ -5,7 +6,7 @@
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "output/graph_print.h"
-#include "output/printer_codes.h"
+#include "platform/escp_codes.h"
 #include "platform/text_out.h"
 #include "ui/boxes.h"
 #include "study/study_helpers.h"
@@ -27,7 +28,7 @@ void XYLine(Velunis& v, size_t index) {
     Platform& io = v.io;
     io.PrinterWrite(Cp437("x = "));
     io.PrinterWrite(v.study.ResultX[index]);
-    io.PrinterWrite(std::string(1, kTab) + Cp437("y = "));
+    io.PrinterWrite(std::string(1, escp::kTab) + Cp437("y = "));
     io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
 }
 
@@ -42,16 +43,16 @@ void DiscontinuityLine(Velunis& v, int k) {
     if (mark != 'N' && y == POSSIBLE_INFINITE) {
         io.PrinterWrite(head);
         io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, kTab) + Cp437("Possible discontinuïtat ±∞"), Ending::Newline);
+        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("Possible discontinuïtat ±∞"), Ending::Newline);
     } else if (mark == 'N' && y == LIMIT_INFINITE) {
         io.PrinterWrite(head);
         io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, kTab) + Cp437("lim = ±∞"), Ending::Newline);
+        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("lim = ±∞"), Ending::Newline);
     } else if (mark == 'N' && d.SampleMark(slot, k - v.state.PlotStep) != 'N' &&
                d.SampleMark(slot, k + v.state.PlotStep) != 'N') {
         io.PrinterWrite(head);
         io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, kTab) + Cp437("lim = "));
+        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("lim = "));
         io.PrinterWrite(y, Ending::Newline);
     }
 }
@@ -92,10 +93,10 @@ void PrintList(Velunis& v, const ResultList& list) {
     const int slot = StudySlot(v);
     ClearTitleAndPromptLines(v);
     if (list.mark == 'G') {
-        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading));
+        io.PrinterWrite(std::string(1, escp::kShiftOut) + Cp437(list.heading));
         io.PrinterWrite(v.study.AntiImageY, Ending::Newline);
     } else {
-        io.PrinterWrite(std::string(1, kShiftOut) + Cp437(list.heading), Ending::Newline);
+        io.PrinterWrite(std::string(1, escp::kShiftOut) + Cp437(list.heading), Ending::Newline);
     }
     Line(io);
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
@@ -118,12 +119,12 @@ void PrintJob(Velunis& v) {
     ProgramState& s = v.state;
     Line(io);
     Line(io);
-    io.PrinterWrite(std::string{kEsc, kEscTabStops, 15, 35, '\0'});
-    io.PrinterWrite(std::string{kEsc, kEscDoubleStrike}, Ending::Newline);
-    io.PrinterWrite(std::string{kEsc, kEscEmphasized}, Ending::Newline);
+    io.PrinterWrite(std::string{escp::kEsc, escp::kTabStops, 15, 35, '\0'});
+    io.PrinterWrite(std::string{escp::kEsc, escp::kDoubleStrike}, Ending::Newline);
+    io.PrinterWrite(std::string{escp::kEsc, escp::kEmphasized}, Ending::Newline);
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
         const std::string& text = s.FieldText[static_cast<size_t>(slot)];
-        if (!text.empty()) io.PrinterWrite(std::string(1, kShiftOut) + text, Ending::Newline);
+        if (!text.empty()) io.PrinterWrite(std::string(1, escp::kShiftOut) + text, Ending::Newline);
     }
     Line(io);
     Line(io);
@@ -178,9 +179,8 @@ void PrintMenu(Velunis& v) {
     }
     WriteAt(io, s.TextRows, s.PromptColumn, ":Menú Imprimir");
     for (;;) {
-        io.AwaitKey();
-        const Key key = ReadKeyUpper(io);
-        if (key == "M" || key == "\x1b") break;
+        const Key key = io.AwaitKeyUpper();
+        if (key == "M" || Is(key, Control::Esc)) break;
         if (key == "I") {
             io.MoveCursor(s.TextRows, s.PromptColumn);
             io.WriteText(std::string(14, ' '));

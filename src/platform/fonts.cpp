@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/fonts.h"
 
 #include "platform/font_data.h"

@@ -1,16 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <string>
 
 #include "platform/adapter.h"
+#include "platform/keys.h"
 
 namespace velunis {
-
-// A key read: "" when none, one character, or NUL + scan code for an
-// extended key.
-using Key = std::string;
-using KeyQueue = std::deque<Key>;
 
 // What differs between the window and the headless runner: where keys and
 // time come from, and how the screen and sounds reach a person. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -188,6 +189,16 @@ Key Platform::ReadKey() {
 void Platform::AwaitKey() {
     frontend_.PollKeys(keys_, screen_);
     while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
+}
+
+Key Platform::AwaitKeyUpper() {
+    AwaitKey();
+    return UpperCased(ReadKey());
+}
+
+void Platform::DiscardKeys() {
+    while (!ReadKey().empty()) {
+    }
 }
 
 void Platform::Pause(int seconds) {

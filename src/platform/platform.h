@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,10 @@ public:
     // Keyboard and time.
     Key ReadKey();
     void AwaitKey();
+    // Waits for a key and reads it with its letters in capitals.
+    Key AwaitKeyUpper();
+    // Reads and discards every key waiting.
+    void DiscardKeys();
     void Pause(int seconds);
     void Beep();
     int Beeps() const { return beeps_; }

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/print_screen.h"
 
 #include <array>
 #include <string>
+
+#include "platform/escp_codes.h"
 
 namespace velunis {
 namespace {
@@ -26,7 +29,6 @@ constexpr std::array<DumpLayout, 4> kLayouts{{
     {kModeCga1, 4, 2, 2},
 }};
 
-constexpr char kEsc = 27;
 constexpr int kDotsPerBand = 8;
 // ESC "3" 24: 24/216 inch, the height of one band of 8 dots at 1/72 inch.
 constexpr char kBandSpacing = 24;
@@ -43,10 +45,10 @@ std::string DumpBytes(const Adapter& screen, const DumpLayout& layout) {
     const int dot_rows = screen.Height() * layout.dots_per_pixel_y;
     const int bands = (dot_rows + kDotsPerBand - 1) / kDotsPerBand;
 
-    std::string out{kEsc, '3', kBandSpacing};
+    std::string out{escp::kEsc, escp::kSpacing216, kBandSpacing};
     out.reserve(out.size() + static_cast<size_t>(bands) * static_cast<size_t>(columns + 7));
     for (int band = 0; band < bands; ++band) {
-        out += {kEsc, '*', static_cast<char>(layout.density), static_cast<char>(columns & 0xFF),
+        out += {escp::kEsc, escp::kBitImage, static_cast<char>(layout.density), static_cast<char>(columns & 0xFF),
                 static_cast<char>(columns >> 8)};
         for (int column = 0; column < columns; ++column) {
             const int x = column / layout.dots_per_pixel_x;
@@ -58,9 +60,9 @@ std::string DumpBytes(const Adapter& screen, const DumpLayout& layout) {
             }
             out += static_cast<char>(bits);
         }
-        out += "\r\n";
+        out += {escp::kCarriageReturn, escp::kLineFeed};
     }
-    out += {kEsc, '2'};
+    out += {escp::kEsc, escp::kSpacingSixth};
     return out;
 }
 

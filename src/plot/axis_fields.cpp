@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "plot/axis_fields.h"
 
 #include "platform/number_format.h"

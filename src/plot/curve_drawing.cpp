@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "plot/curve_drawing.h"
 
 #include <algorithm>
@@ -73,8 +74,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             }
             d.PrevColumn = s.PlotX;
             d.PrevRow = VirtualY(s, y);
-            const Key key = io.ReadKey();
-            if (key == "\x1b") {
+            if (Is(io.ReadKey(), Control::Esc)) {
                 ContinueOrMenu(v);
                 if (s.KeepGraphImage == "S") SaveGraphImage(v);
                 if (s.AbortFlag == 1) return Stop::ToMainForm;
@@ -111,9 +111,13 @@ bool SlotLoop(Velunis& v, bool resume) {
         ++s.CurvesDrawn;
         d.CurveColour = NextCurveColour(s, d.CurveColour);
         std::string working_copy = text;
+        // Only what fits on the first row is shown: in CGA1's 40 columns a
+        // longer formula would wrap onto the graph, and its erasure wipe the
+        // curves there.
+        const std::string shown = working_copy.substr(0, static_cast<size_t>(io.Screen().info->cols));
         io.MoveCursor(1, 1);
-        io.WriteText(working_copy);
-        d.TextLength = static_cast<float>(working_copy.size());
+        io.WriteText(shown);
+        d.TextLength = static_cast<float>(shown.size());
         CompileExpression(v.expr, working_copy, s.CalcStatus);
         s.CalcStatus = 10;
         if (ColumnLoop(v, false) == Stop::ToMainForm) return false;

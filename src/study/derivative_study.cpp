@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <string>
 
 #include "expr/compiler.h"
@@ -17,8 +18,6 @@ namespace velunis {
 
 namespace {
 
-constexpr char kLeftCode = 75;    // Left arrow, and the letter K
-constexpr char kRightCode = 77;   // Right arrow, and the letter M
 
 // A neighbour of the slope column has a value when the sample store holds
 // one there; there is no column beyond the plot window.
@@ -148,14 +147,13 @@ void DerivativeStudy(Velunis& v) {
         ShowPoint(v, p);
         WriteArrows(v);
         for (bool moved = false; !moved;) {
-            io.AwaitKey();
-            const Key key = ReadKeyUpper(io);
-            if (key.empty()) continue;
-            if (key == "C" || key == "\x1b") return;
-            if (key.back() == kLeftCode && p.x - dx > s.XLeft) {
+            const Key key = io.AwaitKeyUpper();
+            if (key == "C" || Is(key, Control::Esc)) return;
+            // Told by the last character: the letters K and M act as Left and Right.
+            if (LastCodeIs(key, Scan::Left) && p.x - dx > s.XLeft) {
                 p.x = p.x - dx;
                 moved = true;
-            } else if (key.back() == kRightCode && p.x + dx < s.XRight) {
+            } else if (LastCodeIs(key, Scan::Right) && p.x + dx < s.XRight) {
                 p.x = p.x + dx;
                 moved = true;
             }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -33,14 +34,6 @@ std::optional<float> AskValue(Velunis& v, std::string_view prompt) {
     const float value = ReadNumber(v);
     if (v.state.AbortFlag == 1) return std::nullopt;
     return value;
-}
-
-Key AwaitKeyUpper(Platform& io) {
-    for (;;) {
-        io.AwaitKey();
-        Key key = ReadKeyUpper(io);
-        if (!key.empty()) return key;
-    }
 }
 
 // The point of the image study sits at an unrounded virtual column, so its
@@ -93,9 +86,9 @@ bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
 std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
     const ProgramState& s = v.state;
     const float d = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
-    const auto code = static_cast<uint8_t>(key.back());
-    if (code == 75 && x - d > s.XLeft) return x - d;
-    if (code == 77 && x + d < s.XRight) return x + d;
+    // Told by the last character: the letters K and M act as Left and Right.
+    if (LastCodeIs(key, Scan::Left) && x - d > s.XLeft) return x - d;
+    if (LastCodeIs(key, Scan::Right) && x + d < s.XRight) return x + d;
     return std::nullopt;
 }
 
@@ -147,8 +140,8 @@ void ImageStudy(Velunis& v) {
         Write(io, " Continuar");
         std::optional<float> moved;
         while (!moved) {
-            const Key key = AwaitKeyUpper(io);
-            if (key == "C" || key == "\x1b") return;
+            const Key key = io.AwaitKeyUpper();
+            if (key == "C" || Is(key, Control::Esc)) return;
             moved = SteppedX(v, key, x);
         }
         x = *moved;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "study/inflection_walk.h"
 
 #include "platform/checked_math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "study/study_menu.h"
 
 #include <array>
@@ -46,14 +47,6 @@ constexpr std::array<OptionTitle, 11> kTitles{{
     {'G', "Funció derivada segona"},
 }};
 
-Key AwaitKeyUpper(Platform& io) {
-    for (;;) {
-        io.AwaitKey();
-        Key key = ReadKeyUpper(io);
-        if (!key.empty()) return key;
-    }
-}
-
 // After a study, by its exit code.
 void PostStudy(Velunis& v) {
     switch (v.state.AbortFlag) {
@@ -64,7 +57,7 @@ void PostStudy(Velunis& v) {
         case 2:
             v.io.Beep();
             v.io.AwaitKey();
-            DiscardKeys(v.io);
+            v.io.DiscardKeys();
             break;
         default:
             break;
@@ -90,12 +83,12 @@ bool OptionsBox(Velunis& v) {
     for (const char* line : kOptionsBox) Write(io, line, true);
     FillStudySlots(v);
     WriteAt(io, v.state.TextRows, 1, "Prem  el nombre de l' opció a escollir  ");
-    DiscardKeys(io);
+    io.DiscardKeys();
     v.study.ChosenOption.clear();
     for (;;) {
-        const Key key = AwaitKeyUpper(io);
+        const Key key = io.AwaitKeyUpper();
         v.study.ChosenOption = key;
-        if (key == "0" || key == "\x1b") return false;
+        if (key == "0" || Is(key, Control::Esc)) return false;
         if (key.size() == 1 && ((key[0] >= '1' && key[0] <= '9') || (key[0] >= 'A' && key[0] <= 'H'))) {
             RunOption(v, key[0]);
             return true;
@@ -128,19 +121,19 @@ void StudyMenu(Velunis& v) {
         st.ListReady = 0;
         st.ErrorDY = 0.001f;
         st.ErrorDX = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
-        DiscardKeys(io);
+        io.DiscardKeys();
         st.ChosenOption.clear();
         st.MenuKey.clear();
         for (bool waiting = true; waiting;) {
-            const Key key = AwaitKeyUpper(io);
+            const Key key = io.AwaitKeyUpper();
             st.MenuKey = key;
             waiting = false;
             if (key == "M") return;
             if (key == "I") {
                 RestoreGraphImage(v);
                 v.handoffs.PrintResults(v);
-            } else if (static_cast<uint8_t>(key.back()) == 59) {
-                // F1, and the ";" key with the same code.
+            } else if (LastCodeIs(key, Scan::F1)) {
+                // Told by the last character: F1, and the ";" key with the same code.
                 io.SetScreenMode(kModeCga2);
                 io.SetScreenMode(kTextMode);
                 float page = s.CurvesDrawn == 1 ? 6.0f : s.CurvesDrawn == 2 ? 7.0f : 8.0f;

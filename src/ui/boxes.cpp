@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/boxes.h"
 
 #include <algorithm>
@@ -22,19 +23,6 @@ void Darken(Velunis& v, int row, int col) {
 }
 
 }  // namespace
-
-Key ReadKeyUpper(Platform& io) {
-    Key key = io.ReadKey();
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return key;
-}
-
-void DiscardKeys(Platform& io) {
-    while (!io.ReadKey().empty()) {
-    }
-}
 
 void DrawBox(Velunis& v, float left_f, float top_f, float width_f, float height_f) {
     Platform& io = v.io;
@@ -70,7 +58,7 @@ void DrawWarning(Velunis& v, float left, float top, float width, float height, i
 
 void WaitKey(Velunis& v) {
     v.io.Pause(0);
-    DiscardKeys(v.io);
+    v.io.DiscardKeys();
 }
 
 void ShowSyntaxError(Velunis& v) {
@@ -101,11 +89,9 @@ void ShowYesNoButtons(Velunis& v) {
 
 bool ReadYesNo(Velunis& v) {
     for (;;) {
-        v.io.AwaitKey();
-        const Key key = ReadKeyUpper(v.io);
-        if (key.empty()) continue;
-        if (key[0] == 27 || key == "N") return false;
-        if (key[0] == 13 || key == "S") return true;
+        const Key key = v.io.AwaitKeyUpper();
+        if (Is(key, Control::Esc) || key == "N") return false;
+        if (Is(key, Control::Enter) || key == "S") return true;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <initializer_list>
 #include <string_view>
@@ -32,10 +33,5 @@ void ShowYesNoButtons(Velunis& v);
 bool ReadYesNo(Velunis& v);
 bool AskToConfirm(Velunis& v, std::string_view line1, int row1, int column1, std::string_view line2, int row2,
                   int column2);
-
-// Reads keys, upper-casing letters a-z in every character of the key.
-Key ReadKeyUpper(Platform& io);
-// Reads and discards every key waiting.
-void DiscardKeys(Platform& io);
 
 }  // namespace velunis

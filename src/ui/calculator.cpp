@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/calculator.h"
 
 #include <string>
@@ -27,9 +28,12 @@ bool ReadFormula(Velunis& v) {
     Platform& io = v.io;
     InputField& in = v.input;
     for (;;) {
-        io.SetColour(0, 0);
+        // The cursor block shows the character under it (after a syntax
+        // error the cursor may stand inside the text).
+        const auto at = static_cast<size_t>(in.InputColumn - in.InputFirstColumn);
+        io.SetColour(3, 0);
         io.MoveCursor(17, static_cast<int>(in.InputColumn));
-        io.WriteText(" ", true);
+        io.WriteText(at < in.InputText.size() ? in.InputText.substr(at, 1) : " ", true);
         in.CursorColours[0] = 0;
         in.CursorColours[1] = 3;
         in.CalculatorInput = 1;
@@ -81,7 +85,7 @@ void RunCalculator(Velunis& v) {
         }
     }
     io.CopyPage(2, 0);
-    DiscardKeys(io);
+    io.DiscardKeys();
 }
 
 }  // namespace velunis

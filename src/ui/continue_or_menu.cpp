@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/continue_or_menu.h"
 
 #include <string>
@@ -14,8 +15,7 @@ void ContinueOrMenu(Velunis& v) {
     WriteAt(io, s.TextRows, s.PromptColumn - 1, "|Continua Menú");
     v.state.AbortFlag = 0;
     for (;;) {
-        io.AwaitKey();
-        const Key key = ReadKeyUpper(io);
+        const Key key = io.AwaitKeyUpper();
         if (key == "C") break;
         if (key == "M") {
             v.state.AbortFlag = 1;
@@ -28,7 +28,7 @@ void ContinueOrMenu(Velunis& v) {
 
 void CheckEscape(Velunis& v) {
     const Key key = v.io.ReadKey();
-    if (!key.empty() && key[0] == 27) ContinueOrMenu(v);
+    if (Is(key, Control::Esc)) ContinueOrMenu(v);
 }
 
 }  // namespace velunis

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/help_pages.h"
 
 #include <algorithm>
@@ -23,38 +24,18 @@ constexpr int kPageNumberColumn = 44;
 
 enum class HelpAction { Leave, Forward, Back };
 
-// A key acts when it is `whole`, or when its last character is `last`
-// (0: no such test). Only the last character of PgDn and PgUp is looked
-// at, so Q pages forward and I back like them.
-struct HelpKey {
-    std::string_view whole;
-    char last;
-    HelpAction action;
-};
-
-constexpr char kScanPgUp = 73;
-constexpr char kScanPgDn = 81;
-
-constexpr HelpKey kHelpKeys[] = {
-    {"\x1b", 0, HelpAction::Leave},
-    {"S", 0, HelpAction::Leave},
-    {"A", kScanPgDn, HelpAction::Forward},
-    {"R", kScanPgUp, HelpAction::Back},
-};
-
 std::optional<HelpAction> ActionOf(const Key& key) {
-    for (const HelpKey& k : kHelpKeys) {
-        if (key == k.whole || (k.last != 0 && key.back() == k.last)) return k.action;
-    }
+    if (Is(key, Control::Esc) || key == "S") return HelpAction::Leave;
+    // Only the last character of PgDn and PgUp is looked at, so Q pages
+    // forward and I back like them.
+    if (key == "A" || LastCodeIs(key, Scan::PgDn)) return HelpAction::Forward;
+    if (key == "R" || LastCodeIs(key, Scan::PgUp)) return HelpAction::Back;
     return std::nullopt;
 }
 
 HelpAction ReadHelpKey(Platform& io) {
     for (;;) {
-        io.AwaitKey();
-        const Key key = ReadKeyUpper(io);
-        if (key.empty()) continue;
-        if (const auto action = ActionOf(key)) return *action;
+        if (const auto action = ActionOf(io.AwaitKeyUpper())) return *action;
     }
 }
 

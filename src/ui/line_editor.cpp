@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/line_editor.h"
 
 #include <algorithm>
@@ -80,51 +81,47 @@ void EditLine(Velunis& v) {
     v.state.AbortFlag = 0;
     if (in.CalculatorInput == 0) ToggleGraphicsCursor(v);
     for (;;) {
-        Key key;
-        while (key.empty()) {
-            io.AwaitKey();
-            key = ReadKeyUpper(io);
-        }
+        const Key key = io.AwaitKeyUpper();
         const int pos = Pos(in.InputColumn) - Pos(in.InputFirstColumn) + 1;
         ToggleCursor(v);
-        const auto first = static_cast<uint8_t>(key[0]);
-        if (key.size() == 1 && first == 27) {
+        if (Is(key, Control::Esc)) {
             v.state.AbortFlag = 1;
             return;
         }
-        if (key.size() == 1 && first == 13) {
+        if (Is(key, Control::Enter)) {
             for (char& ch : in.InputText) {
                 if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
             }
             return;
         }
-        if (key.size() == 1 && first >= 32 && first <= 254) {
+        if (PlainCode(key) >= 32 && PlainCode(key) <= 254) {
             in.InputText = Left(in.InputText, pos - 1) + key + Mid(in.InputText, pos, width - pos);
             RedrawInputField(v);
             if (in.InputColumn < in.InputLastColumn) in.InputColumn += 1;
         } else {
-            // Extended keys are told by their scan code, the last character.
-            switch (static_cast<uint8_t>(key.back())) {
-                case 77:
+            // Told by the last character: the scan code of an extended key,
+            // or a control character (Backspace).
+            switch (LastCode(key)) {
+                case Code(Scan::Right):
                     if (in.InputColumn < in.InputLastColumn && pos <= static_cast<int>(in.InputText.size())) {
                         in.InputColumn += 1;
                     }
                     break;
-                case 75:
+                case Code(Scan::Left):
                     if (in.InputColumn > in.InputFirstColumn) in.InputColumn -= 1;
                     break;
-                case 83:
+                case Code(Scan::Del):
                     in.InputText = Left(in.InputText, pos - 1) + Mid(in.InputText, pos + 1, width - pos);
                     RedrawInputField(v);
                     break;
-                case 8:
+                case Code(Control::Backspace):
                     if (in.InputColumn > in.InputFirstColumn) {
                         in.InputText = Left(in.InputText, pos - 2) + Mid(in.InputText, pos, width - pos + 1);
                         RedrawInputField(v);
                         in.InputColumn -= 1;
                     }
                     break;
-                case 59:
+                case Code(Scan::F1):
                     OpenInputHelp(v);
                     break;
                 default:

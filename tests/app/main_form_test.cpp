@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main form as a user drives it: typing, moving, the axis validation,
 // the syntax check on leaving a field, and the commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up as a user sees it: the title screens, the profile trial with its
 // fall-back chain, the switches of the command tail, the no-adapter end.
 #include <gtest/gtest.h>

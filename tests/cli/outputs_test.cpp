@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The velunis binary's outputs and key scripts at their edges: files that
 // are not regular files, failures, the same file named twice, bad scripts.
 #include <gtest/gtest.h>

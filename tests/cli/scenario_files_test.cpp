@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key scripts of tests/scenarios run through the velunis binary as a
 // user would run it, each checked against the expectations beside it:
 //   args ARGS...          command-line words (options and tail)
@@ -10,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/command_line.h"
 #include "platform/headless/png_writer.h"
 
 namespace velunis {
@@ -155,7 +158,16 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
                           Case{"--adapter hercules", "unknown adapter 'hercules'"},
                           Case{"--headless --keys " + (out / "missing.keys").string(), "cannot read the key script"},
                           Case{"--headless --keys " + (out / "bad.keys").string(), "bad.keys:2:2: unknown key name {Bogus}"},
-                          Case{"--pace -3", "bad pace"}}) {
+                          Case{"--pace -3", "bad pace"},
+                          // Options of a run without a window, given to the window.
+                          Case{"--keys k.txt", "argument 1: --keys is for a run without a window: add --headless"},
+                          Case{"E --screen-text s.txt", "argument 2: --screen-text is for a run without a window"},
+                          Case{"--screenshot s.png --state s.json", "argument 1: --screenshot is for a run"},
+                          Case{"--state s.json 1", "--state is for a run without a window"},
+                          // A word with a '-' is an option, never part of the tail.
+                          Case{"--headless -headless", "argument 2: unknown option -headless (did you mean --headless?)"},
+                          Case{"--headless --screnshot x.png", "unknown option --screnshot (did you mean --screenshot?)"},
+                          Case{"--headless -E", "unknown option -E (the letters of the tail go without '-')"}}) {
         const std::string command = Quote(VELUNIS_BINARY) + " " + c.args + " > " + Quote((out / "err.txt").string()) + " 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
@@ -163,6 +175,68 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
         EXPECT_NE(ReadAll(out / "err.txt").find(c.message), std::string::npos) << c.args << ": " << ReadAll(out / "err.txt");
     }
     fs::remove_all(out);
+}
+
+// Runs the binary with `args` and the environment changes in `env`
+// (an env(1) prefix); the exit status and the output of both streams.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+Outcome RunBinary(const std::string& env, const std::string& args) {
+    const fs::path out = fs::temp_directory_path() / ("velunis-cli-run-" + std::to_string(getpid()));
+    fs::create_directories(out);
+    const std::string command = "env " + env + " " + Quote(VELUNIS_BINARY) + " " + args + " > " +
+                                Quote((out / "out.txt").string()) + " 2> " + Quote((out / "err.txt").string()) +
+                                " < /dev/null";
+    const int status = std::system(command.c_str());
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out / "out.txt"), ReadAll(out / "err.txt")};
+    fs::remove_all(out);
+    return o;
+}
+
+TEST(CommandLineTest, ShortAndLongHelpPrintTheUsageInTheLocalesLanguage) {
+    for (const std::string option : {"-h", "--help"}) {
+        const Outcome catalan = RunBinary("LC_ALL=C.UTF-8", option);
+        EXPECT_EQ(catalan.status, 0) << option;
+        EXPECT_EQ(catalan.out, UsageText(false)) << option;
+        const Outcome english = RunBinary("LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", option);
+        EXPECT_EQ(english.status, 0) << option;
+        EXPECT_EQ(english.out, UsageText(true)) << option;
+    }
+}
+
+// Without a display the window cannot open: the user is told why and what
+// to type instead, with status 1, before any SDL message.
+TEST(CommandLineTest, NoDisplayExplainsAndShowsTheHeadlessCommandLine) {
+    const Outcome o = RunBinary("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "E");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("no display found"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("DISPLAY"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Wayland"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("velunis --headless --keys"), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4) << o.err;
+}
+
+// Every line of the usage text, option and words, stands in the manual
+// page of the same language (roff's "\-" read as "-").
+TEST(CommandLineTest, UsageKeepsToTheWordsOfTheManualPages) {
+    for (const auto& [english, page] : {std::pair{false, "velunis.1"}, std::pair{true, "velunis.en.1"}}) {
+        std::string roff = ReadAll(fs::path(VELUNIS_SOURCE_DIR) / "data" / page);
+        for (size_t at = roff.find("\\-"); at != std::string::npos; at = roff.find("\\-", at)) roff.erase(at, 1);
+        std::vector<std::string> lines = Lines(UsageText(english));
+        ASSERT_GT(lines.size(), 10u);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            // "  --keys FILE           key script (...)": the words after the column gap.
+            const size_t gap = lines[i].find("  ", 2);
+            ASSERT_NE(gap, std::string::npos) << lines[i];
+            const std::string words = lines[i].substr(lines[i].find_first_not_of(' ', gap));
+            const std::string option = lines[i].substr(2, lines[i].find_first_of(" ,", 2) - 2);
+            EXPECT_NE(roff.find(words), std::string::npos) << page << ": " << words;
+            EXPECT_NE(roff.find(option), std::string::npos) << page << ": " << option;
+        }
+    }
 }
 
 }  // namespace

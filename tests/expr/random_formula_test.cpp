@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many generated formulas, valid and broken, through the compiler and both
 // evaluators: every text gets a status of the table, every compiled formula
 // a value or "undefined" at every x, and the recorded program gives exactly

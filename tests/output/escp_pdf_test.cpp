@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering the printer's ESC/P stream to PDF: text on the pica grid with
 // tab stops, double width and bold, bit images at their printed size, page
 // breaks, and streams that are empty, cut off or garbage.
@@ -19,8 +20,13 @@ using testing::ReadWholeFile;
 using testing::RenderGrey;
 
 const std::string kEsc = "\x1b";
-constexpr double kLeft = 9.5;    // (595 - 8 inches) / 2, in points
-constexpr double kPica = 7.2;    // points per column
+// The sheet: margins of 43 points (15.2 mm), and the printer's 8-inch line
+// scaled to the 509 points between them.
+constexpr double kMargin = 43;
+constexpr double kScale = (595 - 2 * kMargin) / 576;
+constexpr double kLeft = kMargin;
+constexpr double kPica = 7.2 * kScale;   // points per column
+constexpr double kLine = 12 * kScale;    // 1/6 inch
 
 std::string TempPdf(const std::string& name) { return ::testing::TempDir() + "escp_pdf_" + name + ".pdf"; }
 
@@ -73,10 +79,10 @@ TEST(EscPPdfTest, TextLandsOnThePicaGridWithTabsAndDoubleWidth) {
     EXPECT_NEAR(x->x_min, kLeft, 0.6);
     EXPECT_NEAR(y->x_min, kLeft + 15 * kPica, 0.6);   // the first tab stop
     EXPECT_NEAR(infinity->x_min, kLeft + 18 * kPica, 0.6);
-    // Lines 1/6 inch apart; the two bands take 8 points each.
-    EXPECT_NEAR(x->y_min - function->y_min, 12, 0.3);
-    EXPECT_NEAR(delta->y_min - x->y_min, 12, 0.3);
-    EXPECT_NEAR(end->y_min - delta->y_min, 12 + 16, 0.3);
+    // Lines 1/6 inch apart; the two bands take 8/72 inch each.
+    EXPECT_NEAR(x->y_min - function->y_min, kLine, 0.3);
+    EXPECT_NEAR(delta->y_min - x->y_min, kLine, 0.3);
+    EXPECT_NEAR(end->y_min - delta->y_min, kLine + 16 * kScale, 0.3);
 }
 
 TEST(EscPPdfTest, BitImageIsDrawnAtItsPrintedSizeWithoutSeams) {
@@ -85,32 +91,50 @@ TEST(EscPPdfTest, BitImageIsDrawnAtItsPrintedSizeWithoutSeams) {
     if (!page) GTEST_SKIP() << "pdftoppm is not installed";
     ASSERT_EQ(page->width, 595);
     ASSERT_EQ(page->height, 842);
-    // Two bands of 72 columns at 72 dpi: one inch wide, 16 points tall,
-    // from 84 points (top margin 36 and four lines of 12).
-    for (int row = 85; row <= 98; ++row) EXPECT_LT(page->At(45, row), 64) << row;
-    EXPECT_LT(page->At(11, 90), 64);
-    EXPECT_LT(page->At(80, 90), 64);
-    EXPECT_GT(page->At(45, 81), 192);
-    EXPECT_GT(page->At(45, 102), 192);
-    EXPECT_GT(page->At(84, 90), 192);
+    // Two bands of 72 columns at 72 dpi: one inch wide and 16/72 inch tall
+    // on the printer's paper (63.6 by 14.1 points here), four lines of 1/6
+    // inch below the top margin: x 43..106.6, y 85.4..99.5.
+    for (int row = 87; row <= 98; ++row) EXPECT_LT(page->At(75, row), 64) << row;
+    EXPECT_LT(page->At(44, 92), 64);
+    EXPECT_LT(page->At(105, 92), 64);
+    EXPECT_GT(page->At(75, 83), 192);
+    EXPECT_GT(page->At(75, 102), 192);
+    EXPECT_GT(page->At(109, 92), 192);
+    EXPECT_GT(page->At(41, 92), 192);
 }
 
 TEST(EscPPdfTest, LinesPastTheBottomMarginGoOnTheNextPage) {
-    // 64 lines of 1/6 inch fit between the margins; an 85-character line
+    // 71 lines of 1/6 inch fit between the margins; an 85-character line
     // goes on over the 80-column edge.
     std::string job;
-    for (int line = 1; line <= 70; ++line) job += "line" + std::to_string(line) + "\r\n";
+    for (int line = 1; line <= 80; ++line) job += "line" + std::to_string(line) + "\r\n";
     job += std::string(80, 'a') + "bbbbb\r\n";
     const std::string path = Render(job, "pages");
     ExpectValidPdf(path, 2);
 
     const auto words = PdfWords(path);
     if (!words) GTEST_SKIP() << "pdftotext is not installed";
-    ASSERT_NE(FindWord(*words, "line64"), nullptr);
-    ASSERT_NE(FindWord(*words, "line65"), nullptr);
-    EXPECT_EQ(FindWord(*words, "line64")->page, 1);
-    EXPECT_EQ(FindWord(*words, "line65")->page, 2);
-    EXPECT_NEAR(FindWord(*words, "line65")->y_min, FindWord(*words, "line1")->y_min, 0.3);
+    ASSERT_NE(FindWord(*words, "line71"), nullptr);
+    ASSERT_NE(FindWord(*words, "line72"), nullptr);
+    EXPECT_EQ(FindWord(*words, "line71")->page, 1);
+    EXPECT_EQ(FindWord(*words, "line72")->page, 2);
+    EXPECT_NEAR(FindWord(*words, "line72")->y_min, FindWord(*words, "line1")->y_min, 0.3);
+    // Every word, the widest line too, stays 15 mm (42.5 points) off the
+    // sides, and no ink comes nearer than that to any edge of a full sheet.
+    for (const testing::PdfWord& w : *words) {
+        EXPECT_GE(w.x_min, 42.5) << w.text;
+        EXPECT_LE(w.x_max, 595 - 42.5) << w.text;
+    }
+    const auto page = RenderGrey(path, 1);
+    if (!page) GTEST_SKIP() << "pdftoppm is not installed";
+    int ink_in_margins = 0;
+    for (int y = 0; y < page->height; ++y) {
+        for (int x = 0; x < page->width; ++x) {
+            const bool margin = x < 42 || x >= page->width - 42 || y < 42 || y >= page->height - 42;
+            if (margin && page->At(x, y) < 192) ++ink_in_margins;
+        }
+    }
+    EXPECT_EQ(ink_in_margins, 0);
     EXPECT_NE(FindWord(*words, std::string(80, 'a')), nullptr);
     ASSERT_NE(FindWord(*words, "bbbbb"), nullptr);
     EXPECT_NEAR(FindWord(*words, "bbbbb")->x_min, kLeft, 0.6);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PDFs of a run's print jobs: one file rewritten after every job, or a
 // new time-stamped file per job.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(PdfOutputTest, TimestampedNameHasDateAndTime) {
         << TimestampedPdfName();
 }
 
-TEST(PdfOutputTest, OneFileHoldsEveryJobSoFar) {
+TEST(PdfOutputTest, OneFileHoldsEveryJobSoFarEachOnANewSheet) {
     const std::string path = FreshFolder("one") + "/jobs.pdf";
     PdfJobWriter writer = PdfJobWriter::OneFile(path);
     std::string printer = "first\r\n";
@@ -39,10 +40,45 @@ TEST(PdfOutputTest, OneFileHoldsEveryJobSoFar) {
 
     printer += "second\r\n";
     ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    EXPECT_EQ(testing::PageCount(ReadWholeFile(path)), 2);
     const auto words = PdfWords(path);
     if (!words) GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_NE(FindWord(*words, "first"), nullptr);
-    EXPECT_NE(FindWord(*words, "second"), nullptr);
+    const testing::PdfWord* first = FindWord(*words, "first");
+    const testing::PdfWord* second = FindWord(*words, "second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->page, 1);
+    EXPECT_EQ(second->page, 2);
+    EXPECT_NEAR(second->y_min, first->y_min, 0.3);
+}
+
+// A job cut short inside a command does not swallow the start of the next.
+TEST(PdfOutputTest, AJobCutInsideACommandLeavesTheNextWhole) {
+    const std::string path = FreshFolder("cut") + "/jobs.pdf";
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
+    std::string printer = "cut\x1b";   // ESC with its command byte never sent
+    std::string error;
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    printer += "whole\r\n";
+    ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
+    const auto words = PdfWords(path);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_NE(FindWord(*words, "whole"), nullptr);
+    EXPECT_EQ(FindWord(*words, "whole")->page, 2);
+}
+
+TEST(PdfOutputTest, PdfCarriesTitleDateAndProgramName) {
+    const std::string path = FreshFolder("meta") + "/jobs.pdf";
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
+    std::string error;
+    ASSERT_TRUE(writer.JobEnded("text\r\n", error)) << error;
+    if (!testing::HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+    const std::string info_path = path + ".info";
+    ASSERT_EQ(std::system(("pdfinfo " + testing::Quoted(path) + " > " + testing::Quoted(info_path)).c_str()), 0);
+    const std::string info = ReadWholeFile(info_path);
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Title:\s+Velunis: impressió del \d\d/\d\d/20\d\d \d\d:\d\d)")))
+        << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Creator:\s+Velunis \d+\.\d+)"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(CreationDate:\s+\S.*20\d\d)"))) << info;
 }
 
 TEST(PdfOutputTest, FilePerJobHoldsOnlyThatJob) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading rendered PDFs back in tests: the raw file, and, when poppler's
 // pdftotext and pdftoppm are installed, the words with their boxes and a

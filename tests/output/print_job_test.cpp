@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The print job's bytes, the graph copy of the CGA profiles and a failing printer.
 #include <gtest/gtest.h>
 

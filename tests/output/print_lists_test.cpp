@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The result lists on paper, against the layout of the print job.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The font converter run on small hand-made fonts: PSF2 and PSF1 layouts,
 // Unicode tables in both encodings, glyphs scaled down from the 8x16 font
 // and the failures that must stop the build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output files: regular files replaced whole, everything else written
 // through and left in place, every failure reported with its reason.
 #include "platform/output_file.h"

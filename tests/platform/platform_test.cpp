@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC services: text pages, graphics drawing, saved rectangles,
 // the pause and key rules, print zones, and faults of failing operations.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics dump to the printer: ESC/P bit-image bands, one dot per
 // pixel (CGA rows and CGA1 columns doubled), colour 0 as white paper.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shell window: the user's interpreter on a pseudo-terminal inside the
 // text page, driven by a key script.
 #include "platform/shell/shell_session.h"

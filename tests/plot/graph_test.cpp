@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the graph as a user sees it: axes in every profile, curves into the
 // sample store, interrupting and resuming, the kept or redrawn image, and the
 // study menu line.
@@ -40,6 +41,29 @@ TEST(GraphTest, TypicalRunDrawsTheParabolaAndOpensTheMenu) {
     EXPECT_EQ(run.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions");
     EXPECT_EQ(run.TextAt(1, 1, 6), "      ");   // the formula is erased after drawing
     EXPECT_EQ(run.State()["Beeps"], 1);
+}
+
+// A formula longer than CGA1's 40 columns shows only its first row while
+// drawing: the same curve written short and long leaves the same pixels
+// on the rows under the first one.
+TEST(GraphTest, LongFormulaInCga1ErasesNoCurvePixel) {
+    const std::string long_formula = "-X*2-8+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X+0*X";
+    ASSERT_GT(long_formula.size(), 45u);
+    auto shorter = Draw("-X*2-8{Enter}", {"1"});
+    auto longer = Draw(long_formula + "{Enter}", {"1"});
+    ASSERT_EQ(longer.State()["GraphState"], 2);
+    const Adapter& a = shorter.platform->Screen();
+    int curve_pixels_on_row_two = 0;
+    for (int y = 8; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            ASSERT_EQ(Px(longer, x, y), Px(shorter, x, y)) << x << "," << y;
+            if (y < 16 && x < 8 * static_cast<int>(long_formula.size() - 40) && Px(shorter, x, y) != Px(shorter, x, 30))
+                ++curve_pixels_on_row_two;
+        }
+    }
+    // The curve does cross the cells a wrapped text would have covered.
+    EXPECT_GT(curve_pixels_on_row_two, 0);
+    EXPECT_EQ(longer.TextAt(1, 1, 40), std::string(40, ' '));
 }
 
 struct AxesCase {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A random-key soak: seeded scripts of keys the program reacts to, run in
 // every profile and with the switches M, N and R. Every run must end by
 // itself in bounded virtual time, with no crash and no sanitizer report.

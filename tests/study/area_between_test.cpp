@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The area between two drawn functions.
 #include <gtest/gtest.h>
 

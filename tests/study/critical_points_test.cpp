@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scan for roots, isolated discontinuities, maxima, minima and
 // inflection points over the stored samples: what it finds, what it leaves
 // in the marks and result tables, what the prompt line and the graph show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The derivative at a point as a user drives it: the slope from the stored
 // samples, the tangent and cursor line, the arrow keys and the messages.
 #include <gtest/gtest.h>

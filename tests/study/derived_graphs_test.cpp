@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The derivative, second-derivative and integral function graphs as a user
 // drives them: the prompt line while the sweep runs, the travelling tangent,
 // the derived values, the messages and the clean final screen. A key after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image and anti-image studies as a user runs them from the options box:
 // the typed value, the prompt line, the cursor line and its strip, the
 // stepping keys, and the anti-image sweep with its marks and results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Definite integral (option 9) and arc length (option A) between two typed
 // limits, and the limit operations the other two-limit studies share.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Intervals of increase, decrease, concavity and convexity (options B to E):
 // the curve is thickened in MarkerColour where the option's local test holds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbers the studies list against an independent reference: the exact
 // roots, extrema and integrals of a few smooth functions. Every listed root
 // and extremum must lie within the error bounds the program prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Runs the program in-process on the headless front-end, for scenario tests.
 #include <memory>

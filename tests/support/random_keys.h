@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Seeded random key scripts drawn from every key the program reacts to.
 #include <array>

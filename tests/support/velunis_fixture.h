@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A whole program state on the headless front-end, without start-up: for
 // tests that call one screen operation directly.

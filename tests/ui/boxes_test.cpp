@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Boxes, warnings and yes/no questions on the text page.
 #include <gtest/gtest.h>
 

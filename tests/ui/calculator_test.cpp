@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator dialog and the field editor it shares with the value prompts.
 #include <gtest/gtest.h>
 
@@ -84,6 +85,22 @@ TEST(CalculatorTest, SyntaxErrorKeepsTheTextForCorrection) {
     EXPECT_EQ(f.io.Beeps(), 1);
     EXPECT_NE(f.Text(13, 28, 26), "HI HA UN ERROR DE SINTAXIS");   // the warning is gone again
     Fixture g("2*(3{Enter}k){Enter}");
+    EXPECT_FALSE(g.Run());
+    EXPECT_EQ(g.Text(19, 45, 3), " 6 ");
+}
+
+// Back in the editor after the warning, the cursor block stands on a
+// character of the text and shows it, in the cursor's colours.
+TEST(CalculatorTest, CursorAfterASyntaxErrorShowsTheCharacterUnderIt) {
+    Fixture f("2*(3{Left}{Left}{Enter}k");
+    EXPECT_FALSE(f.Run());
+    EXPECT_EQ(f.v.input.InputColumn, 10);
+    EXPECT_EQ(f.Text(17, 8, 4), "2*(3");
+    const TextCell& cursor = f.io.Screen().pages[0][16 * 80 + 9];
+    EXPECT_EQ(cursor.fg, 3);
+    EXPECT_EQ(cursor.bg, 0);
+    // Moving on leaves the character drawn normally, and the text whole.
+    Fixture g("2*(3{Left}{Left}{Enter}k{Right}{Right}){Enter}");
     EXPECT_FALSE(g.Run());
     EXPECT_EQ(g.Text(19, 45, 3), " 6 ");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The help pages: frame, page texts, paging and leaving.
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/beep.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace velunis {
 namespace {
@@ -23,6 +26,19 @@ TEST(BeepTest, SamplesAreAShortTone) {
         EXPECT_LT(std::abs(s.back()), 100);
         EXPECT_GT(std::abs(s[s.size() / 2]), 3000);
     }
+}
+
+// Whatever the machine's sound, opening it says at most one line; on a
+// machine without a sound card ALSA alone would write eight.
+TEST(BeepTest, OpeningTheSoundWritesOneLineAtMost) {
+    for (const char* driver : {"alsa", "dummy", "nosuchdriver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        ::testing::internal::CaptureStderr();
+        { BeepSound beep; }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << driver << ":\n" << err;
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

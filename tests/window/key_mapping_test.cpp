@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/key_mapping.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,15 @@ TEST(KeyMappingTest, TextBecomesCp437Keys) {
         {"ñ", {"\xa4"}},
         {"·", {"\xfa"}},
         {"Ç", {"\x80"}},
-        {"x²", {"x", "\xfd"}},
+        // What a dead "^" composes with the next key is that "^" and that key.
+        {"x²", {"x", "^", "2"}},
+        {"³", {"^", "3"}},
+        {"¹⁰", {"^", "1", "^", "0"}},
+        {"⁽", {"^", "("}},
+        {"⁻", {"^", "-"}},
+        {"â", {"^", "a"}},
+        {"Ê", {"^", "E"}},
+        {"ŝ", {"^", "s"}},
         // No CP437 code: dropped.
         {"€", {}},
         {"È", {}},
@@ -125,6 +134,60 @@ TEST(KeyMappingTest, KeyDownThatGaveAKeySwallowsTheTextOfThatPress) {
     EXPECT_EQ(keys.KeyDown(SDLK_RETURN, KMOD_NONE).key, "\r");
     EXPECT_EQ(keys.KeyDown(SDLK_c, KMOD_NONE).key, "");
     EXPECT_EQ(keys.Text("ç"), std::vector<Key>{"\x87"});
+}
+
+// The system drops a dead key together with a key it does not compose
+// with: the key-down comes, its text does not.
+TEST(KeyMappingTest, DeadKeyDroppedWithTheNextKeyGivesBoth) {
+    KeyTranslator keys;
+    // "^" then "x": no text for x; the next press brings "^x" before its own key.
+    EXPECT_EQ(keys.KeyDown(SDLK_x, KMOD_NONE, 100).key, "");
+    EXPECT_TRUE(keys.Waiting());
+    EXPECT_TRUE(keys.Idle(100 + kComposeWaitMs - 1).empty());
+    EXPECT_EQ(keys.KeyDown(SDLK_RETURN, KMOD_NONE, 120).key, "\r");
+    EXPECT_EQ(keys.TakeEarlier(), (std::vector<Key>{"^", "x"}));
+    EXPECT_FALSE(keys.Waiting());
+
+    // Or, with no press after it, once the text has had time to come.
+    EXPECT_EQ(keys.KeyDown(SDLK_e, KMOD_LSHIFT, 200).key, "");
+    EXPECT_EQ(keys.Idle(200 + kComposeWaitMs), (std::vector<Key>{"^", "E"}));
+    EXPECT_TRUE(keys.Idle(500).empty());
+
+    // A shifted key other than a letter types a character not known here.
+    keys.KeyDown(SDLK_8, KMOD_LSHIFT, 300);
+    EXPECT_EQ(keys.Idle(400), std::vector<Key>{"^"});
+}
+
+TEST(KeyMappingTest, PressesWhoseTextComesWaitForNothing) {
+    KeyTranslator keys;
+    const struct {
+        SDL_Keycode sym;
+        uint16_t mod;
+        const char* text;
+        std::vector<Key> typed;
+    } presses[] = {
+        {SDLK_x, KMOD_NONE, "x", {"x"}},
+        {SDLK_2, KMOD_NONE, "²", {"^", "2"}},   // dead "^" then 2
+        {SDLK_9, KMOD_LSHIFT, "⁽", {"^", "("}},
+        {SDLK_SPACE, KMOD_NONE, "^", {"^"}},    // dead "^" then the blank
+        {SDLK_2, KMOD_MODE, "@", {"@"}},        // AltGr
+        {SDLK_a, KMOD_NONE, "â", {"^", "a"}},
+    };
+    uint64_t now = 1000;
+    for (const auto& p : presses) {
+        EXPECT_TRUE(keys.KeyDown(p.sym, p.mod, now).key.empty()) << p.text;
+        EXPECT_TRUE(keys.TakeEarlier().empty()) << p.text;
+        EXPECT_EQ(keys.Text(p.text), p.typed) << p.text;
+        EXPECT_FALSE(keys.Waiting()) << p.text;
+        now += 1000;
+        EXPECT_TRUE(keys.Idle(now).empty()) << p.text;
+    }
+    // Keys that type nothing and Ctrl letters never wait.
+    for (const auto& [sym, mod] : {std::pair{SDLK_LSHIFT, KMOD_LSHIFT}, std::pair{SDLK_F1, KMOD_NONE},
+                                   std::pair{SDLK_a, KMOD_LCTRL}, std::pair{SDLK_CAPSLOCK, KMOD_NONE}}) {
+        keys.KeyDown(sym, static_cast<uint16_t>(mod), now);
+        EXPECT_FALSE(keys.Waiting()) << SDL_GetKeyName(sym);
+    }
 }
 
 }  // namespace

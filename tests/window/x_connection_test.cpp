@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window on a real X server (Xvfb) taken away from outside, its
 // connection killed or the window destroyed: the run ends as when the window
 // is closed, with status 0, the shell hung up and reaped, the job's PDF written.
@@ -63,6 +64,10 @@ protected:
     }
     void TearDown() override {
         if (dir_.empty()) return;
+        // A run that did not end is stopped before its server goes.
+        const std::string velunis = ReadAll(P("velunis.pid"));
+        if (!velunis.empty() && !fs::exists(P("rc"))) kill(std::stoi(velunis), SIGKILL);
+        WaitFor([&] { return velunis.empty() || fs::exists(P("rc")); }, 5s);
         const std::string pid = ReadAll(P("xvfb.pid"));
         if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
         fs::remove_all(dir_);
@@ -72,8 +77,8 @@ protected:
     // status lands in rc.
     void Start(const std::string& shell) {
         fs::remove(P("rc"));
-        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy SHELL=" + shell +
-                        " " + VELUNIS_BINARY + " --pace 0 2> err.txt; echo $? > rc) &"),
+        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy HOME=" + dir_.string() + " SHELL=" + shell +
+                        " " + VELUNIS_BINARY + " --pace 0 2> err.txt & echo $! > velunis.pid; wait $!; echo $? > rc) &"),
                   0);
         ASSERT_TRUE(WaitFor([&] {
             return Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
@@ -130,8 +135,9 @@ TEST_F(WindowXConnectionTest, KilledDuringAPrintJobWritesItsPdf) {
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(TakeTheWindowAwayAndWait(), 0) << ReadAll(P("err.txt"));
     EXPECT_NE(ReadAll(P("err.txt")).find("connection to the X server broke"), std::string::npos) << ReadAll(P("err.txt"));
+    // In the documents folder, under the test's own home.
     int pdfs = 0;
-    for (const auto& e : fs::directory_iterator(dir_)) pdfs += e.path().extension() == ".pdf";
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) pdfs += e.path().extension() == ".pdf";
     EXPECT_EQ(pdfs, 1);
 }
 

@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/desktop/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdlib>
+#include <string_view>
 
 namespace velunis {
 
@@ -14,10 +19,57 @@ AdapterKind AdapterOf(const std::string& name, int argument) {
     throw CommandLineError(argument, "unknown adapter '" + name + "' (vga, ega, cga or none)");
 }
 
+constexpr std::array<std::string_view, 13> kOptions{
+    "--headless", "--keys", "--adapter", "--low-memory", "--printer", "--pdf", "--screen-text",
+    "--screenshot", "--state", "--pace", "--help", "--version", "-h"};
+
+// Edits (insert, delete, change one character) that turn a into b.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A word that starts with '-' is meant as an option; the tail's letters
+// never need one.
+CommandLineError UnknownOption(const std::string& word, int argument) {
+    std::string_view closest;
+    // Farther than two edits is no obvious typo, nor is a single letter.
+    size_t best = word.size() > 2 ? 3 : 0;
+    for (std::string_view option : kOptions) {
+        const size_t d = EditDistance(word, option);
+        if (d < best) {
+            best = d;
+            closest = option;
+        }
+    }
+    std::string what = "unknown option " + word;
+    if (!closest.empty()) what += " (did you mean " + std::string(closest) + "?)";
+    else what += " (the letters of the tail go without '-')";
+    return CommandLineError(argument, what);
+}
+
 }  // namespace
 
 RunOptions ParseCommandLine(const std::vector<std::string>& args) {
     RunOptions o;
+    int headless_only_at = 0;   // position of the first option a window run cannot use
+    std::string headless_only;
+    auto needs_headless = [&](const std::string& option, int argument) {
+        if (headless_only_at == 0) {
+            headless_only_at = argument;
+            headless_only = option;
+        }
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const int argument = static_cast<int>(i) + 1;
@@ -34,6 +86,7 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--keys") {
+            needs_headless(a, argument);
             o.keys_path = path();
         } else if (a == "--adapter") {
             o.adapter = AdapterOf(value(), argument + 1);
@@ -44,10 +97,13 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--pdf") {
             o.pdf_path = path();
         } else if (a == "--screen-text") {
+            needs_headless(a, argument);
             o.screen_text_path = path();
         } else if (a == "--screenshot") {
+            needs_headless(a, argument);
             o.screenshot_path = path();
         } else if (a == "--state") {
+            needs_headless(a, argument);
             o.state_path = path();
         } else if (a == "--pace") {
             const std::string v = value();
@@ -57,34 +113,64 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
                 throw CommandLineError(argument + 1, "bad pace '" + v + "' (milliseconds, 0 or more)");
             }
             o.pace_ms = ms;
-        } else if (a == "--help") {
+        } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            throw CommandLineError(argument, "unknown option " + a);
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UnknownOption(a, argument);
         } else {
             if (!o.tail.empty()) o.tail += ' ';
             o.tail += a;
         }
     }
+    if (headless_only_at != 0 && !o.headless && !o.help && !o.version) {
+        throw CommandLineError(headless_only_at, headless_only + " is for a run without a window: add --headless");
+    }
     return o;
 }
 
-const char* UsageText() {
-    return "usage: velunis [options] [tail ...]\n"
-           "  tail                 the command tail of the program (E, C, 1, 2, M, N, R ...)\n"
-           "  --headless           run on the in-memory front-end\n"
-           "  --keys FILE          key script (headless)\n"
-           "  --adapter KIND       vga (default) | ega | cga | none\n"
-           "  --low-memory         the graph image buffers cannot be allocated\n"
-           "  --printer PATH       printer output (ESC/P bytes) appended to PATH\n"
-           "  --pdf PATH           print jobs rendered as a PDF at PATH\n"
-           "  --screen-text FILE   at the end, the characters of the screen (headless)\n"
-           "  --screenshot FILE    at the end, the screen as PNG (headless)\n"
-           "  --state FILE         at the end, the program state as JSON (headless)\n"
-           "  --pace MS            milliseconds per plotted column in the window\n"
-           "  --help, --version\n";
+// The same words as the OPCIONS and OPTIONS sections of the manual pages.
+const char* UsageText(bool english) {
+    if (english) {
+        return "usage: velunis [options] [tail ...]\n"
+               "  tail                  the command tail of the program: the letters E, C, 1, 2, M, N, R\n"
+               "  --headless            run without a window, on the screen in memory\n"
+               "  --keys FILE           key script (with --headless only)\n"
+               "  --adapter KIND        vga (default) | ega | cga | none\n"
+               "  --low-memory          the graph image buffers cannot be allocated\n"
+               "  --printer PATH        printer output (ESC/P bytes) appended to PATH\n"
+               "  --pdf PATH            every print job of the run in one PDF at PATH\n"
+               "  --screen-text FILE    at the end, the characters of the screen (with --headless only)\n"
+               "  --screenshot FILE     at the end, the screen as PNG (with --headless only)\n"
+               "  --state FILE          at the end, the program state as JSON (with --headless only)\n"
+               "  --pace MS             milliseconds per plotted column in the window\n"
+               "  -h, --help            this help\n"
+               "  --version             the version\n";
+    }
+    return "ús: velunis [opcions] [cua ...]\n"
+           "  cua                   la cua d'ordres del programa: les lletres E, C, 1, 2, M, N, R\n"
+           "  --headless            sense finestra, sobre la pantalla en memòria\n"
+           "  --keys FITXER         guió de tecles (només amb --headless)\n"
+           "  --adapter TIPUS       vga (per defecte) | ega | cga | none\n"
+           "  --low-memory          no es poden reservar les memòries d'imatge de la gràfica\n"
+           "  --printer CAMÍ        la sortida d'impressora (bytes ESC/P) s'afegeix a CAMÍ\n"
+           "  --pdf CAMÍ            tots els treballs d'impressió de l'execució en un PDF a CAMÍ\n"
+           "  --screen-text FITXER  en acabar, els caràcters de la pantalla (només amb --headless)\n"
+           "  --screenshot FITXER   en acabar, la pantalla en PNG (només amb --headless)\n"
+           "  --state FITXER        en acabar, l'estat del programa en JSON (només amb --headless)\n"
+           "  --pace MS             mil·lisegons per columna dibuixada a la finestra\n"
+           "  -h, --help            aquesta ajuda\n"
+           "  --version             la versió\n";
+}
+
+bool EnglishLocale() {
+    // The first of these that is set names the language of messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return std::string_view(value).substr(0, 2) == "en";
+    }
+    return false;
 }
 
 }  // namespace velunis

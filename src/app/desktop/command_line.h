@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <optional>
 #include <stdexcept>
@@ -33,6 +34,8 @@ struct CommandLineError : std::runtime_error {
 };
 
 RunOptions ParseCommandLine(const std::vector<std::string>& args);
-const char* UsageText();
+// The --help text, in Catalan or (for an English locale) in English.
+const char* UsageText(bool english);
+bool EnglishLocale();
 
 }  // namespace velunis

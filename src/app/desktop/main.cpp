@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,6 +14,30 @@
 #include "platform/window/window_frontend.h"
 #endif
 
+namespace {
+
+constexpr const char* kHeadlessHint =
+    "Without a display, run it headless, for instance:\n"
+    "  velunis --headless --keys keys.txt --screen-text screen.txt --screenshot screen.png\n";
+
+#ifdef VELUNIS_HAS_WINDOW
+constexpr const char* kNoDisplay =
+    "velunis: no display found: the window needs an X display (DISPLAY) or a Wayland session\n"
+    "(WAYLAND_DISPLAY).\n";
+
+// SDL's own video driver choice may be forced (offscreen, kmsdrm); only
+// the usual case, a desktop session, needs one of the two variables.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace velunis;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,11 +45,11 @@ int main(int argc, char** argv) {
     try {
         options = ParseCommandLine(args);
     } catch (const CommandLineError& e) {
-        std::fprintf(stderr, "velunis: command line, argument %d: %s\n%s", e.argument, e.what(), UsageText());
+        std::fprintf(stderr, "velunis: command line, argument %d: %s\n%s", e.argument, e.what(), UsageText(EnglishLocale()));
         return 2;
     }
     if (options.help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText(EnglishLocale()), stdout);
         return 0;
     }
     if (options.version) {
@@ -41,13 +67,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef VELUNIS_HAS_WINDOW
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s%s", kNoDisplay, kHeadlessHint);
+        return 1;
+    }
     WindowOptions window;
     window.pace_ms_per_column = options.pace_ms;
     std::unique_ptr<Frontend> frontend;
     try {
         frontend = MakeWindowFrontend(window);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velunis: cannot open the window: %s\n", e.what());
+        std::fprintf(stderr, "velunis: cannot open the window: %s\n%s", e.what(), kHeadlessHint);
         return 1;
     }
     options.window = true;
@@ -57,7 +87,7 @@ int main(int argc, char** argv) {
     for (const std::string& e : RunOn(v, options)) std::fprintf(stderr, "velunis: %s\n", e.c_str());
     return 0;
 #else
-    std::fprintf(stderr, "velunis: built without the window; use --headless\n");
-    return 2;
+    std::fprintf(stderr, "velunis: built without the window\n%s", kHeadlessHint);
+    return 1;
 #endif
 }

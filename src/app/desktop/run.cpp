@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/desktop/run.h"
 
 #include <optional>
@@ -10,7 +11,10 @@
 #include "platform/print_screen.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
+#include "app/desktop/documents_folder.h"
 #include "app/desktop/state_dump.h"
+#include "platform/text_out.h"
+#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -21,6 +25,23 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
     p.printer_path = o.printer_path;
     return p;
 }
+
+namespace {
+
+// In the window, the prompt line says where a job's PDF went until a key
+// is pressed.
+void ShowPdfPlace(Velunis& v, const std::string& pdf) {
+    const int width = v.state.ScreenMode == 1 ? 39 : 79;
+    const std::string lead = "Imprès a ";
+    const std::string text = lead + ShownPath(pdf, static_cast<size_t>(width) - lead.size());
+    const int row = v.state.TextRows;
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
+    WriteAt(v.io, row, 1, text);
+    WaitKey(v);
+    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
+}
+
+}  // namespace
 
 bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
     const std::pair<const char*, const std::string*> files[] = {
@@ -46,19 +67,25 @@ std::vector<std::string> RunOn(Velunis& v, const RunOptions& options) {
     if (options.run_shell) io.shell = RunShellSession;
     std::vector<std::string> errors;
     // Print jobs as PDF: into --pdf PATH, or in the window without a printer
-    // one file per job in the current folder.
+    // one file per job in the user's documents folder.
     std::optional<PdfJobWriter> pdf;
     if (!options.pdf_path.empty()) {
         pdf = PdfJobWriter::OneFile(options.pdf_path);
     } else if (options.window && options.printer_path.empty()) {
-        pdf = PdfJobWriter::FilePerJob();
+        pdf = PdfJobWriter::FilePerJob(DocumentsFolder());
     }
     if (pdf) {
-        io.print_job_ended = [&pdf, &errors](Platform& platform) {
+        io.print_job_ended = [&pdf, &v, &options, &errors, handled = size_t{0}](Platform& platform) mutable {
             std::string error;
-            if (pdf->JobEnded(platform.PrinterPort().Sent(), error)) return true;
-            errors.push_back(error);
-            return false;
+            const std::string_view sent = platform.PrinterPort().Sent();
+            const bool new_bytes = sent.size() > handled;
+            handled = sent.size();
+            if (!pdf->JobEnded(sent, error)) {
+                errors.push_back(error);
+                return false;
+            }
+            if (options.window && new_bytes) ShowPdfPlace(v, pdf->LastPdf());
+            return true;
         };
     }
     try {
@@ -67,6 +94,8 @@ std::vector<std::string> RunOn(Velunis& v, const RunOptions& options) {
         // The key script ran out or the window was closed.
     }
     io.print_job_ended = nullptr;
+    // A job cut short by the end of the run (the window closed while a
+    // message waited) still has its bytes on paper; a stream gets its PDF.
     if (pdf) {
         std::string error;
         if (!pdf->RunEnded(io.PrinterPort().Sent(), error)) errors.push_back(error);

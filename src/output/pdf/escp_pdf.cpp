@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/escp_pdf.h"
 
 #include <cairo-pdf.h>
@@ -9,11 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/escp_codes.h"
 #include "platform/output_file.h"
 
 namespace velunis {
@@ -31,9 +34,13 @@ constexpr double kPageWidth = 595;   // A4 in points
 constexpr double kPageHeight = 842;
 constexpr int kPica = kXUnitsPerInch / 10;
 constexpr int kLineUnits = 80 * kPica;   // 8 inches
-constexpr double kLeftMargin = (kPageWidth - kLineUnits / kXUnitsPerPoint) / 2;
-constexpr int kPageTop = 36 * 3;                                    // half an inch
-constexpr int kPageBottom = static_cast<int>(kPageHeight * kYUnitsPerPoint) - 36 * 3;
+// The printer's paper is the part of the sheet inside margins of 15 mm and
+// a little more, the 8-inch line scaled down to fit across it.
+constexpr double kMargin = 43;   // points (15.2 mm)
+constexpr double kPaperScale = (kPageWidth - 2 * kMargin) / (kLineUnits / kXUnitsPerPoint);
+constexpr double kLeftMargin = 0;
+constexpr int kPageTop = 0;
+constexpr int kPageBottom = static_cast<int>((kPageHeight - 2 * kMargin) / kPaperScale * kYUnitsPerPoint);
 
 constexpr int kDefaultSpacing = 36;   // 1/6 inch
 constexpr int kTextHeight = 36;
@@ -43,8 +50,6 @@ constexpr int kBandHeight = kPins * kDotRow;
 constexpr size_t kMaxTabs = 32;
 
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
-
-constexpr uint8_t kEsc = 27;
 
 // ESC "*" densities. Only the 8-pin modes are printed; the 24- and 48-pin
 // ones move the head and are otherwise skipped. An unknown mode is taken
@@ -160,22 +165,28 @@ public:
 
     void Finish() { FlushPicture(); }
 
+    // The next job starts at the top of a fresh sheet.
+    void NextJob() {
+        EjectPage();
+        CarriageReturn();
+    }
+
 private:
     // False when the stream ends inside a command.
     bool Control(uint8_t b, Input& in) {
         switch (b) {
-        case kEsc: return Escape(in);
-        case 8: x_ = std::max(0, x_ - CharWidth()); return true;
-        case 9: Tab(); return true;
-        case 10:
-        case 11: LineFeed(); return true;
-        case 12:
+        case escp::kEsc: return Escape(in);
+        case escp::kBackspace: x_ = std::max(0, x_ - CharWidth()); return true;
+        case escp::kTab: Tab(); return true;
+        case escp::kLineFeed:
+        case escp::kVerticalTab: LineFeed(); return true;
+        case escp::kFormFeed:
             EjectPage();
             CarriageReturn();
             return true;
-        case 13: CarriageReturn(); return true;
-        case 14: one_line_double_ = true; return true;
-        case 20: one_line_double_ = false; return true;
+        case escp::kCarriageReturn: CarriageReturn(); return true;
+        case escp::kShiftOut: one_line_double_ = true; return true;
+        case escp::kShiftOutOff: one_line_double_ = false; return true;
         default:
             // Other control codes and DEL print nothing.
             if (b >= 32 && b != 127) Char(b);
@@ -189,69 +200,69 @@ private:
         int word = 0;
         if (!in.Byte(code)) return false;
         switch (code) {
-        case '@': Reset(); return true;
-        case 'E': emphasized_ = true; return true;
-        case 'F': emphasized_ = false; return true;
-        case 'G': double_strike_ = true; return true;
-        case 'H': double_strike_ = false; return true;
-        case 14: one_line_double_ = true; return true;
-        case 15: return true;   // condensed: pica only here
-        case 'W':
+        case escp::kReset: Reset(); return true;
+        case escp::kEmphasized: emphasized_ = true; return true;
+        case escp::kEmphasizedOff: emphasized_ = false; return true;
+        case escp::kDoubleStrike: double_strike_ = true; return true;
+        case escp::kDoubleStrikeOff: double_strike_ = false; return true;
+        case escp::kShiftOut: one_line_double_ = true; return true;
+        case escp::kCondensed: return true;   // pica only here
+        case escp::kDoubleWidth:
             if (!in.Byte(n)) return false;
             double_width_ = (n & 1) != 0;   // 0/1 or "0"/"1"
             return true;
-        case '!':
+        case escp::kMasterSelect:
             if (!in.Byte(n)) return false;
             emphasized_ = (n & 0x08) != 0;
             double_strike_ = (n & 0x10) != 0;
             double_width_ = (n & 0x20) != 0;
             return true;
-        case '0': spacing_ = 27; return true;
-        case '1': spacing_ = 21; return true;
-        case '2': spacing_ = kDefaultSpacing; return true;
-        case '3':
+        case escp::kSpacingEighth: spacing_ = 27; return true;
+        case escp::kSpacing7of72: spacing_ = 21; return true;
+        case escp::kSpacingSixth: spacing_ = kDefaultSpacing; return true;
+        case escp::kSpacing216:
             if (!in.Byte(n)) return false;
             spacing_ = n;
             return true;
-        case 'A':
+        case escp::kSpacing72:
             if (!in.Byte(n)) return false;
             spacing_ = n * kDotRow;
             return true;
-        case 'J':
+        case escp::kFeed216:
             if (!in.Byte(n)) return false;
             Feed(n);
             return true;
-        case 'j':
+        case escp::kReverseFeed216:
             if (!in.Byte(n)) return false;
             y_ = std::max(kPageTop, y_ - n);
             return true;
-        case '$':
+        case escp::kAbsolutePosition:
             if (!in.Word(word)) return false;
             x_ = std::min(kLineUnits, word * (kXUnitsPerInch / 60));
             return true;
-        case '\\':
+        case escp::kRelativePosition:
             if (!in.Word(word)) return false;
             x_ = std::clamp(x_ + static_cast<int16_t>(word) * (kXUnitsPerInch / 120), 0, kLineUnits);
             return true;
-        case 'D': return SetTabs(in);
-        case '*':
+        case escp::kTabStops: return SetTabs(in);
+        case escp::kBitImage:
             if (!in.Byte(n) || !in.Word(word)) return false;
             return BitImage(in, n, word);
-        case 'K':
-        case 'L':
-        case 'Y':
-        case 'Z':
+        case escp::kSingleDensity:
+        case escp::kDoubleDensity:
+        case escp::kDoubleSpeed:
+        case escp::kQuadrupleDensity:
             if (!in.Word(word)) return false;
             return BitImage(in, std::string_view("KLYZ").find(static_cast<char>(code)), word);
-        case '^':   // 9-pin images: two bytes per column
+        case escp::kNinePinImage:   // 9-pin images: two bytes per column
             if (!in.Byte(n) || !in.Word(word)) return false;
             return in.Take(2 * static_cast<size_t>(word)).has_value();
-        case '(':   // the extended commands carry their own length
+        case escp::kExtended:   // the extended commands carry their own length
             if (!in.Byte(n) || !in.Word(word)) return false;
             return in.Take(static_cast<size_t>(word)).has_value();
-        case 'B': return in.SkipPast(0);   // vertical tab stops
-        case 'b': return in.Byte(n) && in.SkipPast(0);
-        case 'C':   // page length; ESC "C" NUL n in inches
+        case escp::kVerticalTabs: return in.SkipPast(0);
+        case escp::kVerticalTabChannel: return in.Byte(n) && in.SkipPast(0);
+        case escp::kPageLength:   // page length; ESC "C" NUL n in inches
             if (!in.Byte(n)) return false;
             return n != 0 || in.Byte(n);
         default:
@@ -427,25 +438,52 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+void SetMetadata(cairo_surface_t* surface) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char iso_date[32];
+    char shown_date[32];
+    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(shown_date, sizeof shown_date, "%d/%m/%Y %H:%M", &local);
+    const std::string title = std::string("Velunis: impressió del ") + shown_date;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velunis " VELUNIS_VERSION);
+}
+
 }  // namespace
 
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error) {
+    return RenderEscPJobsToPdf(std::span<const std::string_view>(&escp_bytes, 1), pdf_path, error);
+}
+
+bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
-    return RenderEscPToPdfBytes(escp_bytes, pdf, error) && WriteOutputFile(pdf_path, pdf, error);
+    return RenderEscPJobsToPdfBytes(jobs, pdf, error) && WriteOutputFile(pdf_path, pdf, error);
 }
 
 bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error) {
+    return RenderEscPJobsToPdfBytes(std::span<const std::string_view>(&escp_bytes, 1), pdf, error);
+}
+
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error) {
     pdf.clear();
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight),
         cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Velunis");
+    SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+        cairo_translate(cr.get(), kMargin, kMargin);
+        cairo_scale(cr.get(), kPaperScale, kPaperScale);
         PaperPrinter printer(cr.get());
-        Input in(escp_bytes);
-        printer.Print(in);
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (i > 0) printer.NextJob();
+            Input in(jobs[i]);
+            printer.Print(in);
+        }
         printer.Finish();
         status = cairo_status(cr.get());
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "output/pdf/pdf_output.h"
 
 #include <ctime>
@@ -34,15 +35,30 @@ std::string PdfJobWriter::FreshJobPath() const {
 
 bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& error) {
     if (printer_bytes_so_far.size() <= rendered_) return true;
-    if (one_file_ && !OutputCanBeRewritten(place_)) {
+    if (!one_file_) {
+        const std::string_view job = printer_bytes_so_far.substr(rendered_);
+        rendered_ = printer_bytes_so_far.size();
+        last_pdf_ = FreshJobPath();
+        return RenderEscPToPdf(job, last_pdf_, error);
+    }
+    job_ends_.push_back(printer_bytes_so_far.size());
+    rendered_ = printer_bytes_so_far.size();
+    last_pdf_ = place_;
+    if (!OutputCanBeRewritten(place_)) {
         waiting_ = true;
-        last_pdf_ = place_;
         return true;
     }
-    const std::string_view job = one_file_ ? printer_bytes_so_far : printer_bytes_so_far.substr(rendered_);
-    rendered_ = printer_bytes_so_far.size();
-    last_pdf_ = one_file_ ? place_ : FreshJobPath();
-    return RenderEscPToPdf(job, last_pdf_, error);
+    return WriteJobs(printer_bytes_so_far, error);
+}
+
+bool PdfJobWriter::WriteJobs(std::string_view printer_bytes, std::string& error) const {
+    std::vector<std::string_view> jobs;
+    size_t start = 0;
+    for (const size_t end : job_ends_) {
+        jobs.push_back(printer_bytes.substr(start, end - start));
+        start = end;
+    }
+    return RenderEscPJobsToPdf(jobs, place_, error);
 }
 
 bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {
@@ -51,8 +67,7 @@ bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) 
     if (!JobEnded(printer_bytes, error)) return false;
     if (!waiting_) return true;
     waiting_ = false;
-    rendered_ = printer_bytes.size();
-    return RenderEscPToPdf(printer_bytes, place_, error);
+    return WriteJobs(printer_bytes, error);
 }
 
 }  // namespace velunis

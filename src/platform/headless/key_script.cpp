@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/headless/key_script.h"
 
 #include <array>
@@ -16,21 +17,32 @@ namespace velunis {
 
 namespace {
 
-Key Extended(int scan) { return Key{'\0', static_cast<char>(scan)}; }
-Key Plain(int code) { return Key(1, static_cast<char>(code)); }
-
+// The keys named in braces.
 struct NamedKey {
     std::string_view name;
-    bool extended;
-    int code;
+    Key key;
 };
 
-constexpr std::array<NamedKey, 15> kNamedKeys{{
-    {"enter", false, 13}, {"esc", false, 27},    {"tab", false, 9},     {"backspace", false, 8},
-    {"space", false, 32}, {"lbrace", false, '{'}, {"del", true, 83},    {"up", true, 72},
-    {"down", true, 80},   {"left", true, 75},    {"right", true, 77},   {"pgup", true, 73},
-    {"pgdn", true, 81},   {"home", true, 71},    {"end", true, 79},
-}};
+const std::array<NamedKey, 15>& NamedKeys() {
+    static const std::array<NamedKey, 15> keys{{
+        {"enter", PlainKey(Control::Enter)},
+        {"esc", PlainKey(Control::Esc)},
+        {"tab", PlainKey(Control::Tab)},
+        {"backspace", PlainKey(Control::Backspace)},
+        {"space", PlainKey(' ')},
+        {"lbrace", PlainKey('{')},
+        {"del", ExtendedKey(Scan::Del)},
+        {"up", ExtendedKey(Scan::Up)},
+        {"down", ExtendedKey(Scan::Down)},
+        {"left", ExtendedKey(Scan::Left)},
+        {"right", ExtendedKey(Scan::Right)},
+        {"pgup", ExtendedKey(Scan::PgUp)},
+        {"pgdn", ExtendedKey(Scan::PgDn)},
+        {"home", ExtendedKey(Scan::Home)},
+        {"end", ExtendedKey(Scan::End)},
+    }};
+    return keys;
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -62,18 +74,22 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
 
 Key NamedKeyOf(const std::string& name, bool& ok) {
     ok = true;
-    for (const NamedKey& k : kNamedKeys) {
-        if (name == k.name) return k.extended ? Extended(k.code) : Plain(k.code);
+    for (const NamedKey& k : NamedKeys()) {
+        if (name == k.name) return k.key;
     }
     if (name.size() >= 2 && name[0] == 'f') {
         int64_t n = 0;
-        if (ParseInt(std::string_view(name).substr(1), n) && n >= 1 && n <= 10) return Extended(58 + static_cast<int>(n));
+        if (ParseInt(std::string_view(name).substr(1), n) && n >= 1 && n <= 10) {
+            return ExtendedKey(FunctionScan(Scan::F1, static_cast<int>(n) - 1));
+        }
     }
-    if (name == "ctrl+left") return Extended(115);
-    if (name.size() == 6 && name.rfind("ctrl+", 0) == 0 && name[5] >= 'a' && name[5] <= 'z') return Plain(name[5] - 'a' + 1);
+    if (name == "ctrl+left") return ExtendedKey(Scan::CtrlLeft);
+    if (name.size() == 6 && name.rfind("ctrl+", 0) == 0 && name[5] >= 'a' && name[5] <= 'z') {
+        return PlainKey(static_cast<uint8_t>(name[5] - 'a' + 1));
+    }
     if (name.size() >= 2 && name[0] == '#') {
         int64_t n = 0;
-        if (ParseInt(std::string_view(name).substr(1), n) && n >= 0 && n <= 255) return Plain(static_cast<int>(n));
+        if (ParseInt(std::string_view(name).substr(1), n) && n >= 0 && n <= 255) return PlainKey(static_cast<uint8_t>(n));
     }
     ok = false;
     return {};
@@ -142,7 +158,7 @@ bool ReadKey(std::string_view text, Cursor& at, ScriptKey& out) {
         if (code <= 0) throw KeyScriptError(at.line, at.column, "character without a PC key code");
         at.pos += len;
         ++at.column;
-        out = ScriptKey{Plain(code), wait};
+        out = ScriptKey{PlainKey(static_cast<uint8_t>(code)), wait};
         return true;
     }
     return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/shell/shell_session.h"
 
 #include <fcntl.h>
@@ -315,29 +316,30 @@ uint8_t PcChar(uint32_t code_point) {
 // ---- PC keys to terminal keys ----
 
 struct KeyOfScan {
-    uint8_t scan;
+    Scan scan;
     VTermKey key;
     VTermModifier modifier;
 };
 
 constexpr std::array<KeyOfScan, 12> kExtendedKeys{{
-    {72, VTERM_KEY_UP, VTERM_MOD_NONE},      {80, VTERM_KEY_DOWN, VTERM_MOD_NONE},
-    {75, VTERM_KEY_LEFT, VTERM_MOD_NONE},    {77, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
-    {71, VTERM_KEY_HOME, VTERM_MOD_NONE},    {79, VTERM_KEY_END, VTERM_MOD_NONE},
-    {73, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},  {81, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
-    {82, VTERM_KEY_INS, VTERM_MOD_NONE},     {83, VTERM_KEY_DEL, VTERM_MOD_NONE},
-    {115, VTERM_KEY_LEFT, VTERM_MOD_CTRL},   {116, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
+    {Scan::Up, VTERM_KEY_UP, VTERM_MOD_NONE},         {Scan::Down, VTERM_KEY_DOWN, VTERM_MOD_NONE},
+    {Scan::Left, VTERM_KEY_LEFT, VTERM_MOD_NONE},     {Scan::Right, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
+    {Scan::Home, VTERM_KEY_HOME, VTERM_MOD_NONE},     {Scan::End, VTERM_KEY_END, VTERM_MOD_NONE},
+    {Scan::PgUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},   {Scan::PgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
+    {Scan::Ins, VTERM_KEY_INS, VTERM_MOD_NONE},       {Scan::Del, VTERM_KEY_DEL, VTERM_MOD_NONE},
+    {Scan::CtrlLeft, VTERM_KEY_LEFT, VTERM_MOD_CTRL}, {Scan::CtrlRight, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
 }};
-constexpr uint8_t kScanF1 = 59;
-constexpr uint8_t kScanF10 = 68;
 
-struct KeyOfByte {
-    uint8_t byte;
+struct KeyOfControl {
+    Control control;
     VTermKey key;
 };
 
-constexpr std::array<KeyOfByte, 4> kPlainKeys{{
-    {13, VTERM_KEY_ENTER}, {8, VTERM_KEY_BACKSPACE}, {9, VTERM_KEY_TAB}, {27, VTERM_KEY_ESCAPE},
+constexpr std::array<KeyOfControl, 4> kPlainKeys{{
+    {Control::Enter, VTERM_KEY_ENTER},
+    {Control::Backspace, VTERM_KEY_BACKSPACE},
+    {Control::Tab, VTERM_KEY_TAB},
+    {Control::Esc, VTERM_KEY_ESCAPE},
 }};
 
 // ---- The emulated terminal ----
@@ -436,21 +438,22 @@ private:
 };
 
 void Terminal::Type(const Key& key) {
-    if (key.size() == 2 && key[0] == '\0') {
-        const auto scan = static_cast<uint8_t>(key[1]);
-        if (scan >= kScanF1 && scan <= kScanF10) {
-            vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - kScanF1 + 1)), VTERM_MOD_NONE);
+    if (IsExtended(key)) {
+        const uint8_t scan = ScanCode(key);
+        if (scan >= Code(Scan::F1) && scan <= Code(Scan::F10)) {
+            vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - Code(Scan::F1) + 1)),
+                               VTERM_MOD_NONE);
             return;
         }
         const auto* found = std::find_if(kExtendedKeys.begin(), kExtendedKeys.end(),
-                                         [&](const KeyOfScan& k) { return k.scan == scan; });
+                                         [&](const KeyOfScan& k) { return Is(key, k.scan); });
         if (found != kExtendedKeys.end()) vterm_keyboard_key(vt_, found->key, found->modifier);
         return;
     }
-    if (key.size() != 1) return;
-    const auto byte = static_cast<uint8_t>(key[0]);
+    if (PlainCode(key) < 0) return;
+    const auto byte = static_cast<uint8_t>(PlainCode(key));
     const auto* found =
-        std::find_if(kPlainKeys.begin(), kPlainKeys.end(), [&](const KeyOfByte& k) { return k.byte == byte; });
+        std::find_if(kPlainKeys.begin(), kPlainKeys.end(), [&](const KeyOfControl& k) { return Is(key, k.control); });
     if (found != kPlainKeys.end()) {
         vterm_keyboard_key(vt_, found->key, VTERM_MOD_NONE);
     } else if (byte < 32 || byte == 127) {

@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/beep.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace velunis {
 
@@ -10,6 +15,31 @@ constexpr int kFadeMs = 3;
 // Beeps in quick succession queue up; past this backlog further ones are
 // dropped rather than sounding long after the event.
 constexpr int kMaxBacklogMs = 3 * kBeepMs;
+// The sound libraries under SDL (ALSA above all) write their own lines to
+// standard error when a machine has no sound card; the user gets one line
+// from us instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::vector<int16_t> BeepSamples(int rate_hz) {
@@ -27,6 +57,14 @@ std::vector<int16_t> BeepSamples(int rate_hz) {
 }
 
 BeepSound::BeepSound() {
+    {
+        const QuietStderr quiet;
+        Open();
+    }
+    if (device_ == 0) std::fprintf(stderr, "velunis: no sound for the beep: %s\n", SDL_GetError());
+}
+
+void BeepSound::Open() {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         own_subsystem_ = true;

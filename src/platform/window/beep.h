@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <SDL.h>
 
@@ -7,7 +8,8 @@
 namespace velunis {
 
 // The PC speaker's beep: a short square tone. Sounds through the first
-// audio device SDL can open; without one the beep is silent.
+// audio device SDL can open; without one the beep is silent, and one line
+// on standard error says so.
 
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 150;
@@ -27,6 +29,8 @@ public:
     bool HasDevice() const { return device_ != 0; }
 
 private:
+    void Open();
+
     SDL_AudioDeviceID device_ = 0;
     bool own_subsystem_ = false;
     int rate_hz_ = 0;

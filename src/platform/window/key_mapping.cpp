@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/key_mapping.h"
 
 #include <array>
@@ -10,22 +11,22 @@ namespace {
 
 struct NavigationKey {
     SDL_Keycode sym;
-    PcScan plain;
-    PcScan with_ctrl;
+    Scan plain;
+    Scan with_ctrl;
 };
 
 // The grey navigation keys; the PC gives other scan codes with Ctrl held.
 constexpr std::array<NavigationKey, 10> kNavigationKeys{{
-    {SDLK_UP, PcScan::Up, PcScan::Up},
-    {SDLK_DOWN, PcScan::Down, PcScan::Down},
-    {SDLK_LEFT, PcScan::Left, PcScan::CtrlLeft},
-    {SDLK_RIGHT, PcScan::Right, PcScan::CtrlRight},
-    {SDLK_PAGEUP, PcScan::PgUp, PcScan::CtrlPgUp},
-    {SDLK_PAGEDOWN, PcScan::PgDn, PcScan::CtrlPgDn},
-    {SDLK_HOME, PcScan::Home, PcScan::CtrlHome},
-    {SDLK_END, PcScan::End, PcScan::CtrlEnd},
-    {SDLK_INSERT, PcScan::Ins, PcScan::Ins},
-    {SDLK_DELETE, PcScan::Del, PcScan::Del},
+    {SDLK_UP, Scan::Up, Scan::Up},
+    {SDLK_DOWN, Scan::Down, Scan::Down},
+    {SDLK_LEFT, Scan::Left, Scan::CtrlLeft},
+    {SDLK_RIGHT, Scan::Right, Scan::CtrlRight},
+    {SDLK_PAGEUP, Scan::PgUp, Scan::CtrlPgUp},
+    {SDLK_PAGEDOWN, Scan::PgDn, Scan::CtrlPgDn},
+    {SDLK_HOME, Scan::Home, Scan::CtrlHome},
+    {SDLK_END, Scan::End, Scan::CtrlEnd},
+    {SDLK_INSERT, Scan::Ins, Scan::Ins},
+    {SDLK_DELETE, Scan::Del, Scan::Del},
 }};
 
 // With Num Lock off the keypad is a second set of navigation keys.
@@ -43,12 +44,12 @@ constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadNavigation{
 }};
 
 // Keys that type a control character whatever the modifiers.
-constexpr std::array<std::pair<SDL_Keycode, char>, 5> kControlKeys{{
-    {SDLK_RETURN, '\r'},
-    {SDLK_KP_ENTER, '\r'},
-    {SDLK_ESCAPE, '\x1b'},
-    {SDLK_BACKSPACE, '\b'},
-    {SDLK_TAB, '\t'},
+constexpr std::array<std::pair<SDL_Keycode, Control>, 5> kControlKeys{{
+    {SDLK_RETURN, Control::Enter},
+    {SDLK_KP_ENTER, Control::Enter},
+    {SDLK_ESCAPE, Control::Esc},
+    {SDLK_BACKSPACE, Control::Backspace},
+    {SDLK_TAB, Control::Tab},
 }};
 
 SDL_Keycode WithoutKeypad(SDL_Keycode sym, uint16_t mod) {
@@ -61,15 +62,15 @@ SDL_Keycode WithoutKeypad(SDL_Keycode sym, uint16_t mod) {
 
 // F1..F10 come in four sets of scan codes, by the modifier held.
 Key FunctionKey(int index, uint16_t mod) {
-    PcScan base = PcScan::F1;
+    Scan base = Scan::F1;
     if ((mod & KMOD_ALT) != 0) {
-        base = PcScan::AltF1;
+        base = Scan::AltF1;
     } else if ((mod & KMOD_CTRL) != 0) {
-        base = PcScan::CtrlF1;
+        base = Scan::CtrlF1;
     } else if ((mod & KMOD_SHIFT) != 0) {
-        base = PcScan::ShiftF1;
+        base = Scan::ShiftF1;
     }
-    return ExtendedKey(static_cast<PcScan>(static_cast<int>(base) + index));
+    return ExtendedKey(FunctionScan(base, index));
 }
 
 // Decodes one UTF-8 sequence at `pos`; -1 for a malformed one (one byte is
@@ -98,31 +99,45 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
     return cp;
 }
 
-}  // namespace
+// What a dead "^" and a key compose to, and that key.
+constexpr std::array<std::pair<char32_t, char>, 32> kCircumflexed{{
+    {U'\u2070', '0'}, {U'\u00B9', '1'}, {U'\u00B2', '2'}, {U'\u00B3', '3'}, {U'\u2074', '4'},
+    {U'\u2075', '5'}, {U'\u2076', '6'}, {U'\u2077', '7'}, {U'\u2078', '8'}, {U'\u2079', '9'},
+    {U'\u207A', '+'}, {U'\u207B', '-'}, {U'\u207C', '='}, {U'\u207D', '('}, {U'\u207E', ')'},
+    {U'\u00E2', 'a'}, {U'\u00EA', 'e'}, {U'\u00EE', 'i'}, {U'\u00F4', 'o'}, {U'\u00FB', 'u'},
+    {U'\u00C2', 'A'}, {U'\u00CA', 'E'}, {U'\u00CE', 'I'}, {U'\u00D4', 'O'}, {U'\u00DB', 'U'},
+    {U'\u0109', 'c'}, {U'\u011D', 'g'}, {U'\u0125', 'h'}, {U'\u0135', 'j'}, {U'\u015D', 's'},
+    {U'\u0177', 'y'}, {U'\u1E91', 'z'},
+}};
 
-Key ExtendedKey(PcScan scan) {
-    return Key{'\0', static_cast<char>(scan)};
+char Uncircumflexed(char32_t cp) {
+    for (const auto& [composed, base] : kCircumflexed) {
+        if (composed == cp) return base;
+    }
+    return '\0';
 }
+
+}  // namespace
 
 KeyDownMeaning KeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {{}, true};
-    for (const auto& [key_sym, ch] : kControlKeys) {
+    for (const auto& [key_sym, control] : kControlKeys) {
         if (sym == key_sym) {
-            if (sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return {ExtendedKey(PcScan::ShiftTab)};
-            return {Key(1, ch)};
+            if (sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return {ExtendedKey(Scan::ShiftTab)};
+            return {PlainKey(control)};
         }
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F10) return {FunctionKey(sym - SDLK_F1, mod)};
-    if (sym == SDLK_F11) return {ExtendedKey(PcScan::F11)};
-    if (sym == SDLK_F12) return {ExtendedKey(PcScan::F12)};
+    if (sym == SDLK_F11) return {ExtendedKey(Scan::F11)};
+    if (sym == SDLK_F12) return {ExtendedKey(Scan::F12)};
     const SDL_Keycode nav_sym = WithoutKeypad(sym, mod);
     for (const NavigationKey& nav : kNavigationKeys) {
         if (nav_sym == nav.sym) return {ExtendedKey(ctrl ? nav.with_ctrl : nav.plain)};
     }
     // Ctrl+Alt is AltGr on some systems: it types characters, not controls.
-    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) return {Key(1, static_cast<char>(sym - SDLK_a + 1))};
+    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) return {PlainKey(static_cast<uint8_t>(sym - SDLK_a + 1))};
     return {};
 }
 
@@ -131,28 +146,56 @@ std::vector<Key> KeysOfText(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size()) {
         const char32_t cp = NextCodePoint(utf8, pos);
-        if (cp >= 0x20 && cp < 0x7F) {
-            keys.emplace_back(1, static_cast<char>(cp));
+        if (const char base = Uncircumflexed(cp); base != '\0') {
+            keys.push_back(PlainKey('^'));
+            keys.push_back(PlainKey(static_cast<uint8_t>(base)));
+        } else if (cp >= 0x20 && cp < 0x7F) {
+            keys.push_back(PlainKey(static_cast<uint8_t>(cp)));
         } else if (cp >= 0x80 && cp != static_cast<char32_t>(-1)) {
             const int code = Cp437OfUnicode(cp);
-            if (code >= 0x80) keys.emplace_back(1, static_cast<char>(code));
+            if (code >= 0x80) keys.push_back(PlainKey(static_cast<uint8_t>(code)));
         }
     }
     return keys;
 }
 
-KeyDownMeaning KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t mod) {
+KeyDownMeaning KeyTranslator::KeyDown(SDL_Keycode sym, uint16_t mod, uint64_t now_ms) {
     KeyDownMeaning meaning = KeyOfKeyDown(sym, mod);
+    earlier_ = Dropped();
     swallow_text_ = !meaning.key.empty() || meaning.toggle_full_screen;
+    // A press that should type waits for its text.
+    const bool types = sym > ' ' && sym < 0x7F && (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+    if (!swallow_text_ && types) {
+        waiting_sym_ = sym;
+        waiting_mod_ = mod;
+        waiting_since_ms_ = now_ms;
+    }
     return meaning;
 }
 
 std::vector<Key> KeyTranslator::Text(std::string_view utf8) {
+    waiting_sym_ = 0;
     if (swallow_text_) {
         swallow_text_ = false;
         return {};
     }
     return KeysOfText(utf8);
+}
+
+std::vector<Key> KeyTranslator::Idle(uint64_t now_ms) {
+    if (waiting_sym_ == 0 || now_ms - waiting_since_ms_ < kComposeWaitMs) return {};
+    return Dropped();
+}
+
+std::vector<Key> KeyTranslator::Dropped() {
+    if (waiting_sym_ == 0) return {};
+    const auto sym = static_cast<char>(waiting_sym_);
+    const bool shifted = (waiting_mod_ & KMOD_SHIFT) != 0;
+    waiting_sym_ = 0;
+    const auto code = static_cast<uint8_t>(sym);
+    if (sym >= 'a' && sym <= 'z') return {PlainKey('^'), PlainKey(shifted ? static_cast<uint8_t>(code - 'a' + 'A') : code)};
+    if (shifted) return {PlainKey('^')};
+    return {PlainKey('^'), PlainKey(code)};
 }
 
 }  // namespace velunis

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
@@ -151,6 +152,9 @@ TargetState KeepTarget(SDL_Renderer* renderer, SdlPtr<SDL_Texture>& texture, int
 class SdlWindowFrontend final : public Frontend {
 public:
     explicit SdlWindowFrontend(const WindowOptions& options);
+    ~SdlWindowFrontend() override;
+    SdlWindowFrontend(const SdlWindowFrontend&) = delete;
+    SdlWindowFrontend& operator=(const SdlWindowFrontend&) = delete;
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
     void IdleTick() override;
@@ -217,6 +221,19 @@ SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
     SDL_RenderPresent(renderer_.get());
 }
 
+SdlWindowFrontend::~SdlWindowFrontend() {
+    if (!video_.window_lost) return;
+    // The window is gone from the server: destroying it would wait for
+    // events that never come. The process ends next; the memory goes with it.
+    for (PictureLayer& layer : layers_) {
+        static_cast<void>(layer.screen.release());
+        static_cast<void>(layer.picture.release());
+    }
+    static_cast<void>(enlarged_.release());
+    static_cast<void>(renderer_.release());
+    static_cast<void>(window_.release());
+}
+
 bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
     switch (event.type) {
         case SDL_QUIT:
@@ -241,11 +258,12 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
             shown_.valid = false;
             return false;
         case SDL_KEYDOWN: {
-            const KeyDownMeaning meaning = keys_.KeyDown(event.key.keysym.sym, event.key.keysym.mod);
+            const KeyDownMeaning meaning = keys_.KeyDown(event.key.keysym.sym, event.key.keysym.mod, SDL_GetTicks64());
             if (meaning.toggle_full_screen && event.key.repeat == 0) ToggleFullScreen();
-            if (meaning.key.empty()) return false;
-            queue.push_back(meaning.key);
-            return true;
+            const std::vector<Key> earlier = keys_.TakeEarlier();
+            queue.insert(queue.end(), earlier.begin(), earlier.end());
+            if (!meaning.key.empty()) queue.push_back(meaning.key);
+            return !meaning.key.empty() || !earlier.empty();
         }
         case SDL_TEXTINPUT: {
             const std::vector<Key> typed = keys_.Text(event.text.text);
@@ -271,7 +289,9 @@ bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         got_key = HandleEvent(event, queue) || got_key;
     }
-    return got_key;
+    const std::vector<Key> late = keys_.Idle(SDL_GetTicks64());
+    queue.insert(queue.end(), late.begin(), late.end());
+    return got_key || !late.empty();
 }
 
 void SdlWindowFrontend::PollKeys(KeyQueue& queue, const Adapter& screen) {
@@ -302,6 +322,11 @@ bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, in
             const int64_t left_ms = timeout_ms - static_cast<int64_t>(SDL_GetTicks64() - start);
             if (left_ms <= 0) return false;
             wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
+        }
+        // A press waiting for its text is typed when the text does not come.
+        if (keys_.Waiting()) {
+            const auto compose_ms = static_cast<int64_t>(kComposeWaitMs);
+            wait_ms = wait_ms < 0 ? compose_ms : std::min(wait_ms, compose_ms);
         }
         SDL_Event event;
         const int got = wait_ms < 0 ? SDL_WaitEvent(&event)
