@@ -22,8 +22,10 @@ bool Inside(float row) { return row > 20 && row < 380; }
 
 enum class Stop { Finished, ToMainForm };
 
-// Steps 10.1 to 10.10 for the function of DrawSlot, from the column after
-// PlotX; `resume` enters at the end test of the last column drawn.
+// Samples and draws the function of DrawSlot column by column from the
+// column after PlotX, with x and f(x) on the prompt line; Esc in between
+// offers to go on or back to the form. `resume` enters at the end test of
+// the last column drawn.
 Stop ColumnLoop(Velunis& v, bool resume) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
