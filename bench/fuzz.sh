@@ -16,6 +16,7 @@ out=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(key_script_fuzz number_format_fuzz escp_pdf_fuzz expr_fuzz program_fuzz)
 
+"$root/tools/install_deps.sh" clang libclang-rt-14-dev
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="${CLANGXX:-clang++}" \
   -DVELUNIS_FUZZ=ON -DVELUNIS_WINDOW=OFF -DVELUNIS_BENCH=OFF >/dev/null
 cmake --build "$out" --target fuzz_targets -j"${FUZZ_JOBS:-6}" >/dev/null

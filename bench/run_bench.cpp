@@ -3,6 +3,9 @@
 // drawing five functions in VGA then returning to the main form.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/desktop/command_line.h"
 #include "platform/headless/headless_frontend.h"
 #include "app/desktop/run.h"
@@ -16,7 +19,8 @@ int64_t RunOnce(const std::string& keys, const std::vector<std::string>& args = 
     HeadlessFrontend frontend(ParseKeyScript(keys));
     Platform platform(frontend, PlatformOptionsOf(options));
     Velunis v(platform);
-    RunOn(v, options);
+    std::string error;
+    if (!RunOn(v, options, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
     return frontend.NowMs();
 }
 

@@ -243,10 +243,11 @@ Outcome FormCycle(Velunis& v) {
         v.state.CalcStatus = 0;
         PaintCursor(v, f, false);
         // Up and Down are told by their last character, so the letters H and
-        // P validate the axes too.
+        // P validate the axes too. Ctrl+D draws as Enter does, so it checks
+        // them as well.
         const Key& key = f.KeyText;
-        if (f.CurrentField <= 6 &&
-            (Is(key, Control::Enter) || LastCodeIs(key, Scan::Up) || LastCodeIs(key, Scan::Down))) {
+        if (f.CurrentField <= 6 && (Is(key, Control::Enter) || Is(key, Control::CtrlD) ||
+                                    LastCodeIs(key, Scan::Up) || LastCodeIs(key, Scan::Down))) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);

@@ -12,6 +12,9 @@ namespace {
 // The lines that give the program its identity.
 constexpr const char* kOriginLine = "Velunis: programari lliure per a l'aula de matemàtiques";
 constexpr const char* kTitleAndVersion = "VELUNIS " VELUNIS_VERSION;
+// The signature line of the information screen, named so that the version
+// joined to it is not taken for a missing comma in the table below.
+constexpr const char* kSignatureLine = "                 VELUNIS " VELUNIS_VERSION;
 constexpr const char* kAuthorLine = "L'equip de Velunis";
 constexpr const char* kDedicationLine = "Per a qui vol entendre les funcions";
 
@@ -32,7 +35,7 @@ constexpr const char* kInformationLines[21] = {
     "       i NE el nombre e. La tecla F1 obre l'ajuda a cada pantalla.",
     "       Bon treball i bones matemàtiques!",
     "",
-    ("                 VELUNIS " VELUNIS_VERSION),
+    kSignatureLine,
     "                 L'equip de Velunis",
     "    Adreça: el dipòsit públic del projecte Velunis",
     "    (no hi ha adreça postal: escriviu-nos a través del projecte)",

@@ -14,13 +14,17 @@ struct StudyState {
     std::string ChosenOption;          // the option of the options box, "1".."9", "A".."H"
     std::string MenuKey;               // the last key of the menu line, upper case
     float YRange = 0;                  // YUpper - YLower when the menu started
-    int ArcLength = 0;                 // the integral study measures the arc when 1
     float AntiImageY = 0;              // the y typed in the last anti-image study, for its list
     int ListReady = 0;
     float ErrorDX = 0;
     float ErrorDY = 0;
     std::array<float, kPlotColumns> ResultX{};
     std::array<float, kPlotColumns> ResultY{};
+    // What the discontinuity study found at a column (0: nothing): 'L' a
+    // finite limit in ResultY, 'P' a pole, 'S' a jump with its left side in
+    // ResultLeft and its right side in ResultY, 'O' an oscillation.
+    std::array<char, kPlotColumns> Discontinuity{};
+    std::array<float, kPlotColumns> ResultLeft{};
 };
 
 }  // namespace velunis

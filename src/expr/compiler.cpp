@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "expr/program_recorder.h"
+#include "platform/number_format.h"
 
 namespace velunis {
 namespace {
@@ -154,8 +155,7 @@ bool CharactersFit(const std::string& s) {
 // cleared table holds; one below the smallest float reads as 0 anyway.
 float ReadNumber(std::string_view run) {
     float value = 0.0f;
-    const bool read = std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc();
-    return read ? value : 0.0f;
+    return ParseFloat(run, value) ? value : 0.0f;
 }
 
 class TokenWriter {
@@ -234,13 +234,12 @@ bool IsOperator(TokenKind kind) {
            kind == TokenKind::Divide || kind == TokenKind::Power;
 }
 
-// The token check with the sign rewrite. It visits the positions of the
-// list as tokenised: tokens that the rewrites push beyond that count are
-// not checked.
+// The token check with the sign rewrite. It runs to the end of the list as
+// the rewrites leave it, so a token they push along is checked too: an
+// operator at the end is refused however many signs stand before it.
 float CheckTokens(CompiledExpression& expr) {
     auto& tokens = expr.tokens;
-    const int last = expr.TokenCount;
-    for (int k = 1; k <= last; ++k) {
+    for (int k = 1; k <= expr.TokenCount; ++k) {
         const TokenKind m = KindAt(expr, k);
         const TokenKind l = KindAt(expr, k + 1);
         const TokenKind h = KindAt(expr, k - 1);

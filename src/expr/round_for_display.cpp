@@ -31,4 +31,21 @@ float RoundForDisplay(float value) {
     return value;  // above 30000, or no number at all
 }
 
+float RoundForDisplayWithin(float value, float bound) {
+    const float shown = RoundForDisplay(value);
+    const double allowed = std::fabs(static_cast<double>(bound)) / 4;
+    if (std::fabs(static_cast<double>(shown) - value) <= allowed || !(allowed > 0) || !std::isfinite(value)) return shown;
+    const double quantum = std::pow(10.0, std::floor(std::log10(allowed)));
+    const double rounded = std::nearbyint(static_cast<double>(value) / quantum) * quantum;
+    return rounded == 0 ? 0.0f : static_cast<float>(rounded);
+}
+
+float BoundForDisplay(float bound) {
+    const float shown = RoundForDisplay(bound);
+    // Within single precision of the bound counts as the bound itself.
+    if (!(bound > 0) || !std::isfinite(bound) || shown >= bound * (1 - 1e-6f)) return shown;
+    const double quantum = std::pow(10.0, std::floor(std::log10(static_cast<double>(bound))) - 3);
+    return static_cast<float>(std::ceil(static_cast<double>(bound) / quantum * (1 - 1e-7)) * quantum);
+}
+
 }  // namespace velunis

@@ -8,4 +8,15 @@ namespace velunis {
 // and larger values as they are. Halves go to the even neighbour.
 float RoundForDisplay(float value);
 
+// The display rounding of a result known to within `bound`: RoundForDisplay
+// when that moves it by a quarter of the bound at most, otherwise the value
+// rounded to the decimal place that keeps it within a quarter of the bound
+// (narrow axes need more than four decimals).
+float RoundForDisplayWithin(float value, float bound);
+
+// An error bound as it is shown: the display rounding when that is not
+// smaller than the bound, otherwise the bound rounded up to four significant
+// digits, so a bound is never shown smaller than it is (nor as 0 unless 0).
+float BoundForDisplay(float bound);
+
 }  // namespace velunis

@@ -32,28 +32,28 @@ void XYLine(Velunis& v, size_t index) {
     io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
 }
 
+// One line per point the discontinuity study found, as it found it.
 void DiscontinuityLine(Velunis& v, int k) {
     Platform& io = v.io;
-    const int slot = StudySlot(v);
-    const SampleStore& d = v.samples;
     const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
-    const float y = v.study.ResultY[index];
-    const char mark = d.SampleMark(slot, k);
-    const std::string head = Cp437("x = ");
-    if (mark != 'N' && y == POSSIBLE_INFINITE) {
-        io.PrinterWrite(head);
-        io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("Possible discontinuïtat ±∞"), Ending::Newline);
-    } else if (mark == 'N' && y == LIMIT_INFINITE) {
-        io.PrinterWrite(head);
-        io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("lim = ±∞"), Ending::Newline);
-    } else if (mark == 'N' && d.SampleMark(slot, k - v.state.PlotStep) != 'N' &&
-               d.SampleMark(slot, k + v.state.PlotStep) != 'N') {
-        io.PrinterWrite(head);
-        io.PrinterWrite(v.study.ResultX[index]);
-        io.PrinterWrite(std::string(1, escp::kTab) + Cp437("lim = "));
-        io.PrinterWrite(y, Ending::Newline);
+    const char kind = v.study.Discontinuity[index];
+    if (kind == 0) return;
+    io.PrinterWrite(Cp437("x = "));
+    io.PrinterWrite(v.study.ResultX[index]);
+    const std::string tab(1, escp::kTab);
+    switch (kind) {
+        case 'L':
+            io.PrinterWrite(tab + Cp437("lim = "));
+            io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
+            break;
+        case 'S':
+            io.PrinterWrite(tab + Cp437("no té límit: lim- ="));
+            io.PrinterWrite(v.study.ResultLeft[index]);
+            io.PrinterWrite(Cp437("lim+ ="));
+            io.PrinterWrite(v.study.ResultY[index], Ending::Newline);
+            break;
+        case 'O': io.PrinterWrite(tab + Cp437("no té límit (oscil·la)"), Ending::Newline); break;
+        default: io.PrinterWrite(tab + Cp437("lim = ±∞"), Ending::Newline); break;
     }
 }
 
@@ -150,7 +150,7 @@ void PrintErrorBounds(Velunis& v) {
     io.PrinterWrite(Cp437("Error: δx = ±"));
     io.PrinterWrite(v.study.ErrorDX);
     io.PrinterWrite(Cp437("     δy = ±"));
-    io.PrinterWrite(RoundForDisplay(v.study.ErrorDY));
+    io.PrinterWrite(BoundForDisplay(v.study.ErrorDY));
 }
 
 void PrintResults(Velunis& v) {
@@ -175,7 +175,7 @@ void PrintMenu(Velunis& v) {
         io.WriteText(std::string(1, '\x7f') + Cp437("x= ±"));
         io.WriteNumber(v.study.ErrorDX);
         io.WriteText(std::string(1, '\x7f') + Cp437("y= ±"));
-        io.WriteNumber(RoundForDisplay(v.study.ErrorDY));
+        io.WriteNumber(BoundForDisplay(v.study.ErrorDY));
     }
     WriteAt(io, s.TextRows, s.PromptColumn, ":Menú Imprimir");
     for (;;) {

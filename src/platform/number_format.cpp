@@ -2,6 +2,8 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -209,9 +211,30 @@ float ReadDecimalNumber(std::string_view text) {
         if (exponent_digit) clean += exponent;
     }
     float value = 0.0f;
-    const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-    if (result.ec != std::errc()) return 0.0f;
+    if (!ParseFloat(clean, value)) return 0.0f;
     return value == 0.0f ? 0.0f : value;  // no negative zero
+}
+
+bool ParseFloat(std::string_view text, float& value) {
+#if defined(__cpp_lib_to_chars)
+    float read = 0.0f;
+    if (std::from_chars(text.data(), text.data() + text.size(), read).ec != std::errc()) return false;
+    value = read;
+    return true;
+#else
+    // Standard libraries without a floating-point from_chars (the web
+    // build's): strtof rounds correctly too, and that C library reads
+    // numbers the same way whatever the locale.
+    const std::string copy(text);
+    if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) != 0) return false;
+    char* end = nullptr;
+    errno = 0;
+    const float read = std::strtof(copy.c_str(), &end);
+    if (end == copy.c_str()) return false;
+    if (errno == ERANGE && (std::isinf(read) || read == 0.0f)) return false;
+    value = read;
+    return true;
+#endif
 }
 
 }  // namespace velunis

@@ -27,4 +27,9 @@ std::string FormatFixed(std::string_view picture, float x);
 // precision, gives 0.
 float ReadDecimalNumber(std::string_view text);
 
+// Reads a plain decimal number in C syntax (digits, one point, exponent
+// with "e") from the start of `text`, rounded to the nearest float, the
+// same in every locale. False when there is none or it overflows a float.
+bool ParseFloat(std::string_view text, float& value);
+
 }  // namespace velunis

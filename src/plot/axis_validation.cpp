@@ -77,6 +77,19 @@ void ValidateAxisFields(Velunis& v) {
         UnitFromRange(v, s.YLower, s.YUpper, 8, s.YUnit);
     }
 
+    // A unit rounded to 0 or a range that the rounding of its ends made a
+    // single point is as wrong as any entry out of range: the axis reverts.
+    if (!(s.XUnit > 0) || !(s.XLeft < s.XRight)) {
+        s.XLeft = L[kXLeft];
+        s.XRight = L[kXRight];
+        s.XUnit = L[kXUnit];
+    }
+    if (!(s.YUnit > 0) || !(s.YLower < s.YUpper)) {
+        s.YLower = L[kYLower];
+        s.YUpper = L[kYUpper];
+        s.YUnit = L[kYUnit];
+    }
+
     FormatAxisFields(s);
     v.io.SetColour(0, 7);
     for (size_t i = 1; i <= 6; ++i) {

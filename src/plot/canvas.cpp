@@ -35,13 +35,28 @@ void PlotVirtualPoint(Velunis& v, float vx, float vy, int colour) {
     v.io.PlotPoint(px, py, colour);
 }
 
+namespace {
+
+// The virtual position of an axis: |from| / |to - from| of `length`, after
+// `start`. A step that faults leaves the origin as it was.
+void Origin(Velunis& v, float from, float to, float length, float start, float& origin) {
+    FaultHandler& f = v.faults;
+    float span = 0, scaled = 0, part = 0, at = 0;
+    if (CheckedSub(f, to, from, span) && CheckedMul(f, std::fabs(from), length, scaled) &&
+        CheckedDiv(f, scaled, std::fabs(span), part) && CheckedAdd(f, part, start, at)) {
+        origin = at;
+    }
+}
+
+}  // namespace
+
 void DrawAxes(Velunis& v) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
     d.AxisColour = s.ScreenMode == 1 ? 3 : 14;
     d.CurveColour = d.AxisColour;
-    s.OriginX = std::fabs(s.XLeft) * 600.0f / std::fabs(s.XRight - s.XLeft) + 20.0f;
-    s.OriginY = std::fabs(s.YUpper) * 320.0f / std::fabs(s.YUpper - s.YLower) + 40.0f;
+    Origin(v, s.XLeft, s.XRight, 600, 20, s.OriginX);
+    Origin(v, s.YUpper, s.YLower, 320, 40, s.OriginY);
     DrawVirtualLine(v, s.OriginX, 40, s.OriginX, 360);
     for (float y = s.OriginY; y <= 360; y += 40) DrawVirtualLine(v, s.OriginX - 2, y, s.OriginX + 2, y);
     for (float y = s.OriginY; y >= 40; y -= 40) DrawVirtualLine(v, s.OriginX - 2, y, s.OriginX + 2, y);

@@ -94,8 +94,9 @@ Stop ColumnLoop(Velunis& v, bool resume) {
     }
 }
 
-// Steps 7 to 12 from the slot after DrawSlot; `resume` first finishes the
-// function of DrawSlot.
+// Draws the functions of the slots after DrawSlot in turn, each shown on
+// the first line while it is drawn, then keeps the graph image when the
+// profile does; `resume` first finishes the function of DrawSlot.
 bool SlotLoop(Velunis& v, bool resume) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;

@@ -7,7 +7,10 @@
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
+#include "platform/number_format.h"
+#include "study/fresh_function.h"
 #include "study/integral_limits.h"
+#include "study/quadrature.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
 
@@ -33,19 +36,6 @@ bool BothHaveImage(Velunis& v, float x, int f1, int f2, const char* tail_f1, con
     return true;
 }
 
-// One trapezoid of the difference over a step, taken in absolute value.
-void AddStep(Velunis& v, float f, float f_prev, float g, float g_prev, float& area) {
-    FaultHandler& faults = v.faults;
-    const ProgramState& s = v.state;
-    float sum_f = 0, sum_g = 0, diff = 0, step = 0;
-    if (!CheckedAdd(faults, f, f_prev, sum_f) || !CheckedAdd(faults, g, g_prev, sum_g)) return;
-    if (!CheckedSub(faults, sum_f, sum_g, diff)) return;
-    if (!CheckedMul(faults, std::fabs(diff), static_cast<float>(s.PlotStep), step)) return;
-    if (!CheckedDiv(faults, step, 2.0f * 40.0f, step)) return;
-    if (!CheckedMul(faults, step, s.XUnit, step)) return;
-    CheckedAdd(faults, area, step, area);
-}
-
 }  // namespace
 
 void AreaBetweenFunctions(Velunis& v) {
@@ -60,33 +50,67 @@ void AreaBetweenFunctions(Velunis& v) {
     const TypedLimit lower = ReadLowerLimit(v, "Límit  inferior de la x:                ");
     if (lower.outcome != LimitOutcome::Accepted) return;
     if (!BothHaveImage(v, lower.x, f1, f2, ", NO TE IMATGE per a  F1 ", ", NO TE IMATGE per a  F2 ")) return;
-    const int start = FirstColumnAtOrAfter(v, lower.x);
 
     const TypedLimit upper = ReadUpperLimit(v, "Límit  superior de la x:              ", lower.x);
     if (upper.outcome != LimitOutcome::Accepted) return;
     if (!BothHaveImage(v, upper.x, f1, f2, ", NO TE IMATGE  per a  F1", ", NO TE IMATGE  per a  F2")) return;
-    const int end = FirstColumnAtOrAfter(v, upper.x);
 
-    float area = 0;
-    WriteAt(io, s.TextRows, 1, "Area= 0");
-    const int step = s.PlotStep;
-    for (int k = start + step; k <= end; k += step) {
-        if (d.SampleMark(f1, k) == 'N' || d.SampleMark(f2, k) == 'N') {
-            ReportNoImage(v, ColumnX(s, static_cast<float>(k)), ", NO TE IMATGE        ");
+    // |F1 - F2| from fresh values of both, over exactly a..b: the steps
+    // that hold a crossing are halved until the kink there is measured.
+    const FreshFunction first(s.FieldText[static_cast<size_t>(f1)]);
+    const FreshFunction second(s.FieldText[static_cast<size_t>(f2)]);
+    const FreshValues gap = [&](float x, float& y) {
+        float a = 0, b = 0, diff = 0;
+        if (!first.At(x, a) || !second.At(x, b) || !TrySub(a, b, diff)) return false;
+        y = std::fabs(diff);
+        return true;
+    };
+    CurvePoint from{lower.x, 0}, end{upper.x, 0};
+    for (CurvePoint* limit : {&from, &end}) {
+        if (!gap(limit->x, limit->y)) {   // both have values: their difference is beyond single precision
+            ReportTooLarge(v, limit->x);
             return;
         }
-        const float f = d.SampleValue(f1, k);
-        const float g = d.SampleValue(f2, k);
-        const float column = static_cast<float>(k);
-        DrawVirtualLineIn(v, column, ClampToBand(VirtualY(s, f)), column, ClampToBand(VirtualY(s, g)), s.MarkerColour);
-        AddStep(v, f, d.SampleValue(f1, k - step), g, d.SampleValue(f2, k - step), area);
+    }
+    WriteAt(io, s.TextRows, 1, "Area= 0");
+    BoundedTotal area;
+    float shown = 0;
+    const LimitSweep sweep(v, lower.x, upper.x);
+    for (int k = sweep.first;; k += s.PlotStep) {
+        const bool last = k > sweep.last;
+        CurvePoint to = end;
+        if (!last) {
+            to.x = ColumnX(s, static_cast<float>(k));
+            if (d.SampleMark(f1, k) == 'N' || d.SampleMark(f2, k) == 'N' || !gap(to.x, to.y)) {
+                ReportNoImage(v, to.x, ", NO TE IMATGE        ");
+                return;
+            }
+            const float column = static_cast<float>(k);
+            DrawVirtualLineIn(v, column, ClampToBand(VirtualY(s, d.SampleValue(f1, k))), column,
+                              ClampToBand(VirtualY(s, d.SampleValue(f2, k))), s.MarkerColour);
+        }
+        const StepMeasure step = MeasureStep(gap, PieceRule::Area, from, to, kStepTolerance);
+        if (!ReportStepEnd(v, step, ", NO TE IMATGE        ")) return;
+        area.Add(step);
+        // The limits as single precision holds them.
+        if (from.x == lower.x) area.bound += LimitRounding(PieceRule::Area, from, to);
+        if (last) area.bound += LimitRounding(PieceRule::Area, to, from);
+        if (!CheckedStoreFloat(v.faults, area.total, shown)) {
+            ReportTooLarge(v, to.x);
+            return;
+        }
         io.MoveCursor(s.TextRows, 6);
-        io.WriteNumber(RoundForDisplay(area));
+        io.WriteNumber(RoundForDisplay(shown));
+        if (last) break;
         io.WriteText(std::string(14, ' '));
         CheckEscape(v);
         if (s.AbortFlag == 1) return;
         io.PaceStep();
+        from = to;
     }
+    const float bound = PrintedBound(shown, area.bound);
+    if (bound > 0) Write(io, "±" + FormatNumber(bound));
+    io.WriteText(std::string(14, ' '));
     s.AbortFlag = 0;
 }
 

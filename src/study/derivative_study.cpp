@@ -10,7 +10,9 @@
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/integral_limits.h"
+#include "study/fresh_function.h"
 #include "study/one_function_studies.h"
+#include "study/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
 
@@ -18,42 +20,6 @@ namespace velunis {
 
 namespace {
 
-
-// A neighbour of the slope column has a value when the sample store holds
-// one there; there is no column beyond the plot window.
-bool HasValue(const Velunis& v, int column) {
-    return column >= kFirstPlotColumn && column <= kLastPlotColumn && v.samples.SampleMark(StudySlot(v), column) != 'N';
-}
-
-// The slope at plot column e from the samples of its neighbours: central
-// difference when both have a value, else the one-sided one. False when
-// neither has a value. A step that faults leaves the slope as it was.
-bool SlopeAt(Velunis& v, int e, float& m) {
-    const ProgramState& s = v.state;
-    const int step = s.PlotStep;
-    const bool left = HasValue(v, e - step);
-    const bool right = HasValue(v, e + step);
-    if (!left && !right) return false;
-    const int slot = StudySlot(v);
-    const float y0 = v.samples.SampleValue(slot, e);
-    const float ym = left ? v.samples.SampleValue(slot, e - step) : 0.0f;
-    const float yp = right ? v.samples.SampleValue(slot, e + step) : 0.0f;
-    FaultHandler& f = v.faults;
-    float rise = 0, ahead = 0, behind = 0, quotient = 0;
-    float width = static_cast<float>(step) * s.XUnit;
-    bool ok = true;
-    if (left && right) {
-        ok = CheckedSub(f, yp, y0, ahead) && CheckedSub(f, y0, ym, behind) && CheckedAdd(f, ahead, behind, rise);
-        width = width * 2.0f;
-    } else if (right) {
-        ok = CheckedSub(f, yp, y0, rise);
-    } else {
-        ok = CheckedSub(f, y0, ym, rise);
-    }
-    float slope = 0;
-    if (ok && CheckedDiv(f, rise, width, quotient) && CheckedMul(f, quotient, s.UnitPixels, slope)) m = slope;
-    return true;
-}
 
 // The point can be marked when x leaves room for the right neighbour and
 // its row lies inside the band the tangent may start from (pixel units).
@@ -71,14 +37,13 @@ void WriteArrows(Velunis& v) {
 
 struct Point {
     float x = 0;
-    float slope = 0;             // kept from one point to the next
     bool band_saved = false;
     TangentBand band;
 };
 
 // Shows x, its image, the slope, the cursor line and the tangent; leaves
 // the exit code of the point in AbortFlag.
-void ShowPoint(Velunis& v, Point& p) {
+void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     ProgramState& s = v.state;
     Platform& io = v.io;
     p.x = RoundForDisplay(p.x);
@@ -100,26 +65,28 @@ void ShowPoint(Velunis& v, Point& p) {
         return;
     }
     const int e = FirstColumnAtOrAfter(v, p.x);
-    const bool has_slope = SlopeAt(v, e, p.slope);
+    const float step_width = static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels;
+    const Slope slope = SlopeAt(f.Values(), p.x, y, step_width);
     p.band = BandAround(v, e);
     SaveBand(v, p.band);
     p.band_saved = true;
     const float cx = ColumnOfX(s, p.x);
     DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);   // the cursor line
-    if (!has_slope) {
-        // Without a neighbour there is no slope to show: the last one would
-        // be a wrong result.
+    if (slope.kind == SlopeKind::None) {
+        // The two sides disagree (a kink), or x has no values beside it.
         Write(io, "NO TE DERIVADA");
         s.AbortFlag = 3;
         return;
     }
+    if (slope.kind == SlopeKind::Unbounded) {
+        // The cursor line stands where the tangent is.
+        Write(io, slope.sign > 0 ? "y'= +∞, TANGENT VERTICAL" : "y'= -∞, TANGENT VERTICAL");
+        return;
+    }
     Write(io, "y'=");
-    io.WriteNumber(RoundForDisplay(p.slope));
-    const float half = 100.0f / static_cast<float>(s.PlotStep);
-    const float d = 100.0f / (static_cast<float>(s.PlotStep) * s.UnitPixels) * s.XUnit;
-    const float column = static_cast<float>(e);
-    DrawVirtualLineIn(v, column - half, VirtualY(s, y - p.slope * d), column + half, VirtualY(s, y + p.slope * d),
-                      s.MarkerColour);
+    io.WriteNumber(RoundForDisplay(slope.value));
+    // The tangent through (x, y), over the band's columns around e.
+    DrawTangent(v, static_cast<float>(e), p.x, y, slope.value);
 }
 
 }  // namespace
@@ -140,11 +107,12 @@ void DerivativeStudy(Velunis& v) {
     }
     std::string text = s.FieldText[static_cast<size_t>(StudySlot(v))];
     CompileExpression(v.expr, text, s.CalcStatus);
+    const FreshFunction f(s.FieldText[static_cast<size_t>(StudySlot(v))]);
     Point p;
     p.x = typed;
     const float dx = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
     for (;;) {
-        ShowPoint(v, p);
+        ShowPoint(v, f, p);
         WriteArrows(v);
         for (bool moved = false; !moved;) {
             const Key key = io.AwaitKeyUpper();

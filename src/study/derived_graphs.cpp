@@ -9,7 +9,9 @@
 #include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
+#include "study/fresh_function.h"
 #include "study/one_function_studies.h"
+#include "study/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
 
@@ -43,12 +45,8 @@ constexpr std::array<FinalTitle, 3> kFinalTitles{{
 void DrawTravellingTangent(Velunis& v, int column, float value, float slope) {
     const ProgramState& s = v.state;
     const float c = static_cast<float>(column);
-    const float half = 100.0f / static_cast<float>(s.PlotStep);
-    const float x = ColumnX(s, c);
-    const float y_left = value + slope * (ColumnX(s, c - half) - x);
-    const float y_right = value + slope * (ColumnX(s, c + half) - x);
     DrawVirtualLineIn(v, c, VirtualY(s, value), c, s.OriginY, s.MarkerColour);
-    DrawVirtualLineIn(v, c - half, VirtualY(s, y_left), c + half, VirtualY(s, y_right), s.MarkerColour);
+    DrawTangent(v, c, ColumnX(s, c), value, slope);
 }
 
 }  // namespace
@@ -61,30 +59,32 @@ void DerivativeGraphStudy(Velunis& v) {
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
     const float delta = static_cast<float>(step) * s.XUnit / s.UnitPixels;
-    const float range = v.study.YRange;
     DerivedGraph graph;
     TangentBand band;   // the travelling tangent's band; until the first one a single pixel column
     int run = 0;
     float value = 0, previous = 0;
     WriteAt(io, s.TextRows, 1, "x=");
+    const FreshFunction f(s.FieldText[static_cast<size_t>(slot)]);
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
-        const float l = v.samples.SampleValue(slot, k - step);
+        const float x = ColumnX(s, static_cast<float>(k));
         const float m = v.samples.SampleValue(slot, k);
-        const float r = v.samples.SampleValue(slot, k + step);
         WriteAt(io, s.TextRows, 13, std::string(25, ' '));
         io.MoveCursor(s.TextRows, 3);
-        io.WriteNumber(RoundForDisplay(ColumnX(s, static_cast<float>(k))));
+        io.WriteNumber(RoundForDisplay(x));
         io.WriteText("    ");
         io.MoveCursor(s.TextRows, 10);
-        const bool undefined = v.samples.SampleMark(slot, k - step) == 'N' || v.samples.SampleMark(slot, k) == 'N' ||
-                               v.samples.SampleMark(slot, k + step) == 'N';
-        if (undefined) {
+        // The derivative at the column itself, from fresh values at
+        // shrinking distances on both sides.
+        Slope slope;
+        if (v.samples.SampleMark(slot, k) != 'N') {
+            slope = second ? SecondDerivativeAt(f.Values(), x, m, delta) : SlopeAt(f.Values(), x, m, delta);
+        }
+        if (slope.kind == SlopeKind::None) {
             if (!second) SaveBand(v, band);
             Write(io, texts.no_value);
             graph.Mark(k) = 'N';
             run = 0;
-        } else if (std::fabs((l - m) / delta) >= range || std::fabs((r - m) / delta) >= range) {
-            // A one-sided quotient as large as the visible height counts as infinite.
+        } else if (slope.kind == SlopeKind::Unbounded) {
             if (!second) SaveBand(v, band);
             Write(io, texts.label);
             WriteAt(io, s.TextRows, 14, "-> ± ∞");
@@ -92,11 +92,10 @@ void DerivativeGraphStudy(Velunis& v) {
             run = 0;
         } else {
             ++run;
+            value = slope.value;
             if (second) {
                 Write(io, texts.label);
-                value = (l - 2.0f * m + r) / (delta * delta);
             } else {
-                value = (r - l) / (2.0f * delta);
                 band = BandAround(v, k);
                 SaveBand(v, band);
                 Write(io, texts.label);

@@ -14,6 +14,8 @@
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/one_function_studies.h"
+#include "study/refine.h"
+#include "study/result_values.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -80,38 +82,43 @@ bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
     return false;
 }
 
+// One press of an arrow moves x by the sample step, shown as a bound is
+// (RoundForDisplay would make it 0 on narrow axes).
+float ImageStep(const ProgramState& s) { return BoundForDisplay(SampleStepX(s)); }
+
 // The new x after a stepping key, or nullopt when the key does not move it:
 // Left and Right (and K and M, which share their codes) never reach the
 // ends of the X range.
 std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
     const ProgramState& s = v.state;
-    const float d = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
+    const float d = ImageStep(s);
     // Told by the last character: the letters K and M act as Left and Right.
     if (LastCodeIs(key, Scan::Left) && x - d > s.XLeft) return x - d;
     if (LastCodeIs(key, Scan::Right) && x + d < s.XRight) return x + d;
     return std::nullopt;
 }
 
-// Where the curve meets the typed y at a column: on its sample, or between
-// it and the previous one.
-struct Crossing {
-    bool on_sample;
-    float jump;   // the local jump of the curve there
-};
-
-// Both samples must have a value and differ by less than the window height,
-// so that a jump across the whole window does not count.
-std::optional<Crossing> CrossingAt(Velunis& v, int slot, int col, float typed_y) {
+// Where the curve meets the typed y near a column: on its sample, between
+// it and the previous one, or touching it between its two neighbours.
+std::optional<float> CrossingAt(const Velunis& v, const Probe& h, int slot, int col, float typed_y) {
     const SampleStore& d = v.samples;
-    const int prev = col - v.state.PlotStep;
+    const int step = v.state.PlotStep;
+    const int prev = col - step;
     if (d.SampleMark(slot, prev) == 'N' || d.SampleMark(slot, col) == 'N') return std::nullopt;
-    const float p = d.SampleValue(slot, prev);
-    const float w = d.SampleValue(slot, col);
-    float difference = 0;
-    if (!CheckedSub(v.faults, p, w, difference) || !(std::fabs(difference) < v.study.YRange)) return std::nullopt;
-    if (w == typed_y) return Crossing{true, 0.0f};
-    if ((p > typed_y && typed_y > w) || (p < typed_y && typed_y < w)) return Crossing{false, std::fabs(difference)};
-    return std::nullopt;
+    auto x = [&](int c) { return ColumnX(v.state, static_cast<float>(c)); };
+    // The samples less the typed y, as the probe computes them.
+    auto below = [&](int c) {
+        float r = 0;
+        return TrySub(d.SampleValue(slot, c), typed_y, r) ? r : 0.0f;
+    };
+    if (d.SampleValue(slot, col) == typed_y) return x(col);
+    ZeroSamples z{x(prev), below(prev), x(col), below(col)};
+    if (d.SampleMark(slot, col + step) != 'N') {
+        z.next = true;
+        z.xn = x(col + step);
+        z.n = below(col + step);
+    }
+    return ZeroNear(h, z);
 }
 
 }  // namespace
@@ -133,7 +140,8 @@ void ImageStudy(Velunis& v) {
     float x = *typed;
     std::optional<float> marked_column;
     for (;;) {
-        x = RoundForDisplay(x);
+        // As many digits as the step needs, so the image is taken at the x shown.
+        x = RoundForDisplayWithin(x, ImageStep(s));
         if (!ShowImage(v, x, marked_column)) return;
         io.MoveCursor(s.TextRows, s.PromptColumn);
         io.WriteText(std::string{'\x1b', ' ', '\x1a'});
@@ -179,6 +187,7 @@ void AntiImageStudy(Velunis& v) {
 
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
+    const Probe h = SlotProbe(v, slot, y);
     for (int col = kFirstPlotColumn + step; col <= kLastPlotColumn - step; col += step) {
         const auto index = static_cast<size_t>(col - kFirstPlotColumn);
         st.ResultY[index] = 0;
@@ -190,19 +199,18 @@ void AntiImageStudy(Velunis& v) {
         if (s.AbortFlag == 1) return;
         const float column_x = ColumnX(s, static_cast<float>(col));
         io.MoveCursor(s.TextRows, x_column);
-        io.WriteNumber(RoundForDisplay(column_x));
+        io.WriteNumber(ShownResultX(v, column_x));
         io.WriteText(std::string(6, ' '));
-        const std::optional<Crossing> found = CrossingAt(v, slot, col, y);
+        const std::optional<float> found = CrossingAt(v, h, slot, col, y);
         if (found) {
-            // A crossing between two samples is placed midway between their columns.
-            const float middle = static_cast<float>(col + col - step) / 2.0f;
-            const float x = found->on_sample ? RoundForDisplay(column_x)
-                                             : RoundForDisplay(s.XUnit * (middle - s.OriginX) / s.UnitPixels);
+            const float x = ShownResultX(v, *found);
             io.MoveCursor(s.TextRows, x_column);
             io.WriteNumber(x);
             st.ResultX[index] = x;
             mark = 'G';
-            if (found->jump > st.ErrorDY) st.ErrorDY = found->jump;
+            // How far from the typed y the curve is at the x shown.
+            const float off = LargestDistance(h, 0, {x});
+            if (off > st.ErrorDY) st.ErrorDY = off;
             ContinueOrMenu(v);
             if (s.AbortFlag == 1) return;
             io.MoveCursor(s.TextRows, x_column);

@@ -31,8 +31,6 @@ InflectionWalkResult InflectionWalk(Velunis& v, int start) {
     // the walk ends as it does at a step that is too large.
     while (j + 2 * s <= kLastPlotColumn) {
         if (!IsDefined(v, slot, j - s) || !IsDefined(v, slot, j) || !IsDefined(v, slot, j + s)) break;
-        const float y = SampleAt(v, slot, j);
-        if (!SmallStep(v, SampleAt(v, slot, j - s), y) || !SmallStep(v, SampleAt(v, slot, j + s), y)) break;
         if (!ConcavityChanges(v, slot, j, s)) break;
         r.found = true;
         j += s;
@@ -42,19 +40,6 @@ InflectionWalkResult InflectionWalk(Velunis& v, int start) {
     CheckedToInt16(v.faults, (start - s + j) / 2.0, xcol);   // halves to the even column
     r.xcol = xcol;
     return r;
-}
-
-float InflectionOrdinate(Velunis& v, int start, int last) {
-    const int slot = StudySlot(v);
-    const int s = v.state.PlotStep;
-    float sum = 0;
-    int count = 0;
-    for (int i = start; i < last; i += s) {
-        // A sum that overflows skips that sample.
-        CheckedAdd(v.faults, sum, SampleAt(v, slot, i), sum);
-        ++count;
-    }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
 }  // namespace velunis

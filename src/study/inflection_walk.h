@@ -11,12 +11,9 @@ struct InflectionWalkResult {
 };
 
 // Walks forward from `start` over the samples of the study function while
-// the second difference keeps changing sign and the curve stays continuous.
+// the second difference keeps changing sign. Whether the curve is continuous
+// there is for the caller to settle on the function itself.
 // Never reads beyond the last plot column: the walk ends there.
 InflectionWalkResult InflectionWalk(Velunis& v, int start);
-
-// The mean of the samples start, start + PlotStep, ... before `last`: the
-// ordinate of the inflection point found by a walk.
-float InflectionOrdinate(Velunis& v, int start, int last);
 
 }  // namespace velunis

@@ -2,53 +2,90 @@
 #include <string>
 
 #include "expr/round_for_display.h"
+#include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/derived_graphs.h"
+#include "study/fresh_function.h"
 #include "study/integral_limits.h"
 #include "study/one_function_studies.h"
+#include "study/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
 
 namespace {
 
-// One pass of the integral function away from the start column: +1 to the
-// right edge, -1 to the left one. Each step adds (or, going left, takes
-// away) the rectangle of the sample it reaches. False when the pass stopped
-// at a column without image (message shown) or the user chose the menu.
-bool IntegratePass(Velunis& v, DerivedGraph& graph, int start, int direction, int value_column) {
+float& ResultYAt(Velunis& v, int column) { return v.study.ResultY[static_cast<size_t>(column - kFirstPlotColumn)]; }
+
+// The integral of f from one point to another, either way round, by the
+// rule of the definite integral; false (message shown) when it has none.
+bool Signed(Velunis& v, const FreshFunction& f, CurvePoint from, CurvePoint to, const char* no_image, double& value) {
+    const bool forward = from.x <= to.x;
+    const StepMeasure step =
+        MeasureStep(f.Values(), PieceRule::Area, forward ? from : to, forward ? to : from, kStepTolerance);
+    if (!ReportStepEnd(v, step, no_image)) return false;
+    value = forward ? step.value : -step.value;
+    return true;
+}
+
+// The texts and direction of one pass away from the start.
+struct Pass {
+    int direction;          // +1 to the right edge, -1 to the left one
+    const char* no_image;   // the message of the forward pass keeps one blank more
+};
+constexpr Pass kForward{1, ", NO TE IMATGE         "};
+constexpr Pass kBackward{-1, ", NO TE IMATGE        "};
+
+// One pass of the integral function from `origin` (the start x, or the
+// first column at or after it) over the columns from `first` on. Each step
+// adds the integral over it, from fresh values, to the value at the
+// origin. False when the pass stopped at a point without image or where
+// the integral does not settle (message shown), or the user chose the menu.
+bool IntegratePass(Velunis& v, const FreshFunction& f, DerivedGraph& graph, const Pass& pass, CurvePoint origin,
+                   double origin_value, int first, float drawn_from, int value_column) {
     ProgramState& s = v.state;
     Platform& io = v.io;
     const int slot = StudySlot(v);
-    const int step = s.PlotStep * direction;
-    // The message of the forward pass keeps one blank more.
-    const char* no_image = direction > 0 ? ", NO TE IMATGE         " : ", NO TE IMATGE        ";
-    float total = 0, previous = 0;
-    for (int k = start + step; k >= kFirstPlotColumn && k <= kLastPlotColumn; k += step) {
-        const float x = ColumnX(s, static_cast<float>(k));
-        if (v.samples.SampleMark(slot, k) == 'N') {
+    const int step = s.PlotStep * pass.direction;
+    double total = origin_value;
+    float previous = drawn_from;
+    CurvePoint from = origin;
+    for (int k = first; k >= kFirstPlotColumn && k <= kLastPlotColumn; k += step) {
+        CurvePoint to{ColumnX(s, static_cast<float>(k)), 0};
+        if (v.samples.SampleMark(slot, k) == 'N' || !f.At(to.x, to.y)) {
             WriteAt(io, s.TextRows - 1, 1, std::string(12, ' '));
-            ReportNoImage(v, x, no_image);
+            ReportNoImage(v, to.x, pass.no_image);
             return false;
         }
         io.MoveCursor(s.TextRows - 1, 3);
-        io.WriteNumber(RoundForDisplay(x));
+        io.WriteNumber(RoundForDisplay(to.x));
         io.WriteText("      ");
-        const float strip = v.samples.SampleValue(slot, k) * static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels;
-        total = direction > 0 ? total + strip : total - strip;
+        double piece = 0;
+        if (!Signed(v, f, from, to, pass.no_image, piece)) {
+            WriteAt(io, s.TextRows - 1, 1, std::string(12, ' '));
+            return false;
+        }
+        total += piece;
+        float value = 0;
+        if (!CheckedStoreFloat(v.faults, total, value)) {
+            WriteAt(io, s.TextRows - 1, 1, std::string(12, ' '));
+            ReportTooLarge(v, to.x);
+            return false;
+        }
         io.MoveCursor(s.TextRows, value_column);
-        io.WriteNumber(RoundForDisplay(total));
-        v.study.ResultY[static_cast<size_t>(k - kFirstPlotColumn)] = total;
+        io.WriteNumber(RoundForDisplay(value));
+        ResultYAt(v, k) = value;
         graph.Mark(k) = ' ';
         CheckEscape(v);
         if (s.AbortFlag == 1) return false;
-        const float from = VirtualY(s, previous);
-        const float to = VirtualY(s, total);
-        if (RowOnCanvas(from) || RowOnCanvas(to)) {
-            DrawVirtualLineIn(v, static_cast<float>(k - step), from, static_cast<float>(k), to, s.SecondColour);
+        const float row_from = VirtualY(s, previous);
+        const float row_to = VirtualY(s, value);
+        if (RowOnCanvas(row_from) || RowOnCanvas(row_to)) {
+            DrawVirtualLineIn(v, static_cast<float>(k - step), row_from, static_cast<float>(k), row_to, s.SecondColour);
         }
-        previous = total;
+        previous = value;
+        from = to;
         // The running value shows only while its step lasts.
         io.MoveCursor(s.TextRows, value_column);
         io.WriteText(std::string(14, ' '));
@@ -81,10 +118,26 @@ void IntegralFunctionStudy(Velunis& v) {
     Write(io, "f(x) dx = 0");
     // The running value replaces the " 0" just written.
     const int value_column = io.CursorColumn() - 2;
-    v.study.ResultY[static_cast<size_t>(first - kFirstPlotColumn)] = 0;
+    // The start column lies at or just after x0: its value is the integral
+    // over that part step.
+    const FreshFunction f(s.FieldText[static_cast<size_t>(StudySlot(v))]);
+    const CurvePoint origin{x0, y0};
+    CurvePoint column{ColumnX(s, static_cast<float>(first)), 0};
+    double part = 0;
+    float at_first = 0;
+    if (v.samples.SampleMark(StudySlot(v), first) == 'N' || !f.At(column.x, column.y)) {
+        ReportNoImage(v, column.x, kForward.no_image);
+        return;
+    }
+    if (!Signed(v, f, origin, column, kForward.no_image, part)) return;
+    if (!CheckedStoreFloat(v.faults, part, at_first)) {
+        ReportTooLarge(v, column.x);
+        return;
+    }
+    v.study.ResultY[static_cast<size_t>(first - kFirstPlotColumn)] = at_first;
     graph.Mark(first) = ' ';
-    if (!IntegratePass(v, graph, first, 1, value_column)) return;
-    if (!IntegratePass(v, graph, first, -1, value_column)) return;
+    if (!IntegratePass(v, f, graph, kForward, column, part, first + s.PlotStep, at_first, value_column)) return;
+    if (!IntegratePass(v, f, graph, kBackward, origin, 0, first - s.PlotStep, at_first, value_column)) return;
     WriteAt(io, s.TextRows - 1, 2, " x     ");
     ShowDerivedGraph(v, graph);
 }

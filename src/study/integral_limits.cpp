@@ -10,6 +10,8 @@
 #include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
+#include "expr/round_for_display.h"
+#include "study/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -49,6 +51,17 @@ int FirstColumnAtOrAfter(const Velunis& v, float x) {
         if (ColumnX(s, static_cast<float>(k)) >= x) return k;
     }
     return kLastPlotColumn;
+}
+
+LimitSweep::LimitSweep(const Velunis& v, float a, float b) {
+    const ProgramState& s = v.state;
+    first = kLastPlotColumn + s.PlotStep;
+    last = kFirstPlotColumn - s.PlotStep;
+    for (int k = kFirstPlotColumn; k <= kLastPlotColumn; k += s.PlotStep) {
+        const float x = ColumnX(s, static_cast<float>(k));
+        if (x > a && first > kLastPlotColumn) first = k;
+        if (x < b) last = k;
+    }
 }
 
 void DrawLimitMarker(Velunis& v, float x, float y) {
@@ -112,5 +125,16 @@ void ReportNoImage(Velunis& v, float x, std::string_view tail) {
     io.WriteNumber(x);
     Write(io, tail);
 }
+
+bool ReportStepEnd(Velunis& v, const StepMeasure& step, std::string_view no_image) {
+    switch (step.end) {
+        case StepEnd::Done: return true;
+        case StepEnd::NoValue: ReportNoImage(v, RoundForDisplay(step.at), no_image); return false;
+        case StepEnd::NoConvergence: ReportNoImage(v, RoundForDisplay(step.at), ", NO CONVERGEIX         "); return false;
+    }
+    return false;
+}
+
+void ReportTooLarge(Velunis& v, float x) { ReportNoImage(v, RoundForDisplay(x), ", VALOR MASSA GRAN       "); }
 
 }  // namespace velunis

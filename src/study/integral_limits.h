@@ -16,6 +16,15 @@ namespace velunis {
 // rounding of the axis parameters).
 int FirstColumnAtOrAfter(const Velunis& v, float x);
 
+// The plot columns 20, 20 + PlotStep, ... strictly between two limits
+// a <= b, whose samples a sweep from a to b passes: `first` > `last` when
+// there is none.
+struct LimitSweep {
+    int first = 0;
+    int last = 0;
+    LimitSweep(const Velunis& v, float a, float b);
+};
+
 // The marker of a typed limit: a vertical line in MarkerColour at the
 // virtual column ColumnOfX(x), not rounded, from VirtualY(y) clamped to the
 // band 20..368, to the X axis row OriginY.
@@ -60,5 +69,14 @@ bool ImageAt(Velunis& v, int slot, float x, float& y);
 // WriteNumber as given (the caller rounds when it must), then `tail`
 // (such as ", NO TE IMATGE         "); AbortFlag 2.
 void ReportNoImage(Velunis& v, float x, std::string_view tail);
+
+// Stops a sweep whose step did not end with a measure: at a point without
+// value "x=", the point, `no_image`; where the halving never settled
+// "x=", the point, ", NO CONVERGEIX". AbortFlag 2 and false then.
+struct StepMeasure;
+bool ReportStepEnd(Velunis& v, const StepMeasure& step, std::string_view no_image);
+
+// A total beyond single precision at x: "x=", x, ", VALOR MASSA GRAN".
+void ReportTooLarge(Velunis& v, float x);
 
 }  // namespace velunis

@@ -5,10 +5,13 @@
 
 #include "expr/round_for_display.h"
 #include "platform/checked_math.h"
+#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
+#include "study/fresh_function.h"
 #include "study/integral_limits.h"
 #include "study/one_function_studies.h"
+#include "study/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -35,83 +38,88 @@ void HatchColumn(Velunis& v, int k, float y) {
     DrawVirtualLineIn(v, column, row, column, s.OriginY, s.MarkerColour);
 }
 
-// The trapezoid over one sample step; false when the step faults.
-bool Trapezoid(Velunis& v, float y_prev, float y, float& area) {
-    const ProgramState& s = v.state;
-    FaultHandler& f = v.faults;
-    float sum = 0, scaled = 0, halved = 0;
-    return CheckedAdd(f, y, y_prev, sum) && CheckedMul(f, sum, static_cast<float>(s.PlotStep), scaled) &&
-           CheckedDiv(f, scaled, 2.0f * s.UnitPixels, halved) && CheckedMul(f, halved, s.XUnit, area);
-}
-
-// The chord of the curve over one sample step; false when the step faults.
-bool Chord(Velunis& v, float y_prev, float y, float& length) {
-    const ProgramState& s = v.state;
-    FaultHandler& f = v.faults;
-    const float delta = static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels;
-    float rise = 0, rise2 = 0, sum = 0;
-    if (!CheckedSub(f, y, y_prev, rise) || !CheckedMul(f, rise, rise, rise2) ||
-        !CheckedAdd(f, delta * delta, rise2, sum)) {
-        return false;
-    }
-    length = std::sqrt(sum);
-    return true;
-}
-
 }  // namespace
 
 void IntegralStudy(Velunis& v, bool arc_length) {
     Platform& io = v.io;
     ProgramState& s = v.state;
-    const SampleStore& d = v.samples;
     const Measure& measure = arc_length ? kArcLength : kIntegral;
     const int slot = StudySlot(v);
     Write(io, measure.title);
 
     const TypedLimit lower = ReadLowerLimit(v, "Límit  inferior de la x:");
     if (lower.outcome != LimitOutcome::Accepted) return;
-    float y = 0;
-    if (!ImageAt(v, slot, lower.x, y)) {
+    float ya = 0;
+    if (!ImageAt(v, slot, lower.x, ya)) {
         ReportNoImage(v, lower.x, ", NO TE IMATGE        ");
         return;
     }
-    DrawLimitMarker(v, lower.x, y);
-    const int start = FirstColumnAtOrAfter(v, lower.x);
+    DrawLimitMarker(v, lower.x, ya);
 
     const TypedLimit upper = ReadUpperLimit(v, "Límit  superior de la x:                ", lower.x);
     if (upper.outcome != LimitOutcome::Accepted) return;
-    if (!ImageAt(v, slot, upper.x, y)) {
+    float yb = 0;
+    if (!ImageAt(v, slot, upper.x, yb)) {
         ReportNoImage(v, upper.x, ", NO TE IMATGE         ");
         return;
     }
-    DrawLimitMarker(v, upper.x, y);
-    const int end = FirstColumnAtOrAfter(v, upper.x);
+    DrawLimitMarker(v, upper.x, yb);
 
-    float total = 0;
+    const FreshFunction f(s.FieldText[static_cast<size_t>(slot)]);
+    const PieceRule rule = arc_length ? PieceRule::Length : PieceRule::Area;
     WriteAt(io, s.TextRows, 1, measure.total);
-    const int step = s.PlotStep;
-    for (int k = start + step; k <= end; k += step) {
-        if (d.SampleMark(slot, k) == 'N') {
-            ReportNoImage(v, RoundForDisplay(ColumnX(s, static_cast<float>(k))), ", NO TE IMATGE         ");
+    BoundedTotal sum;
+    float shown = 0;
+    // The steps run from a to the first sample abscissa beyond it, from
+    // sample to sample, and from the last one before b to b.
+    const LimitSweep sweep(v, lower.x, upper.x);
+    CurvePoint from{lower.x, ya};
+    for (int k = sweep.first; ; k += s.PlotStep) {
+        const bool last = k > sweep.last;
+        CurvePoint to{upper.x, yb};
+        if (!last) {
+            to.x = ColumnX(s, static_cast<float>(k));
+            if (v.samples.SampleMark(slot, k) == 'N' || !f.At(to.x, to.y)) {
+                ReportNoImage(v, RoundForDisplay(to.x), ", NO TE IMATGE         ");
+                return;
+            }
+            if (arc_length) {
+                MarkCurveSegment(v, k);
+            } else {
+                HatchColumn(v, k, v.samples.SampleValue(slot, k));
+            }
+        }
+        const StepMeasure step = MeasureStep(f.Values(), rule, from, to, kStepTolerance);
+        if (!ReportStepEnd(v, step, ", NO TE IMATGE         ")) return;
+        sum.Add(step);
+        // The limits as single precision holds them.
+        if (from.x == lower.x) sum.bound += LimitRounding(rule, from, to);
+        if (last) sum.bound += LimitRounding(rule, to, from);
+        if (!CheckedStoreFloat(v.faults, sum.total, shown)) {
+            ReportTooLarge(v, to.x);
             return;
         }
-        const float y_prev = d.SampleValue(slot, k - step);
-        const float y_k = d.SampleValue(slot, k);
-        float piece = 0;
-        if (arc_length) {
-            if (Chord(v, y_prev, y_k, piece)) CheckedAdd(v.faults, total, piece, total);
-            MarkCurveSegment(v, k);
-        } else {
-            HatchColumn(v, k, y_k);
-            if (Trapezoid(v, y_prev, y_k, piece)) CheckedAdd(v.faults, total, piece, total);
-        }
         io.MoveCursor(s.TextRows, kTotalColumn);
-        io.WriteNumber(RoundForDisplay(total));
+        io.WriteNumber(RoundForDisplay(shown));
+        if (last) break;
         io.WriteText(std::string(9, ' '));
         CheckEscape(v);
         if (s.AbortFlag == 1) return;
         io.PaceStep();
+        from = to;
     }
+    const float bound = PrintedBound(shown, sum.bound);
+    if (bound > 0) {
+        const std::string beside = "±" + FormatNumber(bound);
+        if (io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) {
+            Write(io, beside);
+        } else {
+            // The print menu would cover the bound (40 columns): fewer digits.
+            io.MoveCursor(s.TextRows, kTotalColumn);
+            io.WriteNumber(RoundForDisplay(RoundedToBound(shown, bound)));
+        }
+    }
+    io.WriteText(std::string(9, ' '));
     s.AbortFlag = 0;
 }
 

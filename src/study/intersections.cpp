@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "expr/round_for_display.h"
@@ -8,6 +9,8 @@
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
+#include "study/refine.h"
+#include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
 
@@ -36,6 +39,36 @@ void DrawScanner(Velunis& v, int k, float f, float g) {
     }
 }
 
+struct MeetingProbes {
+    int f_slot, g_slot;
+    Probe f, g, difference;
+};
+
+// Where the two curves meet near column k: the difference of their samples
+// is zero at k, changes sign from k - s to k, or touches zero between
+// k - s and k + s; settled on the two functions themselves.
+std::optional<float> MeetingNear(const Velunis& v, const MeetingProbes& p, int k) {
+    const SampleStore& d = v.samples;
+    const int step = v.state.PlotStep;
+    auto defined = [&](int c) {
+        return c <= kLastPlotColumn && d.SampleMark(p.f_slot, c) != 'N' && d.SampleMark(p.g_slot, c) != 'N';
+    };
+    auto x = [&](int c) { return ColumnX(v.state, static_cast<float>(c)); };
+    auto diff = [&](int c) {
+        float r = 0;
+        return TrySub(d.SampleValue(p.f_slot, c), d.SampleValue(p.g_slot, c), r) ? r : 0.0f;
+    };
+    if (!defined(k - step) || !defined(k)) return std::nullopt;
+    if (d.SampleValue(p.f_slot, k) == d.SampleValue(p.g_slot, k)) return x(k);
+    ZeroSamples z{x(k - step), diff(k - step), x(k), diff(k)};
+    if (defined(k + step)) {
+        z.next = true;
+        z.xn = x(k + step);
+        z.n = diff(k + step);
+    }
+    return ZeroNear(p.difference, z);
+}
+
 }  // namespace
 
 void IntersectionStudy(Velunis& v) {
@@ -52,6 +85,7 @@ void IntersectionStudy(Velunis& v) {
     st.ListReady = 1;
     st.ErrorDY = 0.001f;
     const int step = s.PlotStep;
+    const MeetingProbes probes{f_slot, g_slot, SlotProbe(v, f_slot), SlotProbe(v, g_slot), DifferenceProbe(v, f_slot, g_slot)};
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
         const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
         st.ResultY[index] = 0;
@@ -62,35 +96,25 @@ void IntersectionStudy(Velunis& v) {
         SaveColumnStrip(v, k);
         DrawScanner(v, k, f, g);
         io.MoveCursor(s.TextRows, 3);
-        io.WriteNumber(RoundForDisplay(ColumnX(s, static_cast<float>(k))));
+        io.WriteNumber(ShownResultX(v, ColumnX(s, static_cast<float>(k))));
         io.WriteText(std::string(6, ' '));
         CheckEscape(v);
         if (s.AbortFlag == 1) return;
         io.PaceStep();
 
-        const float f_prev = d.SampleValue(f_slot, k - step);
-        const float g_prev = d.SampleValue(g_slot, k - step);
-        const float dk = f - g;
-        const float d_prev = f_prev - g_prev;
-        const bool candidate = (d_prev > 0 && dk < 0) || (d_prev < 0 && dk > 0) || f == g;
-        const bool defined = d.SampleMark(f_slot, k - step) != 'N' && d.SampleMark(f_slot, k) != 'N' &&
-                             d.SampleMark(g_slot, k - step) != 'N' && d.SampleMark(g_slot, k) != 'N';
-        // The unit bound rejects sign changes across a jump of either function.
-        if (!(candidate && std::fabs(dk) < s.YUnit && defined)) {
+        const std::optional<float> meeting = MeetingNear(v, probes, k);
+        if (!meeting) {
             RestoreColumnStrip(v, k);
             continue;
         }
-        float x = 0;
-        float y = 0;
-        float delta = 0;
-        if (f != g) {
-            x = RoundForDisplay(ColumnX(s, static_cast<float>(2 * k - step) / 2.0f));
-            y = RoundForDisplay((f + f_prev) / 2.0f);
-            delta = (std::fabs(dk) + std::fabs(d_prev)) / 2.0f;
-        } else {
-            x = RoundForDisplay(ColumnX(s, static_cast<float>(k)));
-            y = RoundForDisplay(f);
-        }
+        const float x = ShownResultX(v, *meeting);
+        const Evaluated fx = probes.f.At(x);
+        const float y = ShownResultY(v, fx.defined ? fx.y : f);
+        // The y shown against both curves at the x shown, and how much either
+        // curve moves within the x bound.
+        const float dx = st.ErrorDX;
+        const float delta = std::max({LargestDistance(probes.f, y, {x, x - dx, x + dx}),
+                                      LargestDistance(probes.g, y, {x, x - dx, x + dx})});
         if (delta > st.ErrorDY) st.ErrorDY = delta;
         io.MoveCursor(s.TextRows, 3);
         io.WriteNumber(x);

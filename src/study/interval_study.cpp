@@ -5,6 +5,7 @@
 
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
+#include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/integral_limits.h"
@@ -20,11 +21,22 @@ namespace {
 // the jumps beside a vertical asymptote.
 using LocalTest = bool (*)(float l, float m, float r, float unit);
 
-bool Gentle(float l, float m, float r, float unit) { return std::fabs(l - m) < unit && std::fabs(r - m) < unit; }
+// The two steps l - m and m - r; false when either is beyond single
+// precision (such a column is not marked).
+bool Steps(float l, float m, float r, float& before, float& after) {
+    return TrySub(l, m, before) && TrySub(m, r, after);
+}
+bool Gentle(float before, float after, float unit) { return std::fabs(before) < unit && std::fabs(after) < unit; }
 bool Rising(float l, float m, float r, float) { return l < m && m < r; }
 bool Falling(float l, float m, float r, float) { return l > m && m > r; }
-bool Concave(float l, float m, float r, float unit) { return l - m > m - r && Gentle(l, m, r, unit); }
-bool Convex(float l, float m, float r, float unit) { return l - m < m - r && Gentle(l, m, r, unit); }
+bool Concave(float l, float m, float r, float unit) {
+    float before = 0, after = 0;
+    return Steps(l, m, r, before, after) && before > after && Gentle(before, after, unit);
+}
+bool Convex(float l, float m, float r, float unit) {
+    float before = 0, after = 0;
+    return Steps(l, m, r, before, after) && before < after && Gentle(before, after, unit);
+}
 
 struct OptionTest {
     char option;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/checked_math.h"
 #include "core/velunis.h"
 
 namespace velunis {
@@ -17,15 +16,6 @@ inline bool IsDefined(const Velunis& v, int slot, int col) { return v.samples.Sa
 
 inline float& ResultXAt(Velunis& v, int col) { return v.study.ResultX[static_cast<size_t>(col - kFirstPlotColumn)]; }
 inline float& ResultYAt(Velunis& v, int col) { return v.study.ResultY[static_cast<size_t>(col - kFirstPlotColumn)]; }
-
-// |a - b| < YUnit: the step between two samples is small enough for the
-// curve to be taken as continuous there. A difference that overflows is a
-// fault and counts as a step too large.
-inline bool SmallStep(Velunis& v, float a, float b) {
-    float d = 0;
-    if (!CheckedSub(v.faults, a, b, d)) return false;
-    return std::fabs(d) < v.state.YUnit;
-}
 
 // ErrorDY grows to the largest local jump seen at a result.
 inline void RaiseErrorDY(Velunis& v, float jump) {

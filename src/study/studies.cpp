@@ -18,11 +18,7 @@ struct OptionStudy {
 
 void DefiniteIntegral(Velunis& v) { IntegralStudy(v, false); }
 
-void ArcLength(Velunis& v) {
-    v.study.ArcLength = 1;
-    IntegralStudy(v, true);
-    v.study.ArcLength = 0;
-}
+void ArcLength(Velunis& v) { IntegralStudy(v, true); }
 
 constexpr std::array<OptionStudy, 17> kStudies{{
     {'1', ImageStudy},           {'2', AntiImageStudy},       {'3', CriticalPointScan},   {'4', CriticalPointScan},

@@ -5,9 +5,8 @@
 
 namespace velunis {
 
-// Codes the result tables hold for discontinuities without a finite limit.
+// The code ResultY holds at a pole found by the discontinuity study.
 constexpr float LIMIT_INFINITE = 1000000.0f;
-constexpr float POSSIBLE_INFINITE = 1100000.0f;
 
 // Fills StudySlots with the non-empty function fields, F to J; gives their count.
 int FillStudySlots(Velunis& v);

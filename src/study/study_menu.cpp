@@ -120,7 +120,8 @@ void StudyMenu(Velunis& v) {
         }
         st.ListReady = 0;
         st.ErrorDY = 0.001f;
-        st.ErrorDX = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
+        // Never shown smaller than the sample step it stands for.
+        st.ErrorDX = BoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
         io.DiscardKeys();
         st.ChosenOption.clear();
         st.MenuKey.clear();

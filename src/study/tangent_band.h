@@ -14,6 +14,11 @@ struct TangentBand {
 
 TangentBand BandAround(Velunis& v, int column);
 
+// The tangent of slope `slope` through (x, y), drawn in MarkerColour from
+// virtual column `column` - 100 / PlotStep to `column` + 100 / PlotStep.
+// Not drawn when an end lies beyond single precision.
+void DrawTangent(Velunis& v, float column, float x, float y, float slope);
+
 // Keeps the band's pixels in image buffer 5, and puts them back.
 void SaveBand(Velunis& v, const TangentBand& band);
 void RestoreBand(Velunis& v, const TangentBand& band);

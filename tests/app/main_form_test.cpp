@@ -3,6 +3,8 @@
 // the syntax check on leaving a field, and the commands.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/headless_run.h"
 
 namespace velunis {
@@ -66,6 +68,8 @@ struct AxisCase {
     float x_left, x_right, x_unit, y_lower, y_upper, y_unit;
 };
 
+void PrintTo(const AxisCase& c, std::ostream* out) { *out << c.name; }
+
 class AxisValidationTest : public ::testing::TestWithParam<AxisCase> {};
 
 // Field 1 is reached with Down from J (5 moves), field 3 with two more.
@@ -94,7 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"XUnitZero", TO_FIELD_1 "{Down}{Down}" CLEAR "0{Down}", -7.5f, 7.5f, 1, -4, 4, 1},
         AxisCase{"XUnit2500", TO_FIELD_1 "{Down}{Down}" CLEAR "2500{Down}", -7.5f, 7.5f, 1, -4, 4, 1},
         AxisCase{"YUnitHalf", TO_FIELD_1 "{Down}{Down}{Down}{Down}{Down}" CLEAR ".5{Up}", -7.5f, 7.5f, 1, -2, 2, 0.5f},
-        AxisCase{"YLowerMinus2", TO_FIELD_1 "{Down}{Down}{Down}" CLEAR "-2{Enter}", -7.5f, 7.5f, 1, -2, 4, 0.75f}),
+        AxisCase{"YLowerMinus2", TO_FIELD_1 "{Down}{Down}{Down}" CLEAR "-2{Enter}", -7.5f, 7.5f, 1, -2, 4, 0.75f},
+        // A unit that rounds to 0, or ends that round to one point, revert
+        // the axis as a wrong entry does.
+        AxisCase{"XUnitRoundsToZero", TO_FIELD_1 CLEAR "-.0001{Down}" CLEAR ".0001{Down}", -0.0001f, 7.5f, 0.5f, -4, 4,
+                 1},
+        AxisCase{"YUnitRoundsToZero", TO_FIELD_1 "{Down}{Down}{Down}" CLEAR "-.0001{Down}" CLEAR ".0001{Down}", -7.5f,
+                 7.5f, 1, -0.0001f, 4, 0.5f},
+        AxisCase{"XRangeCollapses", TO_FIELD_1 "{Down}{Down}" CLEAR ".000001{Down}", -7.5f, 7.5f, 1, -4, 4, 1},
+        AxisCase{"YRangeCollapses", TO_FIELD_1 "{Down}{Down}{Down}{Down}{Down}" CLEAR ".000001{Up}", -7.5f, 7.5f, 1, -4,
+                 4, 1},
+        // Ctrl+D draws from an axis field after the same check as Enter.
+        AxisCase{"CtrlDChecksTheAxes", TO_FIELD_1 "{Down}" CLEAR "5{Ctrl+D}", -7.5f, 5, 0.8333f, -4, 4, 1}),
     [](const ::testing::TestParamInfo<AxisCase>& p) { return std::string(p.param.name); });
 
 TEST(MainFormTest, ValidatedFieldsAreRewrittenButNotThePreviousValues) {

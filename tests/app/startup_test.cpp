@@ -5,6 +5,7 @@
 
 #include "app/title_screens.h"
 #include "support/headless_run.h"
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -75,6 +76,16 @@ struct ProfileCase {
     std::string no_graph_print;
 };
 
+std::string Words(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
+    return joined;
+}
+
+void PrintTo(const ProfileCase& c, std::ostream* out) {
+    *out << "'" << Words(c.args) << "' gives " << c.profile_mode_name;
+}
+
 class ProfileChoiceTest : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(ProfileChoiceTest, TailAndAdapterChooseTheProfile) {
@@ -103,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{{"--adapter", "ega"}, "EGA", 9, 25, 1, "S", ""},
                       ProfileCase{{"--adapter", "cga"}, "CGA 1", 1, 25, 2, "S", ""},
                       ProfileCase{{"--adapter", "cga", "e"}, "CGA 1", 1, 25, 2, "S", ""},
-                      ProfileCase{{"--adapter", "ega", "2"}, "CGA 2", 2, 25, 1, "S", ""}));
+                      ProfileCase{{"--adapter", "ega", "2"}, "CGA 2", 2, 25, 1, "S", ""}),
+    [](const ::testing::TestParamInfo<ProfileCase>& p) {
+        return CaseName((p.param.args.empty() ? "no tail" : Words(p.param.args)) + " gives " + p.param.profile_mode_name,
+                        p.index);
+    });
 
 TEST(StartupTest, EgaAdapterUsesEveryEgaValue) {
     auto run = RunScript("A", {"--adapter", "ega"});

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The central fault handler: the chain of profiles, the printer and buffer
-// continuations, and rule 7 skipping exactly the faulting step.
+// continuations, and any other fault skipping exactly the faulting step.
 #include <gtest/gtest.h>
 
 #include "platform/checked_math.h"

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <ostream>
 #include <string>
 
 #include "expr/evaluator.h"
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -38,6 +40,8 @@ struct StatusCase {
     float status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << "'" << c.text << "' status " << c.status; }
+
 class CompileStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(CompileStatus, IsTheFirstErrorFound) {
@@ -53,9 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"2P", 0}, StatusCase{"P2", 0}, StatusCase{"NE5", 0}, StatusCase{".5+5.", 0},
         StatusCase{"LN(X)+LOG(X)+EXP(X)+ALO(X)", 0}, StatusCase{"((((X))))", 0},
         StatusCase{"SIN(3.1416/2)+3*(TAN(3.1416/6))^(1/2)-3^(1/3)/(LOG(24/3)-3)", 0},
-        // The check stops at the length the list had before the sign rewrites,
-        // so an operator they push past it is not seen.
-        StatusCase{"(-1)*(-1)*X+", 0},
         // 1: a ")" without its "(" of the user's own.
         StatusCase{"X)", 1}, StatusCase{"X)+(X", 1}, StatusCase{"(X))", 1},
         // 2: unknown names, or a name without its "(".
@@ -69,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 5: misplaced tokens.
         StatusCase{"X+", 5}, StatusCase{"-", 5}, StatusCase{"+", 5}, StatusCase{"", 5}, StatusCase{"(X)(X)", 5},
         StatusCase{"X*", 5},
+        // A trailing operator however many sign rewrites lengthen the list before it.
+        StatusCase{"(-1)*(-1)*X+", 5}, StatusCase{"-(-X)+", 5}, StatusCase{"-(-(X))-", 5},
+        StatusCase{"-(-(-(-(-(-(-X))))))*(X)(1/X)", 5}, StatusCase{"-(-(-(-X)))/", 5},
         // 7: misplaced characters and points.
         StatusCase{"2X", 7}, StatusCase{"X2", 7}, StatusCase{"X(2)", 7}, StatusCase{"(2)X", 7},
         StatusCase{"2SIN(X)", 7}, StatusCase{"--X", 7}, StatusCase{"2*-3", 7}, StatusCase{"X^-2", 7},
@@ -76,13 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"XX", 7}, StatusCase{"(*X)", 7}, StatusCase{"PP", 7}, StatusCase{"(-)", 7},
         // The leftmost error of the step that finds errors first decides.
         StatusCase{"SQR(X))", 2}, StatusCase{"X))+SQR(X)", 1}, StatusCase{"X%2)", 3}, StatusCase{"(X%2", 3},
-        StatusCase{"X)+2X", 7}, StatusCase{"SQR(2X)", 7}));
+        StatusCase{"X)+2X", 7}, StatusCase{"SQR(2X)", 7}),
+    [](const testing::TestParamInfo<StatusCase>& p) {
+        return CaseName(std::string(p.param.text) + " status " + Shown(p.param.status), p.index);
+    });
 
 struct TokenCase {
     const char* text;
     const char* tokens;
     int max_depth;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << "'" << c.text << "' gives " << c.tokens; }
 
 class CompileTokens : public testing::TestWithParam<TokenCase> {};
 
@@ -108,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"LN(X)^LOG(X)^ALO(X)", "( L ( X ) ^ LO ( X ) ^ AG ( X ) )", 2},
                     TokenCase{"EXP(X)*ALN(X)", "( AN ( X ) * AN ( X ) )", 2},
                     // A literal beyond single precision cannot be stored and keeps 0.
-                    TokenCase{"1000000000000000000000000000000000000000*X", "( 0 * X )", 1}));
+                    TokenCase{"1000000000000000000000000000000000000000*X", "( 0 * X )", 1}),
+    [](const testing::TestParamInfo<TokenCase>& p) { return CaseName(p.param.text, p.index); });
 
 TEST(CompileExpression, LowerCaseCompilesLikeUpperCase) {
     CompiledExpression lower;

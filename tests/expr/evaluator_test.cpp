@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 #include "expr/compiler.h"
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -33,6 +36,10 @@ struct ValueCase {
 };
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << "'" << c.text << "' at " << Shown(c.x) << (std::isnan(c.value) ? " undefined" : " gives " + Shown(c.value));
+}
 
 // Both evaluators must give every case: the recorded program and the
 // reduction it was recorded from.
@@ -61,9 +68,7 @@ const ValueCase kValueCases[] = {
     {"2^3^2", 0, 64, 0}, {"-X^2", 3, -9, 0}, {"(-2)^2", 0, 4, 0}, {"-2^2", 0, -4, 0},
     {"8/2/2", 0, 2, 0}, {"8/2*2", 0, 8, 0}, {"1-2+3", 0, 2, 0}, {"2+3*4^2", 0, 50, 0},
     {"X^2-2", 1.5f, 0.25f, 0}, {"2*SIN(X)^2", 1, 1.416147f, 1e-6f}, {"+X", 7, 7, 0},
-    {"(-1)*(-1)*X+", 5, 5, 0},
-    // A group that the unchecked end of the list drops is still computed.
-    {"-(-(-(-(-(-(-X))))))*(X)(1/X)", 0, kNone, 0},
+    {"(-1)*(-1)*X", 5, 5, 0}, {"-(-(-(-(-(-(-X))))))*(X)*(1/X)", 2, -2, 0},
     // Powers: negative bases need whole exponents, 0 needs a non-negative one.
     {"X^(1/3)", -8, kNone, 0}, {"X^(1/3)", 8, 2, 1e-6f}, {"X^2", -3, 9, 0}, {"X^3", -2, -8, 0},
     {"X^(-1)", 0, kNone, 0}, {"X^0", 0, 1, 0}, {"X^0.5", 2, 1.4142135f, 0},
@@ -91,9 +96,17 @@ const ValueCase kValueCases[] = {
     {"X", std::numeric_limits<float>::infinity(), kNone, 0}, {"X*0", kNone, kNone, 0}, {"2", kNone, 2, 0},
 };
 
+std::string EvaluationName(const testing::TestParamInfo<std::tuple<Evaluator, ValueCase>>& p) {
+    const Evaluator evaluate = std::get<0>(p.param);
+    const ValueCase& c = std::get<1>(p.param);
+    const std::string by = evaluate == &EvaluateExpression ? "Recorded " : "Reduction ";
+    return CaseName(by + c.text + " at " + Shown(c.x), p.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Evaluation,
                          testing::Combine(testing::Values(&EvaluateExpression, &EvaluateByReduction),
-                                          testing::ValuesIn(kValueCases)));
+                                          testing::ValuesIn(kValueCases)),
+                         EvaluationName);
 
 TEST(EvaluateExpression, DoesNotDependOnEarlierEvaluations) {
     const CompiledExpression expr = Compiled("1/(X-2)+SIN(X)*X^2");

@@ -30,9 +30,8 @@ public:
         std::string text;
         const int shape = Below(10);
         if (shape < 2) {
-            // Leading sign rewrites push the last tokens past the end of the
-            // compiler's check; end the formula with what only that check
-            // would catch.
+            // Leading sign rewrites lengthen the list before its last
+            // tokens; end the formula with what the check must still catch.
             const int signs = 1 + Below(10);
             if (Below(2) == 0) {
                 for (int i = 0; i < signs; ++i) text += Pick({"(-1)*", "(-X)*", "(-2)^", "(-(-X))+", "-(X)*"});
@@ -146,8 +145,8 @@ bool IsOperator(TokenKind kind) {
            kind == TokenKind::Divide || kind == TokenKind::Power;
 }
 
-// A list with pairs that the token check refuses, left in the tokens that
-// the sign rewrites pushed beyond the end of the check.
+// A list with pairs that the token check refuses (a compiled list never
+// has one, however many sign rewrites lengthened it).
 bool HasUncheckedTail(const CompiledExpression& expr) {
     for (int k = 1; k < expr.TokenCount; ++k) {
         const TokenKind m = expr.tokens[static_cast<size_t>(k)].kind;
@@ -184,7 +183,7 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
     FormulaGenerator generator(20240601u);
     std::array<int, 8> statuses{};
     int defined_values = 0;
-    int unchecked_tails = 0;
+    int rewritten_and_refused = 0;
     CompiledExpression expr;
     for (int i = 0; i < 5000; ++i) {
         std::string text = generator.Next();
@@ -200,10 +199,11 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
         if (code == 7) {
             ASSERT_TRUE(SameExpression(expr, before)) << typed;
         }
+        if (code == 5 && typed.find("-(") != std::string::npos) ++rewritten_and_refused;
         if (code != 0) continue;
 
         ExpectWellFramed(expr, typed);
-        if (HasUncheckedTail(expr)) ++unchecked_tails;
+        ASSERT_FALSE(HasUncheckedTail(expr)) << typed;
         for (float x : kFixedX) ExpectSameEvaluation(expr, x, typed);
         for (int j = 0; j < 8; ++j) {
             const float x = generator.NextX();
@@ -215,10 +215,11 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
         }
         if (testing::Test::HasFatalFailure()) return;
     }
-    // The generator must reach every status, the lists with an unchecked
-    // tail and many defined values, or the comparison above proves little.
+    // The generator must reach every status, formulas with sign rewrites
+    // refused at their end and many defined values, or the comparison above
+    // proves little.
     for (int code : {0, 1, 2, 3, 4, 5, 7}) EXPECT_GT(statuses[static_cast<size_t>(code)], 20) << "status " << code;
-    EXPECT_GT(unchecked_tails, 50);
+    EXPECT_GT(rewritten_and_refused, 50);
     EXPECT_GT(defined_values, 5000);
 }
 

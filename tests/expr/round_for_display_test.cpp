@@ -34,5 +34,42 @@ TEST(RoundForDisplay, PassesNonNumbersThrough) {
     EXPECT_EQ(RoundForDisplay(-std::numeric_limits<float>::infinity()), -std::numeric_limits<float>::infinity());
 }
 
+// A result keeps the digits its bound needs: the usual rounding while it
+// moves the value by a quarter of the bound at most, finer decimals else.
+TEST(RoundForDisplayWithin, KeepsTheDigitsTheBoundNeeds) {
+    struct Case {
+        float value, bound, shown;
+    };
+    const Case cases[] = {
+        {1.41421356f, 0.025f, 1.4142f},          {4.60517f, 0.025f, 4.605f},
+        {0.000447214f, 2.5e-6f, 0.0004472f},     {-0.000447214f, 2.5e-6f, -0.0004472f},
+        {1414.2136f, 33.34f, 1414.2f},            {0.00001f, 2.5e-6f, 0.00001f},
+        {1.23456f, 0.0f, 1.2346f},
+    };
+    for (const Case& c : cases) {
+        const float shown = RoundForDisplayWithin(c.value, c.bound);
+        EXPECT_FLOAT_EQ(shown, c.shown) << c.value << " within " << c.bound;
+        if (c.bound > 0) {
+            EXPECT_LE(std::fabs(shown - c.value), c.bound / 4) << c.value;
+        }
+    }
+}
+
+// A bound is never shown smaller than it is, and 0 only when it is 0.
+TEST(BoundForDisplay, NeverSmallerThanTheBound) {
+    struct Case {
+        float bound, shown;
+    };
+    const Case cases[] = {
+        {0.025f, 0.025f}, {0.001f, 0.001f},   {2.5e-6f, 2.5e-6f}, {3.3333e-6f, 3.334e-6f},
+        {33.3333f, 33.34f}, {0.070625f, 0.07063f}, {0.0f, 0.0f},   {1e6f, 1e6f},
+    };
+    for (const Case& c : cases) {
+        const float shown = BoundForDisplay(c.bound);
+        EXPECT_FLOAT_EQ(shown, c.shown) << c.bound;
+        EXPECT_GE(shown, c.bound * (1 - 1e-6f)) << c.bound;
+    }
+}
+
 }  // namespace
 }  // namespace velunis

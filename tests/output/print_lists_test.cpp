@@ -45,8 +45,26 @@ TEST(PrintListsTest, MaximumLineHasItsTab) {
 
 TEST(PrintListsTest, AntiImageHeadingCarriesTheTypedY) {
     auto run = RunScript("AX^2{Enter}O22{Enter}CCI");
-    EXPECT_NE(Sent(run).find("\x0e" "Antiimatges de: 2 \r\n\r\nx = -1.4125 \r\nx =  1.4125 \r\n"), std::string::npos)
+    EXPECT_NE(Sent(run).find("\x0e" "Antiimatges de: 2 \r\n\r\nx = -1.4142 \r\nx =  1.4142 \r\n"), std::string::npos)
         << Sent(run);
+}
+
+// One line per point the study found, of its kind; a column the sweep does
+// not reach (the one without value next to the left end) gives no line.
+TEST(PrintListsTest, DiscontinuityLinesSayWhatEachPointIs) {
+    struct Case {
+        const char* f;
+        const char* lines;
+    };
+    for (const Case& c : {Case{"SIN(X)/X", "x =  0 \tlim =  1 \r\n"}, Case{"1/(X-1)^2", "x =  1 \tlim = \xf1\xec\r\n"},
+                          Case{"ABS(X)/X", "x =  0 \tno t\x82 l\xa1mit: lim- =-1 lim+ = 1 \r\n"},
+                          Case{"SIN(1/X)", "x =  0 \tno t\x82 l\xa1mit (oscil\xfala)\r\n"},
+                          Case{"1/(X+7.475)", ""}}) {
+        auto run = RunScript("A" + std::string(c.f) + "{Enter}O4CCCI");
+        ASSERT_EQ(run.State()["SampleMark"]["7"].get<std::string>()[1] == 'N', std::string(c.lines).empty()) << c.f;
+        const std::string heading = "\x0e" "Discontinu\x8btats a\x8bllades:\r\n\r\n";
+        EXPECT_NE(Sent(run).find(heading + c.lines + "\r\n\r\nError:"), std::string::npos) << c.f << Sent(run);
+    }
 }
 
 TEST(PrintListsTest, FiveFunctionsFiveDoubleWidthLines) {

@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
+
+#include "support/case_names.h"
 
 namespace velunis {
 namespace {
@@ -23,6 +27,10 @@ struct BinaryCase {
     bool ok;
     float result;
 };
+
+void PrintTo(const BinaryCase& c, std::ostream* out) {
+    *out << c.name << " " << Shown(c.a) << ", " << Shown(c.b) << (c.ok ? " gives " + Shown(c.result) : " faults");
+}
 
 class TryBinary : public testing::TestWithParam<BinaryCase> {};
 
@@ -53,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"pow", TryPow, 0, 0, true, 1}, BinaryCase{"pow", TryPow, 0, 2, true, 0},
         BinaryCase{"pow", TryPow, 10, 38, true, 1e38f}, BinaryCase{"pow", TryPow, 10, 39, false, 0},
         BinaryCase{"pow", TryPow, -2, 1e30f, false, 0}, BinaryCase{"pow", TryPow, 2, -200, true, 0},
-        BinaryCase{"pow", TryPow, kNaN, 0, false, 0}, BinaryCase{"pow", TryPow, 1, kNaN, false, 0}));
+        BinaryCase{"pow", TryPow, kNaN, 0, false, 0}, BinaryCase{"pow", TryPow, 1, kNaN, false, 0}),
+    [](const testing::TestParamInfo<BinaryCase>& p) {
+        return CaseName(std::string(p.param.name) + " " + Shown(p.param.a) + " " + Shown(p.param.b), p.index);
+    });
 
 TEST(TryStoreFloat, RoundsToSinglePrecisionAndFaultsBeyondIt) {
     float out = 7.0f;

@@ -49,7 +49,7 @@ TEST(KeysTest, UpperCasingReachesEveryCharacter) {
     EXPECT_EQ(UpperCased("a"), "A");
     EXPECT_EQ(UpperCased("z"), "Z");
     EXPECT_EQ(UpperCased("{"), "{");
-    EXPECT_EQ(UpperCased("\x87"), "\x87");   // ç stays as it is
+    EXPECT_EQ(UpperCased("\x87"), "\x87");  // ç stays as it is
     EXPECT_EQ(UpperCased(ExtendedKey(Scan::Up)), ExtendedKey(Scan::Up));
     // The scan code is upper-cased too.
     EXPECT_EQ(UpperCased(ExtendedKey(Scan::AltF1)), ExtendedKey(Scan::Up));

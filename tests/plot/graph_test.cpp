@@ -4,6 +4,8 @@
 // study menu line.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plot/curve_drawing.h"
 #include "support/headless_run.h"
 
@@ -72,6 +74,10 @@ struct AxesCase {
     int tick_x, tick_y_top, tick_y_bottom;   // the X-axis tick at virtual x 40
 };
 
+std::string TailName(const char* tail) { return *tail == '\0' ? "NoTail" : std::string("Tail") + tail; }
+
+void PrintTo(const AxesCase& c, std::ostream* out) { *out << TailName(c.tail); }
+
 class AxesTest : public ::testing::TestWithParam<AxesCase> {};
 
 TEST_P(AxesTest, DefaultAxesInEveryProfile) {
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxesTest,
                          ::testing::Values(AxesCase{"", 320, 240, 14, 40, 238, 242},
                                            AxesCase{"E", 320, 175, 14, 40, 173, 177},
                                            AxesCase{"C", 160, 100, 3, 20, 99, 101},
-                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}));
+                                           AxesCase{"2", 320, 100, 1, 40, 99, 101}),
+                         [](const ::testing::TestParamInfo<AxesCase>& p) { return TailName(p.param.tail); });
 
 TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
     // X from 0: the Y axis on the left edge; Y from -1 to 2 (unit 0.375).
@@ -101,6 +108,23 @@ TEST(GraphTest, AxesWithTheOriginAtAnEdgeAndUnroundedTicks) {
     EXPECT_NEAR(run.v->state.OriginY, 253.33333f, 1e-4);
     EXPECT_EQ(Px(run, 20, 300), 14);
     EXPECT_EQ(Px(run, 21, 304), 14);        // the tick at 253.333 virtual: pixel row 304
+}
+
+TEST(GraphTest, AxesTooNarrowForTheirUnitAreRefused) {
+    // X from -.0001 to .0001 would have the unit .0000133, 0 in four
+    // decimals, and every column at x = 0: the right end reverts to 7.5
+    // and the curve X rises across the window. Ctrl+D from the field
+    // checks the axes as Enter does.
+    for (const char* draw : {"{Enter}", "{Ctrl+D}"}) {
+        auto run = Draw("X{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-.0001{Down}{Del}{Del}{Del}.0001" +
+                        std::string(draw));
+        const ProgramState& s = run.v->state;
+        EXPECT_FLOAT_EQ(s.XRight, 7.5f) << draw;
+        EXPECT_FLOAT_EQ(s.XUnit, 0.5f) << draw;
+        EXPECT_TRUE(std::isfinite(s.OriginX) && s.OriginX >= 20 && s.OriginX <= 620) << draw;
+        EXPECT_LT(run.v->samples.SampleValue(7, 20), 0.0f) << draw;
+        EXPECT_NEAR(run.v->samples.SampleValue(7, 620), 7.5f, 1e-3) << draw;
+    }
 }
 
 TEST(GraphTest, OneOverXBreaksAtZeroAndClipsToTheBand) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "support/headless_run.h"
 #include "support/random_keys.h"
@@ -20,6 +21,11 @@ struct SoakConfig {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const SoakConfig& c, std::ostream* out) {
+    *out << c.name << ":";
+    for (const std::string& a : c.args) *out << " " << a;
+}
 
 class RandomKeySoak : public ::testing::TestWithParam<SoakConfig> {};
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <set>
 
 #include "plot/graph_image.h"
@@ -22,7 +21,6 @@ using testing::HeadlessRun;
 using testing::RunScript;
 
 constexpr int kMarker = 12;   // MarkerColour of the VGA profile
-constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
 
 struct Scan {
     HeadlessRun run;
@@ -80,7 +78,7 @@ int Cells(const std::string& utf8) {
 struct Result {
     int col;
     char mark;   // 0: no letter (discontinuities)
-    float x;     // kAny: not checked
+    float x;
     float y;
 };
 
@@ -94,27 +92,29 @@ struct ResultCase {
 
 TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
     const float pole = LIMIT_INFINITE;
-    const float jump = POSSIBLE_INFINITE;
     const std::vector<ResultCase> cases = {
-        // Roots halfway between the columns of a sign change.
-        {"X^2-2", "3", {{264, 'A', -1.4125f, 0}, {377, 'A', 1.4125f, 0}}, 0.070625f, 1e-6f},
+        // A sign change is bisected on the function: the root itself, at the
+        // later column of the two.
+        {"X^2-2", "3", {{264, 'A', -1.4142f, 0}, {377, 'A', 1.4142f, 0}}, 0.001f, 1e-6f},
         // A sample exactly 0 is the root; the column after it reports nothing.
-        {"SIN(X)", "3", {{69, 'A', kAny, 0}, {195, 'A', kAny, 0}, {320, 'A', 0, 0}, {446, 'A', kAny, 0}, {572, 'A', kAny, 0}},
-         0.025f, 1e-5f},
-        // The sign changes across the poles are steps too large for a root.
-        {"TAN(X)", "3", {{69, 'A', kAny, 0}, {195, 'A', kAny, 0}, {320, 'A', 0, 0}, {446, 'A', kAny, 0}, {572, 'A', kAny, 0}},
-         0.025f, 1e-4f},
+        {"SIN(X)", "3", {{69, 'A', -6.283f, 0}, {195, 'A', -3.142f, 0}, {320, 'A', 0, 0}, {446, 'A', 3.142f, 0}, {572, 'A', 6.283f, 0}},
+         0.001f, 1e-6f},
+        // The sign changes across the poles do not shrink when bisected: no roots.
+        {"TAN(X)", "3", {{69, 'A', -6.283f, 0}, {195, 'A', -3.142f, 0}, {320, 'A', 0, 0}, {446, 'A', 3.142f, 0}, {572, 'A', 6.283f, 0}},
+         0.001f, 1e-6f},
         // The undefined column's neighbours -40 and 40: no finite limit; the
         // undefined sample counts as 0, so no possible pole beside it.
         {"1/X", "4", {{320, 0, 0, pole}}, 0.001f, 0},
-        {"SIN(X)/X", "4", {{320, 0, 0, 0.9999f}}, 0.001f, 0},
-        // Always the last column before the jump across the window.
-        {"TAN(X)", "4", {{131, 0, -4.725f, jump}, {257, 0, -1.575f, jump}, {382, 0, 1.55f, jump}, {508, 0, 4.7f, jump}},
+        // The limit from both sides, not the mean of the neighbours.
+        {"SIN(X)/X", "4", {{320, 0, 0, 1}}, 0.001f, 0},
+        // The poles between samples, at the column after each.
+        {"TAN(X)", "4", {{132, 0, -4.712f, pole}, {258, 0, -1.5708f, pole}, {383, 0, 1.5708f, pole}, {509, 0, 4.712f, pole}},
          0.001f, 0},
-        {"X^3-3*X", "5", {{280, 'X', -1, 2}}, 0.001875f, 1e-6f},
-        {"X^3-3*X", "6", {{360, 'I', 1, -2}}, 0.001875f, 1e-6f},
-        // A flat top of two equal samples is no maximum.
-        {"-ABS(X-1/80)", "5", {}, 0.001f, 0},
+        // The y of the x shown, not the spread of the samples around it.
+        {"X^3-3*X", "5", {{280, 'X', -1, 2}}, 0.001f, 1e-6f},
+        {"X^3-3*X", "6", {{360, 'I', 1, -2}}, 0.001f, 1e-6f},
+        // A flat top of two equal samples: the maximum between them.
+        {"-ABS(X-1/80)", "5", {{320, 'X', 0.0125f, 0}}, 0.001f, 0},
         // The walk starts at 320 and ends at 321; its x is that of 320.
         {"X^3", "7", {{321, 'F', 0, 0}}, 0.001f, 0},
         // From an odd column: x of (321 - 1 + 322) / 2 = 321.
@@ -133,9 +133,7 @@ TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
         for (const Result& r : c.results) {
             SCOPED_TRACE(r.col);
             if (r.mark != 0) marks[static_cast<size_t>(r.col - kFirstPlotColumn)] = r.mark;
-            if (!std::isnan(r.x)) {
-                EXPECT_FLOAT_EQ(At(s["ResultX"], r.col), r.x);
-            }
+            EXPECT_FLOAT_EQ(At(s["ResultX"], r.col), r.x);
             EXPECT_FLOAT_EQ(At(s["ResultY"], r.col), r.y);
         }
         EXPECT_EQ(s["SampleMark"]["7"].get<std::string>(), marks);
@@ -160,14 +158,16 @@ TEST(CriticalPointScanTest, ResetsTheVisitedColumnsOnlyAndStepsByThePlotStep) {
         EXPECT_EQ(marks[static_cast<size_t>(col - kFirstPlotColumn)], expected);
         EXPECT_FLOAT_EQ(At(s["ResultY"], col), visited ? 0.0f : 7.0f);
     }
-    EXPECT_FLOAT_EQ(At(s["ResultX"], 264), -1.425f);
-    EXPECT_FLOAT_EQ(At(s["ResultX"], 378), 1.425f);
-    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.1425f, 1e-6f);
+    EXPECT_FLOAT_EQ(At(s["ResultX"], 264), -1.4142f);
+    EXPECT_FLOAT_EQ(At(s["ResultX"], 378), 1.4142f);
+    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.001f, 1e-6f);
 }
 
 TEST(CriticalPointScanTest, InflectionWalkStopsAtTheLastSample) {
     // The second difference changes sign at every column of this wave, so
-    // the walk from the first column runs to the end of the samples.
+    // the walk from the first column runs to the end of the samples; the
+    // point settled in that stretch is one of the wave's own inflections,
+    // where 20 pi x + pi / 4 is a multiple of pi.
     const Scan scan = ScanAfterDrawing("0.3*SIN(20*P*X+P/4)", "7", "CC");
     ASSERT_TRUE(scan.finished);
     EXPECT_EQ(scan.stops, 1);
@@ -175,9 +175,10 @@ TEST(CriticalPointScanTest, InflectionWalkStopsAtTheLastSample) {
     const std::string marks = s["SampleMark"]["7"];
     EXPECT_EQ(marks.find('F'), static_cast<size_t>(619 - kFirstPlotColumn));
     EXPECT_EQ(marks.rfind('F'), static_cast<size_t>(619 - kFirstPlotColumn));
-    EXPECT_FLOAT_EQ(At(s["ResultX"], 619), 0.0f);         // x of column (22 - 1 + 619) / 2 = 320
-    EXPECT_FLOAT_EQ(At(s["ResultY"], 619), -0.0004f);     // the mean of the samples 22 to 618
-    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.2121f, 1e-4f);
+    const double x = At(s["ResultX"], 619);
+    const double turns = 20 * x + 0.25;
+    EXPECT_LE(std::fabs(turns - std::round(turns)) / 20, s["ErrorDX"].get<double>()) << x;
+    EXPECT_LE(std::fabs(At(s["ResultY"], 619)), s["ErrorDY"].get<float>());
     EXPECT_EQ(s["ListReady"], 1);
     // The cursor line stays where the walk started: from -0.2121 up to the axis.
     EXPECT_EQ(Px(scan.run, 22, 245), kMarker);
@@ -202,11 +203,11 @@ TEST(CriticalPointScanTest, PromptLineAtAResult) {
         const char* prompt;
     };
     for (const Case& c : {
-             Case{"X^2-2", "3", "", "x=-1.4125      "},
+             Case{"X^2-2", "3", "", "x=-1.4142      "},
              Case{"1/X", "4", "", "x= 0      lim = ±∞"},
-             Case{"SIN(X)/X", "4", "", "x= 0      lim =  .9999      "},
+             Case{"SIN(X)/X", "4", "", "x= 0      lim =  1      "},
              // The second pole: the line of the first crosses the prompt line.
-             Case{"TAN(X)", "4", "C", "x=-1.575 Posib. discon. ±∞  "},
+             Case{"TAN(X)", "4", "C", "x=-1.5708 lim = ±∞  "},
              Case{"X^3-3*X", "5", "", "x=-1    y=  2      "},
              Case{"X^3-3*X", "6", "", "x= 1    y= -2      "},
              Case{"X^3", "7", "", "x= 0  y= 0     "},
@@ -251,7 +252,7 @@ TEST(CriticalPointScanTest, LeavingAndContinuing) {
     for (const Case& c : {
              Case{"{wait 5}{Esc}", {}, 2, "x="},
              Case{"{wait 5}{Esc}M", {}, 2, kMenuLine},
-             Case{"{wait 5}{Esc}C", {264}, 3, "x=-1.4125"},
+             Case{"{wait 5}{Esc}C", {264}, 3, "x=-1.4142"},
              Case{"M", {264}, 2, kMenuLine},
              Case{"CC", {264, 377}, 4, nullptr},   // the study ended: on to printing
          }) {

@@ -45,8 +45,13 @@ TEST(DerivativeStudyTest, PromptLineByPoint) {
     };
     for (const Case& c : {
              Case{"X^2", "1", "", "x= 1 y'= 2 ", 0},
-             Case{"X^0.5", "0", "", "x= 0 y'= 6.325 ", 0},                 // forward difference
-             Case{"ABS(X)", "0", "", "x= 0 y'= 0 ", 0},                     // central difference
+             // The one-sided quotients h^-1/2 grow without bound; no left side.
+             Case{"X^0.5", "0", "", "x= 0 y'= +∞, TANGENT VERTICAL", 0},
+             Case{"-X^0.5", "0", "", "x= 0 y'= -∞, TANGENT VERTICAL", 0},
+             Case{"ABS(X)", "0", "", "x= 0 NO TE DERIVADA", 3},              // slopes -1 and 1
+             Case{"(X*X)^(1/3)", "0", "", "x= 0 NO TE DERIVADA", 3},         // a cusp: -inf and +inf
+             Case{"ABS(X-.0125)", "0", "", "x= 0 y'=-1 ", 0},                // the kink is between samples
+             Case{"1/X", ".3", "", "x= .3 y'=-11.111 ", 0},                  // -1/x^2
              Case{"X^0.5", "7.3", "", "x= 7.3 y'= .1851 ", 0},               // e + s is column 613
              Case{"X^2", "1", "{Right}", "x= 1.025 y'= 2.05 ", 0},
              Case{"1/X", "0", "", "x= 0 NO TE IMATGE, NO TE  DERIVADA.", 3},
@@ -66,11 +71,31 @@ TEST(DerivativeStudyTest, PromptLineByPoint) {
     EXPECT_EQ(title.TextAt(1, 1, 34), "Càlcul de la derivada en un punt  ");
 }
 
+TEST(DerivativeStudyTest, SlopeBesideAPoleInATallWindow) {
+    // Y from -30000 to 30000, so points beside the poles are on the screen.
+    // The samples around them straddle the pole: 1/(X-.0125) at 0 has the
+    // samples -26.7 and 80 beside it, whose central difference is +2133.
+    struct Case {
+        const char* formula;
+        const char* x;
+        const char* prompt;   // the slope -1/(x-c)^2
+    };
+    for (const Case& c : {Case{"1/X", ".01", "x= .01 y'=-10000 "}, Case{"1/(X-.0125)", "0", "x= 0 y'=-6400 "},
+                          Case{"1/X", "-.01", "x=-.01 y'=-10000 "}}) {
+        auto run = RunScript(std::string("A") + c.formula +
+                             "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-30000"
+                             "{Down}{Del}{Del}{Del}{Del}30000{Enter}O8" + c.x + "{Enter}");
+        ASSERT_FLOAT_EQ(run.v->state.YUnit, 7500) << c.formula;
+        ExpectPrompt(run, c.prompt, std::string(c.formula) + " at " + c.x);
+    }
+}
+
 TEST(DerivativeStudyTest, NoNeighbourDoesNotReuseTheLastSlope) {
-    // Values at 0 and from .05 on, none at -.025 and .025: the slope of .05
-    // must not be shown again at 0, and no tangent is drawn there.
+    // Values at 0 and from .03 on, none at -.025 and .025: the slope of .05
+    // must not be shown again at 0, and no tangent is drawn there. At .05
+    // the slope is (2x - .03) / (2 sqrt(x^2 - .03x)) + 1 / (2 sqrt(x)).
     const std::string f = "(X*(X-0.03))^0.5+X^0.5";
-    ExpectPrompt(Derivative(f, "0.05"), "x= .05 y'= 3.069 ");   // forward difference
+    ExpectPrompt(Derivative(f, "0.05"), "x= .05 y'= 3.343 ");
     auto run = Derivative(f, "0.05", "{Left}{Left}");
     ExpectPrompt(run, "x= 0 NO TE DERIVADA");
     EXPECT_EQ(run.State()["AbortFlag"], 3);

@@ -64,14 +64,17 @@ TEST(DerivativeGraphTest, PromptLineWhileTheSweepRuns) {
         const char* prompt;
     };
     for (const Case& c : {
-             Case{"X*X", "F", 1, "x=-7.45  y'= -> ± ∞"},   // a one-sided quotient of 14.9 >= 8
+             Case{"X*X", "F", 1, "x=-7.45  y'=-14.9 "},     // steep, but not unbounded
+             Case{"X^0.5", "F", 299, "x= 0     y'= -> ± ∞"},   // the vertical tangent at the end
              Case{"X*X", "F", 300, "x= .025  y'= .05 "},
              Case{"X*X", "F", 259, "x=-1     y'=-2 "},
-             Case{"ABS(X)", "F", 299, "x= 0     y'= 0 "},
-             Case{"1/X", "F", 298, "x=-.025  NO TE DERIVADA "},
+             Case{"ABS(X)", "F", 299, "x= 0     NO TE DERIVADA "},   // slopes -1 and 1
+             Case{"1/X", "F", 298, "x=-.025  y'=-1600 "},           // -1/x^2 beside the pole
+             Case{"1/X", "F", 299, "x= 0     NO TE DERIVADA "},
              Case{"X*X", "G", 300, "x= .025  y''= 2 "},
-             Case{"X*X", "G", 1, "x=-7.45  y''=-> ± ∞"},
-             Case{"1/X", "G", 300, "x= .025  NO TE SEGONA DERIVADA "},
+             Case{"ABS(X)", "G", 299, "x= 0     NO TE SEGONA DERIVADA "},   // the kink
+             Case{"ABS(X)", "G", 300, "x= .025  y''= 0 "},
+             Case{"1/X", "G", 300, "x= .025  y''= 127999.8 "},              // 2/x^3 = 128000
          }) {
         auto run = EscAt(c.formula, c.option, c.wait);
         const std::string label = std::string(c.formula) + " " + c.option + " " + std::to_string(c.wait);
@@ -125,13 +128,11 @@ TEST(DerivativeGraphTest, CleanFinalScreen) {
     EXPECT_EQ(CountColour(first, kSecond), 0);
     EXPECT_EQ(Px(first, 100, 240), kAxis);
     EXPECT_EQ(first.State()["AbortFlag"], 0);
-    // A hole at 1: the derivative has no value at the columns next to it,
-    // so the final graph y' = 1 breaks there.
+    // A hole at 1: the derivative has no value there, but it has beside
+    // it, so the final graph y' = 1 breaks at that column only.
     auto hole = Study("X*(X-1)/(X-1)", "F", "C");
-    EXPECT_EQ(Px(hole, 358, 192), kMarker);
-    for (int x = 359; x <= 361; ++x) {
-        for (int y = 0; y < 460; ++y) EXPECT_NE(Px(hole, x, y), kMarker) << x << "," << y;
-    }
+    EXPECT_EQ(Px(hole, 359, 192), kMarker);
+    for (int y = 0; y < 460; ++y) EXPECT_NE(Px(hole, 360, y), kMarker) << y;
     EXPECT_EQ(Px(hole, 362, 192), kMarker);
     auto second = Study("X*X", "G", "C");
     EXPECT_EQ(second.TextAt(1, 1, 24), "Funció  Derivada Segona ");

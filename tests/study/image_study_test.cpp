@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 
 namespace velunis {
@@ -47,6 +49,10 @@ struct StepCase {
     int old_x, new_x, pixel_y, marker;   // the cursor line's pixel column before and after, a row on it
 };
 
+std::string TailName(const char* tail) { return *tail == '\0' ? "NoTail" : std::string("Tail") + tail; }
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << TailName(c.tail); }
+
 class ImageStepTest : public ::testing::TestWithParam<StepCase> {};
 
 // The point's column is not rounded to a plot column before the pixel
@@ -63,7 +69,8 @@ TEST_P(ImageStepTest, RightMovesTheLineAndPutsTheStripBack) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ImageStepTest,
                          ::testing::Values(StepCase{"", "x= 1.2596 y= 1.5866  ", 369, 370, 200, 12},
-                                           StepCase{"C", "x= 1.2846 y= 1.6502  ", 185, 186, 90, 2}));
+                                           StepCase{"C", "x= 1.2846 y= 1.6502  ", 185, 186, 90, 2}),
+                         [](const ::testing::TestParamInfo<StepCase>& p) { return TailName(p.param.tail); });
 
 TEST(ImageStudyTest, SteppingKeysStopShortOfTheRangeEnds) {
     struct Case {
@@ -159,6 +166,10 @@ struct SweepCase {
     float error_dy;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.formula << " = " << c.typed << ", " << c.found.size() << " anti-images";
+}
+
 class AntiImageSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(AntiImageSweepTest, MarksEveryCrossingAndEndsWithTheList) {
@@ -178,19 +189,23 @@ TEST_P(AntiImageSweepTest, MarksEveryCrossingAndEndsWithTheList) {
     EXPECT_FLOAT_EQ(run.v->study.AntiImageY, std::stof(c.typed));
 }
 
-// Samples equal to y give their own x; a crossing between two samples the
-// middle of their columns. A jump taller than the window (8) is no crossing.
+// Samples equal to y give their own x; a crossing between two samples is
+// bisected on the function to where it meets y.
 INSTANTIATE_TEST_SUITE_P(
     Cases, AntiImageSweepTest,
     ::testing::Values(SweepCase{"X^2", "1", {{280, -1.0f}, {360, 1.0f}}, 0.001f},
-                      SweepCase{"X^2", "2", {{264, -1.4125f}, {377, 1.4125f}}, 0.070625f},
+                      SweepCase{"X^2", "2", {{264, -1.4142f}, {377, 1.4142f}}, 0.001f},
                       SweepCase{"X^2", "4", {{240, -2.0f}, {400, 2.0f}}, 0.001f},
-                      SweepCase{"100*X+1", "0", {{320, -0.0125f}}, 2.5f},
-                      SweepCase{"1000*X+1", "0", {}, 0.001f}));
+                      SweepCase{"100*X+1", "0", {{320, -0.01f}}, 0.001f},
+                      // However steep, a crossing is settled on the function.
+                      SweepCase{"1000*X+1", "0", {{320, -0.001f}}, 0.001f}),
+    [](const ::testing::TestParamInfo<SweepCase>& p) {
+        return CaseName(std::string(p.param.formula) + " = " + p.param.typed, p.index);
+    });
 
 TEST(AntiImageStudyTest, StopShowsTheResultAndLeavesItsCursorLine) {
     auto stop = Study("X^2", '2', "2{Enter}");
-    EXPECT_EQ(stop.TextAt(30, 1, 16), "y= 2 x=-1.4125  ");
+    EXPECT_EQ(stop.TextAt(30, 1, 16), "y= 2 x=-1.4142  ");
     EXPECT_EQ(stop.TextAt(30, 66, 14), "|Continua Menú");
     EXPECT_EQ(Marks(stop).find('G'), 244u);
     EXPECT_EQ(Px(stop, 100, 144), 12);   // the line at y = 2 (virtual row 120)

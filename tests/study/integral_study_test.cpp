@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct TotalCase {
     const char* line;   // the prompt line when the sweep has ended
 };
 
+void PrintTo(const TotalCase& c, std::ostream* out) { *out << c.name; }
+
 class IntegralTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
 TEST_P(IntegralTotalTest, RunningTotalEndsOnThePromptLine) {
@@ -67,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TotalCase{"UnitSquare", "1", '9', "0", "1", "Integral definida = 1"},
                       TotalCase{"Diagonal", "X", 'A', "0", "1", "Integral de línia = 1.4142"},
                       TotalCase{"BelowTheAxisCountsNegative", "X", '9', "-2", "1", "Integral definida =-1.5"},
-                      TotalCase{"LowerLimitMovesToTheNextSample", "1", '9', ".01", "1", "Integral definida = .975"},
+                      TotalCase{"FromTheTypedLowerLimit", "1", '9', ".01", "1", "Integral definida = .99"},
                       TotalCase{"EqualLimitsSweepNothing", "1", '9', "1", "1", "Integral definida = 0"},
-                      TotalCase{"WithinOneSampleSweepsNothing", "X", 'A', ".01", ".02", "Integral de línia = 0"}),
+                      TotalCase{"WithinOneSampleIsOnePartStep", "X", 'A', ".01", ".02", "Integral de línia = .0141"}),
     [](const ::testing::TestParamInfo<TotalCase>& p) { return std::string(p.param.name); });
 
 TEST(IntegralStudyTest, TitlesAndPrompts) {
@@ -123,6 +126,8 @@ struct RefusalCase {
     const char* keys;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class IntegralRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -191,8 +196,8 @@ TEST(IntegralLimitsTest, UpperLimitBeyondTheLastColumnEndsThere) {
     auto run = RunScript("A1{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-1{Down}{Del}{Del}{Del}{Del}1{Enter}"
                          "O90{Enter}1{Enter}");
     ASSERT_FLOAT_EQ(run.v->state.XUnit, 0.1333f);
-    // 300 steps of 0.0033325 from x = 0 to 0.99975.
-    EXPECT_EQ(run.TextAt(kPrompt, 1, 24), "Integral definida = .999");
+    // The sweep still ends at the typed limit, past the last sample.
+    EXPECT_EQ(run.TextAt(kPrompt, 1, 22), "Integral definida = 1 ");
     EXPECT_EQ(run.TextAt(kPrompt, 67, 14), ":Menú Imprimir");
 }
 

@@ -3,6 +3,7 @@
 // the curve is thickened in MarkerColour where the option's local test holds.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/headless_run.h"
@@ -40,6 +41,8 @@ struct IntervalCase {
     bool vertex;   // at x = -0.025 (column 319), beside the vertex of X*X
     bool right;    // at x = 1 (column 360)
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* out) { *out << c.f << " option " << c.option; }
 
 class IntervalTest : public ::testing::TestWithParam<IntervalCase> {};
 

@@ -21,6 +21,7 @@ struct HeadlessRun {
     std::unique_ptr<HeadlessFrontend> frontend;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Velunis> v;
+    std::string error;   // what stopped the run, when it did not end by itself
 
     // The screen text as rows counted from 1 (rows[0] is unused).
     std::vector<std::string> Rows() const {
@@ -57,7 +58,7 @@ inline HeadlessRun RunScript(const std::string& keys, const std::vector<std::str
     run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
     run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
     run.v = std::make_unique<Velunis>(*run.platform);
-    RunOn(*run.v, options);
+    RunOn(*run.v, options, run.error);
     return run;
 }
 

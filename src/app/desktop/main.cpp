@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,13 +57,18 @@ int main(int argc, char** argv) {
         std::printf("velunis %s\n", VELUNIS_VERSION);
         return 0;
     }
+    std::string error;
     if (options.headless) {
-        std::vector<std::string> errors;
-        const int status = RunHeadless(options, errors);
-        for (const std::string& e : errors) std::fprintf(stderr, "velunis: %s\n", e.c_str());
+        const int status = RunHeadless(options, error);
+        // One message a line.
+        for (size_t start = 0; status != 0 && start < error.size();) {
+            const size_t end = std::min(error.find('\n', start), error.size());
+            std::fprintf(stderr, "velunis: %s\n", error.substr(start, end - start).c_str());
+            start = end + 1;
+        }
         return status;
     }
-    if (std::string error; !CheckDistinctFiles(options, error)) {
+    if (!CheckDistinctFiles(options, error)) {
         std::fprintf(stderr, "velunis: %s\n", error.c_str());
         return 2;
     }
@@ -84,7 +90,10 @@ int main(int argc, char** argv) {
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     // A job that failed was shown as a printer failure; the messages say why.
-    for (const std::string& e : RunOn(v, options)) std::fprintf(stderr, "velunis: %s\n", e.c_str());
+    if (!RunOn(v, options, error)) {
+        std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return kRunFailedStatus;
+    }
     return 0;
 #else
     std::fprintf(stderr, "velunis: built without the window\n%s", kHeadlessHint);

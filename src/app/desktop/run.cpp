@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/desktop/run.h"
 
+#include <cstdio>
+#include <exception>
 #include <optional>
 #include <utility>
+#include <string>
 
 #include "platform/headless/headless_frontend.h"
 #include "output/pdf/pdf_output.h"
@@ -12,6 +15,7 @@
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
 #include "app/desktop/documents_folder.h"
+#include "core/fault_handling.h"
 #include "app/desktop/state_dump.h"
 #include "platform/text_out.h"
 #include "ui/boxes.h"
@@ -41,6 +45,24 @@ void ShowPdfPlace(Velunis& v, const std::string& pdf) {
     WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
 }
 
+void AddLine(std::string& text, const std::string& line) {
+    if (!text.empty()) text += '\n';
+    text += line;
+}
+
+// The message for an exception that escaped the program.
+std::string EscapedError() {
+    try {
+        throw;
+    } catch (const Continuation& c) {
+        return std::string("a fault's continuation to ") + c.Point() + " was not caught";
+    } catch (const std::exception& e) {
+        return std::string("unexpected error: ") + e.what();
+    } catch (...) {
+        return "unexpected error of an unknown kind";
+    }
+}
+
 }  // namespace
 
 bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
@@ -61,11 +83,10 @@ bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
     return true;
 }
 
-std::vector<std::string> RunOn(Velunis& v, const RunOptions& options) {
+bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vector<std::string>& failed) {
     Platform& io = v.io;
     io.print_screen = PrintScreenEscP;
     if (options.run_shell) io.shell = RunShellSession;
-    std::vector<std::string> errors;
     // Print jobs as PDF: into --pdf PATH, or in the window without a printer
     // one file per job in the user's documents folder.
     std::optional<PdfJobWriter> pdf;
@@ -75,76 +96,88 @@ std::vector<std::string> RunOn(Velunis& v, const RunOptions& options) {
         pdf = PdfJobWriter::FilePerJob(DocumentsFolder());
     }
     if (pdf) {
-        io.print_job_ended = [&pdf, &v, &options, &errors, handled = size_t{0}](Platform& platform) mutable {
-            std::string error;
+        // False makes the job a printer that fails.
+        io.print_job_ended = [&pdf, &v, &options, &failed, handled = size_t{0}](Platform& platform) mutable {
+            std::string pdf_error;
             const std::string_view sent = platform.PrinterPort().Sent();
             const bool new_bytes = sent.size() > handled;
             handled = sent.size();
-            if (!pdf->JobEnded(sent, error)) {
-                errors.push_back(error);
+            if (!pdf->JobEnded(sent, pdf_error)) {
+                failed.push_back(pdf_error);
                 return false;
             }
             if (options.window && new_bytes) ShowPdfPlace(v, pdf->LastPdf());
             return true;
         };
     }
+    bool finished = true;
     try {
         RunProgram(v, options.tail);
     } catch (const RunEnded&) {
         // The key script ran out or the window was closed.
+    } catch (...) {
+        error = "the run stopped: " + EscapedError();
+        finished = false;
     }
     io.print_job_ended = nullptr;
     // A job cut short by the end of the run (the window closed while a
     // message waited) still has its bytes on paper; a stream gets its PDF.
     if (pdf) {
-        std::string error;
-        if (!pdf->RunEnded(io.PrinterPort().Sent(), error)) errors.push_back(error);
+        std::string pdf_error;
+        if (!pdf->RunEnded(io.PrinterPort().Sent(), pdf_error)) failed.push_back(pdf_error);
     }
-    if (!io.PrinterPort().Error().empty()) errors.insert(errors.begin(), io.PrinterPort().Error());
-    return errors;
+    if (!io.PrinterPort().Error().empty()) failed.insert(failed.begin(), io.PrinterPort().Error());
+    return finished;
 }
 
-bool WriteDumps(Velunis& v, const RunOptions& o, std::vector<std::string>& errors) {
-    const size_t before = errors.size();
+bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
+    std::vector<std::string> failed;
+    const bool finished = RunOn(v, options, error, failed);
+    for (const std::string& f : failed) std::fprintf(stderr, "velunis: %s\n", f.c_str());
+    return finished;
+}
+
+bool WriteDumps(Velunis& v, const RunOptions& o, std::vector<std::string>& failed) {
+    const size_t before = failed.size();
     std::string error;
     if (!o.screen_text_path.empty() && !WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error)) {
-        errors.push_back(error);
+        failed.push_back(error);
     }
     if (!o.screenshot_path.empty() && !WriteScreenshot(v.io.Screen(), o.screenshot_path, error)) {
-        errors.push_back(error);
+        failed.push_back(error);
     }
     if (!o.state_path.empty() && !WriteOutputFile(o.state_path, StateJson(v).dump(1) + "\n", error)) {
-        errors.push_back(error);
+        failed.push_back(error);
     }
-    return errors.size() == before;
+    return failed.size() == before;
 }
 
-int RunHeadless(const RunOptions& o, std::vector<std::string>& errors) {
-    std::string error;
-    if (!CheckDistinctFiles(o, error)) {
-        errors.push_back(error);
-        return 2;
-    }
+int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
+    Platform platform(frontend, PlatformOptionsOf(o));
+    Velunis v(platform);
+    std::vector<std::string> failed;
+    const bool finished = RunOn(v, o, error, failed);
+    WriteDumps(v, o, failed);
+    for (const std::string& f : failed) AddLine(error, f);
+    if (!finished) return kRunFailedStatus;
+    return failed.empty() ? 0 : 2;
+}
+
+int RunHeadless(const RunOptions& o, std::string& error) {
+    if (!CheckDistinctFiles(o, error)) return 2;
     KeyScript keys;
     if (!o.keys_path.empty()) {
         std::string text;
-        if (!ReadKeyScriptFile(o.keys_path, text, error)) {
-            errors.push_back(error);
-            return 2;
-        }
+        if (!ReadKeyScriptFile(o.keys_path, text, error)) return 2;
         try {
             keys = KeyScript(std::move(text));
         } catch (const KeyScriptError& e) {
-            errors.push_back(o.keys_path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what());
+            error = o.keys_path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what();
             return 2;
         }
     }
     HeadlessFrontend frontend(std::move(keys));
-    Platform platform(frontend, PlatformOptionsOf(o));
-    Velunis v(platform);
-    errors = RunOn(v, o);
-    WriteDumps(v, o, errors);
-    return errors.empty() ? 0 : 2;
+    return RunAndDump(frontend, o, error);
 }
 
 }  // namespace velunis

@@ -89,7 +89,9 @@ Key NamedKeyOf(const std::string& name, bool& ok) {
     }
     if (name.size() >= 2 && name[0] == '#') {
         int64_t n = 0;
-        if (ParseInt(std::string_view(name).substr(1), n) && n >= 0 && n <= 255) return PlainKey(static_cast<uint8_t>(n));
+        if (ParseInt(std::string_view(name).substr(1), n) && n >= 0 && n <= 255) {
+            return PlainKey(static_cast<uint8_t>(n));
+        }
     }
     ok = false;
     return {};

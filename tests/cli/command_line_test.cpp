@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The key scripts of tests/scenarios run through the velunis binary as a
-// user would run it, each checked against the expectations beside it:
-//   args ARGS...          command-line words (options and tail)
-//   exit N                the exit status (default 0)
-//   screen ROW COL TEXT   TEXT stands at ROW, COL of the screen text
-//   contains TEXT         TEXT stands somewhere on the screen
-//   state KEY VALUE       the state dump's KEY equals the JSON VALUE
-//   pixel X Y RRGGBB      the screenshot's pixel colour
+// The velunis binary run with command lines a user could type: errors,
+// help, and a machine without a display.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,13 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "app/desktop/command_line.h"
-#include "platform/headless/png_writer.h"
 
 namespace velunis {
 namespace {
@@ -41,109 +34,11 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The UTF-8 text of `length` characters from 1-based column `col`.
-std::string Cells(const std::string& line, int col, int length) {
-    size_t start = 0;
-    int c = 1;
-    while (start < line.size() && c < col) {
-        ++start;
-        while (start < line.size() && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) ++start;
-        ++c;
-    }
-    size_t end = start;
-    for (int n = 0; n < length && end < line.size(); ++n) {
-        ++end;
-        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
-    }
-    return line.substr(start, end - start);
-}
-
-int Utf8Length(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 std::string Quote(const std::string& word) {
     std::string out = "'";
     for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
-
-class ScenarioFileTest : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(ScenarioFileTest, MatchesItsExpectations) {
-    const fs::path dir = fs::path(VELUNIS_SOURCE_DIR) / "tests" / "scenarios";
-    const std::string name = GetParam();
-    const fs::path out = fs::temp_directory_path() / ("velunis-scenario-" + name + "-" + std::to_string(getpid()));
-    fs::create_directories(out);
-    std::vector<std::string> expectations = Lines(ReadAll(dir / (name + ".expect")));
-
-    std::string args;
-    int expected_exit = 0;
-    for (const std::string& line : expectations) {
-        if (line.rfind("args ", 0) == 0) args = line.substr(5);
-        if (line.rfind("exit ", 0) == 0) expected_exit = std::stoi(line.substr(5));
-    }
-    const std::string command = Quote(VELUNIS_BINARY) + " --headless --keys " + Quote((dir / (name + ".keys")).string()) +
-                                " --screen-text " + Quote((out / "screen.txt").string()) + " --screenshot " +
-                                Quote((out / "screen.png").string()) + " --state " + Quote((out / "state.json").string()) +
-                                " " + args + " > " + Quote((out / "stderr.txt").string()) + " 2>&1 < /dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), expected_exit) << ReadAll(out / "stderr.txt");
-
-    const std::vector<std::string> screen = Lines(ReadAll(out / "screen.txt"));
-    const std::string all_screen = ReadAll(out / "screen.txt");
-    const nlohmann::json state = nlohmann::json::parse(ReadAll(out / "state.json"));
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    const bool have_png = ReadPng((out / "screen.png").string(), width, height, pixels);
-
-    for (const std::string& line : expectations) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "screen") {
-            int row = 0, col = 0;
-            words >> row >> col;
-            std::string text;
-            std::getline(words, text);
-            if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-            ASSERT_GE(static_cast<int>(screen.size()), row) << line;
-            EXPECT_EQ(Cells(screen[static_cast<size_t>(row - 1)], col, Utf8Length(text)), text) << name << ": " << line;
-        } else if (kind == "contains") {
-            std::string text;
-            std::getline(words, text);
-            text.erase(0, 1);
-            EXPECT_NE(all_screen.find(text), std::string::npos) << name << ": " << line;
-        } else if (kind == "state") {
-            std::string key, value;
-            words >> key;
-            std::getline(words, value);
-            EXPECT_EQ(state[key], nlohmann::json::parse(value)) << name << ": " << line;
-        } else if (kind == "pixel") {
-            int x = 0, y = 0;
-            std::string hex;
-            words >> x >> y >> hex;
-            ASSERT_TRUE(have_png);
-            EXPECT_EQ(pixels[static_cast<size_t>(y * width + x)], std::stoul(hex, nullptr, 16)) << name << ": " << line;
-        }
-    }
-    fs::remove_all(out);
-}
-
-std::vector<std::string> ScenarioNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(VELUNIS_SOURCE_DIR) / "tests" / "scenarios")) {
-        if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioFileTest, ::testing::ValuesIn(ScenarioNames()),
-                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // Bad command lines and key scripts are refused before the program starts.
 TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {

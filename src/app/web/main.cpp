@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// velunis.js: the program on the web page. The settings come from the
+// page's address (?tail=, ?pace=); print jobs become PDF downloads.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/web/web_services.h"
+#include "platform/headless/key_script.h"
+#include "platform/print_screen.h"
+#include "platform/web/web_frontend.h"
+
+int main() {
+    using namespace velunis;
+    WebOptions options;
+    options.pace_ms_per_column = PagePace();
+    options.read_key_script = [](std::string_view text) {
+        std::vector<ScriptedKey> keys;
+        for (ScriptKey& k : ParseKeyScript(text)) keys.push_back({std::move(k.key), k.wait_ms});
+        return keys;
+    };
+    const auto frontend = MakeWebFrontend(options);
+    const std::string tail = PageTail();
+    // A page has no system to go back to: when the program ends it says so
+    // and starts again at the next key.
+    for (;;) {
+        Platform platform(*frontend, PlatformOptions{});
+        Velunis v(platform);
+        platform.print_screen = PrintScreenEscP;
+        platform.shell = ShowNoShell;
+        PdfDownloads downloads;
+        platform.print_job_ended = [&downloads](Platform& io) { downloads.JobEnded(io.PrinterPort().Sent()); };
+        try {
+            RunProgram(v, tail);
+        } catch (const std::exception& e) {
+            // Nothing should escape the program; if something does, the
+            // page starts it again rather than freezing.
+            std::fprintf(stderr, "velunis: the run stopped: %s\n", e.what());
+        }
+        ShowProgramEnded(platform);
+    }
+}

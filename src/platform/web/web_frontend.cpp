@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <exception>
+#include "platform/web/dom_key_mapping.h"
+
+namespace velunis {
+
+namespace {
+
+// The page object (web/velunis-page.js) answers these.
+// clang-format off
+EM_JS(double, page_now_ms, (), { return performance.now(); });
+EM_JS(void, page_beep, (), { Module.velunisPage.beep(); });
+EM_JS(void, page_show, (const uint8_t* visible, const uint8_t* hidden, int w, int h), {
+    Module.velunisPage.show(visible, hidden, w, h);
+});
+// Writes the next queued key event's `key` (UTF-8, NUL-terminated) into
+// buf and returns its modifier bits (1 Ctrl, 2 Alt, 4 Shift, 8 Meta), or -1
+// when none is queued.
+EM_JS(int, page_take_key_event, (char* buf, int size), {
+    return Module.velunisPage.takeKeyEvent(buf, size);
+});
+// Whether key events or a key script wait to be taken.
+EM_JS(int, page_input_pending, (), { return Module.velunisPage.inputPending(); });
+// The length of a key script the test hook handed over, or 0.
+EM_JS(int, page_script_length, (), { return Module.velunisPage.scriptLength(); });
+EM_JS(void, page_take_script, (char* buf, int size), { Module.velunisPage.takeScript(buf, size); });
+// Sleeps until a key event or script arrives, or timeout_ms pass (< 0:
+// without limit). `idle` tells the page that the program waits with nothing
+// left to do (the test hook reports it).
+EM_ASYNC_JS(void, page_wait, (double timeout_ms, int idle), {
+    await Module.velunisPage.wait(timeout_ms, idle !== 0);
+});
+EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.velunisPage.sleep(ms); });
+// Gives the browser a turn without a delay (events, painting).
+EM_ASYNC_JS(void, page_yield, (), { await Module.velunisPage.yieldTurn(); });
+EM_JS(int, page_param_length, (const char* name), {
+    return lengthBytesUTF8(Module.velunisPage.param(UTF8ToString(name))) + 1;
+});
+EM_JS(void, page_param, (const char* name, char* buf, int size), {
+    stringToUTF8(Module.velunisPage.param(UTF8ToString(name)), buf, size);
+});
+EM_JS(void, page_offer_download, (const char* name, const char* bytes, int size), {
+    Module.velunisPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(void, page_report_error, (const char* what), { console.error("key script: " + UTF8ToString(what)); });
+// clang-format on
+
+constexpr int64_t kFrameMs = 16;          // paced drawing shows the screen about 60 times a second
+// A long computation gives the browser a turn this often: keys come in,
+// the screen shows the progress.
+constexpr int64_t kTurnMs = 50;
+constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about one second
+constexpr int64_t kPaceSlackUs = 50'000;
+constexpr int kTightLoopCalls = 100;
+constexpr int64_t kTightLoopUs = 1000;
+
+int64_t NowUs() { return static_cast<int64_t>(page_now_ms() * 1000.0); }
+
+bool HasBlinkingText(const Adapter& screen) {
+    if (screen.Graphics()) return false;
+    return std::any_of(screen.pages[0].begin(), screen.pages[0].end(), [](const TextCell& c) { return c.fg >= 16; });
+}
+
+std::vector<uint8_t> Rgba(const RgbImage& image) {
+    std::vector<uint8_t> out(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t p = image.pixels[i];
+        out[4 * i] = static_cast<uint8_t>(p >> 16);
+        out[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+        out[4 * i + 2] = static_cast<uint8_t>(p);
+        out[4 * i + 3] = 255;
+    }
+    return out;
+}
+
+// What the canvas was last made from, to skip work when nothing changed.
+struct ShownScreen {
+    bool valid = false;
+    int16_t mode = kTextMode;
+    uint8_t cga1_background = 0;
+    TextPage page{};
+    std::vector<uint8_t> pixels;
+
+    bool Same(const Adapter& screen) const {
+        return valid && mode == screen.mode && cga1_background == screen.cga1_background && page == screen.pages[0] &&
+               pixels == screen.pixels;
+    }
+    void Remember(const Adapter& screen) {
+        valid = true;
+        mode = screen.mode;
+        cga1_background = screen.cga1_background;
+        page = screen.pages[0];
+        pixels = screen.pixels;
+    }
+};
+
+class WebFrontend final : public Frontend {
+public:
+    explicit WebFrontend(const WebOptions& options) : read_key_script_(options.read_key_script) {
+        if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
+        start_ms_ = page_now_ms();
+    }
+
+    void PollKeys(KeyQueue& queue, const Adapter& screen) override {
+        // A long computation polls for Esc; it gives the browser a turn now
+        // and then, so keys arrive and the screen shows its progress.
+        if (NowUs() - last_turn_us_ >= kTurnMs * 1000) {
+            Refresh(screen);
+            page_yield();
+            last_turn_us_ = NowUs();
+        }
+        TakeEvents(queue);
+        DeliverTimedScriptKeys(queue);
+    }
+
+    void IdleTick() override {
+        // A loop doing nothing but polling gets a millisecond's sleep, as in
+        // the window; a drawing loop (it paces its columns) is not one.
+        if (drawing_) {
+            drawing_ = false;
+            idle_calls_ = 0;
+            return;
+        }
+        const int64_t now_us = NowUs();
+        if (idle_calls_ == 0) idle_run_start_us_ = now_us;
+        if (++idle_calls_ < kTightLoopCalls) return;
+        idle_calls_ = 0;
+        if (now_us - idle_run_start_us_ < kTightLoopUs) {
+            page_sleep(1);
+            last_turn_us_ = NowUs();
+        }
+    }
+
+    bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
+        idle_calls_ = 0;
+        const double start = page_now_ms();
+        for (;;) {
+            const size_t before = queue.size();
+            TakeEvents(queue);
+            DeliverTimedScriptKeys(queue);
+            if (timeout_ms < 0 && queue.size() == before && next_script_ < script_.size() &&
+                !script_[next_script_].wait_ms) {
+                // Script keys without a wait arrive when the program blocks
+                // without a time limit, as in the headless runner.
+                Deliver(queue);
+            }
+            if (queue.size() > before) return true;
+            Refresh(screen);
+            double wait_ms = -1;
+            if (timeout_ms >= 0) {
+                wait_ms = static_cast<double>(timeout_ms) - (page_now_ms() - start);
+                if (wait_ms <= 0) return false;
+                if (next_script_ < script_.size() && !script_[next_script_].wait_ms) {
+                    // A timed wait with script keys waiting passes at once,
+                    // as it does on the headless runner's virtual clock.
+                    skipped_ms_ += wait_ms;
+                    return false;
+                }
+            }
+            if (next_script_ < script_.size() && script_[next_script_].wait_ms) {
+                const double due = last_arrival_ms_ + static_cast<double>(*script_[next_script_].wait_ms) - page_now_ms();
+                wait_ms = wait_ms < 0 ? std::max(due, 0.0) : std::min(wait_ms, std::max(due, 0.0));
+            }
+            const bool idle = timeout_ms < 0 && next_script_ >= script_.size();
+            page_wait(wait_ms, idle ? 1 : 0);
+            last_turn_us_ = NowUs();
+        }
+    }
+
+    int64_t NowMs() override { return static_cast<int64_t>(page_now_ms() + skipped_ms_ - start_ms_); }
+    void Beep() override { page_beep(); }
+
+    void PaceStep(const Adapter& screen) override {
+        drawing_ = true;
+        const int64_t now_us = NowUs();
+        if (pace_us_ == 0) {
+            if (now_us - last_turn_us_ >= kTurnMs * 1000) {
+                Refresh(screen);
+                page_yield();
+                last_turn_us_ = NowUs();
+            }
+            return;
+        }
+        if (pace_deadline_us_ + kPaceSlackUs < now_us) pace_deadline_us_ = now_us;
+        pace_deadline_us_ += pace_us_;
+        // Columns are computed ahead up to a frame's worth, then shown
+        // together: a browser paints once a frame anyway.
+        if (pace_deadline_us_ - now_us >= kFrameMs * 1000) {
+            Refresh(screen);
+            page_sleep(static_cast<double>(pace_deadline_us_ - now_us) / 1000.0);
+            last_turn_us_ = NowUs();
+        }
+    }
+
+private:
+    void TakeEvents(KeyQueue& queue) {
+        // Polls are frequent in drawing loops: one call into the page
+        // answers whether there is anything to take.
+        if (page_input_pending() == 0) return;
+        char buf[64];
+        for (int mods = page_take_key_event(buf, sizeof buf); mods >= 0; mods = page_take_key_event(buf, sizeof buf)) {
+            DomKeyDown e;
+            e.key = buf;
+            e.ctrl = (mods & 1) != 0;
+            e.alt = (mods & 2) != 0;
+            e.shift = (mods & 4) != 0;
+            e.meta = (mods & 8) != 0;
+            const DomKeyMeaning meaning = KeysOfDomKeyDown(e);
+            queue.insert(queue.end(), meaning.keys.begin(), meaning.keys.end());
+        }
+        const int length = page_script_length();
+        if (length > 0 && read_key_script_) {
+            std::string text(static_cast<size_t>(length) + 1, '\0');
+            page_take_script(text.data(), length + 1);
+            text.resize(static_cast<size_t>(length));
+            try {
+                std::vector<ScriptedKey> keys = read_key_script_(text);
+                script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(next_script_));
+                next_script_ = 0;
+                if (script_.empty()) last_arrival_ms_ = page_now_ms();
+                script_.insert(script_.end(), keys.begin(), keys.end());
+            } catch (const std::exception& error) {
+                page_report_error(error.what());
+            }
+        }
+    }
+
+    void DeliverTimedScriptKeys(KeyQueue& queue) {
+        while (next_script_ < script_.size() && script_[next_script_].wait_ms &&
+               last_arrival_ms_ + static_cast<double>(*script_[next_script_].wait_ms) <= page_now_ms()) {
+            Deliver(queue);
+        }
+    }
+
+    void Deliver(KeyQueue& queue) {
+        queue.push_back(script_[next_script_].key);
+        ++next_script_;
+        last_arrival_ms_ = page_now_ms();
+    }
+
+    void Refresh(const Adapter& screen) {
+        if (shown_.Same(screen)) return;
+        const bool blinking = HasBlinkingText(screen);
+        const RgbImage image = AdapterRender(screen, true);
+        const std::vector<uint8_t> visible = Rgba(image);
+        if (blinking) {
+            const std::vector<uint8_t> hidden = Rgba(AdapterRender(screen, false));
+            page_show(visible.data(), hidden.data(), image.width, image.height);
+        } else {
+            page_show(visible.data(), nullptr, image.width, image.height);
+        }
+        shown_.Remember(screen);
+    }
+
+    std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script_;
+    ShownScreen shown_;
+    double start_ms_ = 0;
+    double skipped_ms_ = 0;   // timed waits passed at once for script keys
+    int64_t last_turn_us_ = 0;
+    int idle_calls_ = 0;
+    bool drawing_ = false;
+    int64_t idle_run_start_us_ = 0;
+    int64_t pace_us_ = kDefaultPaceUs;
+    int64_t pace_deadline_us_ = 0;
+    std::vector<ScriptedKey> script_;
+    size_t next_script_ = 0;
+    double last_arrival_ms_ = 0;
+};
+
+std::string Param(const char* name) {
+    const int size = page_param_length(name);
+    std::string value(static_cast<size_t>(size), '\0');
+    page_param(name, value.data(), size);
+    value.resize(static_cast<size_t>(size - 1));
+    return value;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeWebFrontend(const WebOptions& options) { return std::make_unique<WebFrontend>(options); }
+
+std::string PageTail() { return Param("tail"); }
+
+int PagePace() {
+    const std::string pace = Param("pace");
+    if (pace.empty() || pace.size() > 4 || pace.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(pace);
+}
+
+void OfferDownload(const std::string& file_name, const std::string& bytes) {
+    page_offer_download(file_name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace velunis

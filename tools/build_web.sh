@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Builds the web page into build-web/site/: index.html, velunis.js and
+# velunis.wasm, the page's script, the web app manifest, the icons and the
+# service worker. Any static web server can serve that folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# Debian's emscripten finds its JavaScript optimiser's parser (acorn) here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+
+# The font converter runs on this machine: it comes from the native build.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build --target make_fonts -j"$jobs" >/dev/null
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
+cmake --build build-web -j"$jobs"
+
+site=build-web/site
+cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest web/icon.svg "$site/"
+python3 tools/make_icons.py "$site"
+# The service worker caches the files of this build; a new build gets a
+# new cache name, so a visit after an update fetches everything afresh.
+files=(index.html velunis-page.js velunis.css velunis.js velunis.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf '"./%s",' "${files[@]}")
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[\"./\",${list%,}]|" web/service-worker.js > "$site/service-worker.js"
+echo "The site is in $site ($(du -sh "$site" | cut -f1), version $version)"

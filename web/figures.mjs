@@ -1,0 +1,97 @@
+// Figures of the page measured in headless chromium, beside the native
+// program's: time from loading to the title screen, the site's size with
+// gzip, the time per drawn curve, and what runs while the page waits for
+// a key. Run after tools/build_web.sh and a native build with benchmarks:
+//   node web/figures.mjs
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
+import { idle, launchBrowser, serveSite, site } from "./tests/support.mjs";
+
+const repo = resolve(fileURLToPath(new URL(".", import.meta.url)), "..");
+const curves = "X^2-2{Down}2*SIN(X)^2{Down}5*(X-2*SIN(X)){Down}ABS(SIN(X))+(1+(X)){Down}1/X{Enter}M";
+const runs = 5;
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const server = await serveSite();
+const chrome = await launchBrowser();
+try {
+  const loads = [];
+  const perCurve = [];
+  const busyPerCurve = [];
+  const programPerCurve = [];
+  let idleFigures = null;
+  for (let i = 0; i < runs; i++) {
+    const page = await chrome.browser.newPage();
+    await page.goto(server.url + "?pace=0");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    loads.push(await page.evaluate(() => window.velunisTest.stats().firstWaitMs));
+    // Five curves against one, both from the title: the difference is four
+    // curves' drawing.
+    const timed = (keys) => page.evaluate(async (k) => {
+      const t = performance.now();
+      const before = window.velunisTest.stats();
+      window.velunisTest.feed(k);
+      await window.velunisTest.whenIdle();
+      const wall = performance.now() - t;
+      const now = window.velunisTest.stats();
+      const busy = wall - (now.asleepMs - before.asleepMs);
+      return { wall, busy, program: busy - (now.showMs - before.showMs) };
+    }, keys);
+    const five = await timed("A" + curves);
+    await page.goto(server.url + "?pace=0");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    const one = await timed("AX^2-2{Enter}M");
+    perCurve.push((five.wall - one.wall) / 4);
+    busyPerCurve.push((five.busy - one.busy) / 4);
+    programPerCurve.push((five.program - one.program) / 4);
+    if (i === 0) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Performance.enable");
+      const metric = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+      const before = await metric();
+      const countBefore = await page.evaluate(() => window.velunisTest.stats());
+      await new Promise((ok) => setTimeout(ok, 5000));
+      const afterWait = await metric();
+      const countAfter = await page.evaluate(() => window.velunisTest.stats());
+      idleFigures = {
+        scriptMs: (afterWait.ScriptDuration - before.ScriptDuration) * 1000,
+        taskMs: (afterWait.TaskDuration - before.TaskDuration) * 1000,
+        wakes: countAfter.wakes - countBefore.wakes + countAfter.timers - countBefore.timers + countAfter.turns - countBefore.turns,
+      };
+    }
+    await page.close();
+  }
+  let gzip = 0;
+  let raw = 0;
+  for (const f of readdirSync(site)) {
+    const bytes = readFileSync(join(site, f));
+    raw += bytes.length;
+    gzip += gzipSync(bytes, { level: 9 }).length;
+  }
+  let native = "(build/bench/run_bench not built)";
+  try {
+    const out = execFileSync(join(repo, "build/bench/run_bench"), ["--benchmark_format=json", "--benchmark_min_time=1"]).toString();
+    const b = Object.fromEntries(JSON.parse(out).benchmarks.map((x) => [x.name, x.real_time]));
+    const nativeCurve = (b.BM_DrawFiveCurves - b.BM_StartUp) / 5;
+    native = `${nativeCurve.toFixed(2)} ms; web/native ${(median(programPerCurve) / nativeCurve).toFixed(2)} program, ` +
+      `${(median(busyPerCurve) / nativeCurve).toFixed(2)} running, ` +
+      `${(median(perCurve) / nativeCurve).toFixed(2)} by the wall clock`;
+  } catch (e) {
+    // No benchmarks: the web figure stands alone.
+  }
+  console.log(`load to title screen: ${median(loads).toFixed(0)} ms (median of ${runs})`);
+  console.log(`site: ${(raw / 1024).toFixed(0)} KiB, ${(gzip / 1024).toFixed(0)} KiB with gzip`);
+  console.log(`time per drawn curve (unpaced): ${median(programPerCurve).toFixed(2)} ms in the program, ` +
+    `${median(busyPerCurve).toFixed(2)} ms running with the screen shown, ` +
+    `${median(perCurve).toFixed(2)} ms by the wall clock; native ${native}`);
+  console.log(`waiting 5 s at the main form: ${idleFigures.wakes} wake-ups, script ${idleFigures.scriptMs.toFixed(2)} ms, ` +
+    `tasks ${idleFigures.taskMs.toFixed(2)} ms`);
+} finally {
+  await chrome.close();
+  await server.stop();
+}

@@ -1,0 +1,188 @@
+// The page in a real browser: Debian's chromium, headless, against the
+// site served from localhost.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import {
+  canvasPixels, decodePng, difference, feed, idle, launchBrowser, nativeRun, openPage, serveSite,
+} from "./support.mjs";
+
+// The title, a formula drawn, the roots study, the print job; the CGA
+// profiles then confirm the copy of the graph.
+const steps = ["", "AX*X-1{Enter}", "O3C", "CI"];
+const profiles = [
+  { name: "VGA", tail: "", steps },
+  { name: "EGA", tail: "E", steps },
+  { name: "CGA1", tail: "C", steps: [...steps, "S"] },
+  { name: "CGA2", tail: "2", steps: [...steps, "S"] },
+];
+
+let server;
+let chrome;
+before(async () => {
+  server = await serveSite();
+  chrome = await launchBrowser();
+});
+after(async () => {
+  await chrome?.close();
+  await server?.stop();
+});
+
+async function expectScreenLikeNative(page, keys, tail, what) {
+  const expected = await decodePng(page, nativeRun(keys, tail, { screenshot: true }).png);
+  const diff = difference(await canvasPixels(page), expected);
+  assert.equal(diff, null, `${what}: ${diff}`);
+}
+
+function query(tail, pace) {
+  const q = new URLSearchParams();
+  if (tail) q.set("tail", tail);
+  if (pace !== undefined) q.set("pace", String(pace));
+  const s = q.toString();
+  return s ? `?${s}` : "";
+}
+
+describe("the canvas shows the headless runner's screen", () => {
+  for (const { name, tail, steps } of profiles) {
+    test(name, async () => {
+      // VGA draws at the window's pace; the others unpaced, to save time.
+      const page = await openPage(chrome.browser, server.url + query(tail, name === "VGA" ? undefined : 0));
+      try {
+        let keys = "";
+        for (const step of steps) {
+          keys += step;
+          if (step) await feed(page, step);
+          await expectScreenLikeNative(page, keys, tail, `${name} after "${keys}"`);
+        }
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+test("keys typed on the keyboard reach the program as in the window", async () => {
+  const page = await openPage(chrome.browser, server.url + query("", 0));
+  try {
+    await page.keyboard.press("KeyA");
+    await idle(page);
+    await page.keyboard.type("x*x-1");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("Delete");
+    await page.keyboard.press("End");
+    await page.keyboard.type("+2");
+    await page.keyboard.press("Enter");
+    await idle(page);
+    await expectScreenLikeNative(page, "Ax*x-1{Left}{Backspace}{Home}{Del}{End}+2{Enter}", "", "typed formula");
+  } finally {
+    await page.close();
+  }
+});
+
+test("a print job downloads a PDF with the desktop PDF's text and graph copy", async () => {
+  const keys = "AX*X-1{Enter}O3CCIS";
+  const dir = mkdtempSync(join(tmpdir(), "velunis-download-"));
+  const page = await openPage(chrome.browser, server.url + query("C", 0));
+  try {
+    const cdp = await chrome.browser.target().createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+    await feed(page, keys);
+    let files = [];
+    for (let i = 0; i < 100 && files.length === 0; i++) {
+      files = readdirSync(dir).filter((f) => f.endsWith(".pdf"));
+      if (files.length === 0) await new Promise((ok) => setTimeout(ok, 100));
+    }
+    assert.equal(files.length, 1, "one PDF downloaded");
+    assert.match(files[0], /^velunis-\d{8}-\d{6}\.pdf$/);
+    const web = join(dir, files[0]);
+    const desktop = join(dir, "desktop.pdf");
+    writeFileSync(desktop, nativeRun(keys, "C", { pdf: true }).pdf);
+    const text = (f) => execFileSync("pdftotext", [f, "-"]).toString();
+    // Every word with its page, its line and where it starts.
+    const words = (f) => {
+      const html = execFileSync("pdftotext", ["-bbox", f, "-"]).toString();
+      const out = [];
+      let page = 0;
+      let lines = [];
+      for (const m of html.matchAll(/<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)"[^>]*>([^<]*)<\/word>/g)) {
+        if (!m[1]) {
+          page++;
+          lines = [];
+          continue;
+        }
+        if (!lines.includes(m[2])) lines.push(m[2]);
+        out.push({ page, line: lines.indexOf(m[2]), text: m[3], x: Number(m[1]) });
+      }
+      return out;
+    };
+    const images = (f) => execFileSync("pdfimages", ["-list", f]).toString().split("\n").slice(2)
+      .filter((l) => l.trim()).map((l) => l.trim().split(/\s+/).slice(0, 5).join(" "));
+    assert.ok(text(desktop).includes("Arrels"), "the desktop PDF holds the list");
+    assert.equal(text(web), text(desktop));
+    const webWords = words(web);
+    const desktopWords = words(desktop);
+    assert.deepEqual(webWords.map(({ x, ...w }) => w), desktopWords.map(({ x, ...w }) => w));
+    webWords.forEach((w, i) => assert.ok(Math.abs(w.x - desktopWords[i].x) < 0.05, `"${w.text}" at ${w.x}, not ${desktopWords[i].x}`));
+    assert.deepEqual(images(web), images(desktop), "the graph copy, at the same size in dots");
+    assert.equal(images(web).length, 1);
+  } finally {
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("waiting at the main form runs no timer, frame or task", async () => {
+  const page = await chrome.browser.newPage();
+  try {
+    // Every timer, interval, animation frame and message the page's
+    // scripts ask for, whoever asks.
+    await page.evaluateOnNewDocument(() => {
+      window.__scheduled = 0;
+      for (const name of ["setTimeout", "setInterval", "requestAnimationFrame", "queueMicrotask"]) {
+        const original = window[name].bind(window);
+        window[name] = (...a) => { window.__scheduled++; return original(...a); };
+      }
+      const post = MessagePort.prototype.postMessage;
+      MessagePort.prototype.postMessage = function (...a) { window.__scheduled++; return post.apply(this, a); };
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await feed(page, "A");
+    const count = () => page.evaluate(() => ({ scheduled: window.__scheduled, ...window.velunisTest.stats() }));
+    const before = await count();
+    await new Promise((ok) => setTimeout(ok, 2000));
+    const afterWait = await count();
+    assert.equal(afterWait.blinking, false);
+    assert.deepEqual(afterWait, before);
+  } finally {
+    await page.close();
+  }
+});
+
+test("after one visit the page opens with the server stopped", async () => {
+  const own = await serveSite();
+  const page = await openPage(chrome.browser, own.url + "?tail=2");
+  try {
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((ok) => navigator.serviceWorker.addEventListener("controllerchange", ok, { once: true }));
+      }
+    });
+    await own.stop();
+    await page.reload();
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await expectScreenLikeNative(page, "", "2", "offline title");
+    await feed(page, "AX*X-1{Enter}");
+    await expectScreenLikeNative(page, "AX*X-1{Enter}", "2", "offline graph");
+  } finally {
+    await page.close();
+  }
+});

@@ -1,0 +1,298 @@
+// The page around the program: the canvas, the keyboard, the beep, full
+// screen, the settings of the address, downloads of print jobs, the
+// service worker, and the test hook (window.velunisTest). The program
+// (velunis.js) calls Module.velunisPage; see src/platform/web/.
+"use strict";
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const picture = document.getElementById("picture");
+  const stage = document.getElementById("stage");
+  const profile = document.getElementById("profile");
+  // The screen at the mode's own size; the picture is made from it.
+  const screen = document.createElement("canvas");
+  const enlarged = document.createElement("canvas");
+  const BLINK_HALF_PERIOD_MS = 270;
+
+  // Everything the page schedules is counted, so a test can tell that a
+  // page waiting for a key runs nothing.
+  const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  // Time the program spends handed back to the browser (sleeps, turns,
+  // waits), to tell its own running time from the wall clock's.
+  function asleep(promise) {
+    const t = performance.now();
+    return promise.then((v) => { stats.asleepMs += performance.now() - t; return v; });
+  }
+  let images = null;        // [visible phase, hidden phase or null]
+  let blinkTimer = 0;
+  let hiddenPhaseShown = false;
+  let keyEvents = [];
+  let script = "";
+  let wake = null;
+  let idle = false;
+  let idleWaiters = [];
+  let audio = null;
+  const downloads = [];
+
+  const channel = new MessageChannel();
+  let messaged = [];
+  channel.port1.onmessage = () => {
+    const waiting = messaged;
+    messaged = [];
+    waiting.forEach((resolve) => resolve());
+  };
+  function afterMessage() {
+    return new Promise((resolve) => {
+      messaged.push(resolve);
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function later(fn, ms) {
+    stats.timers++;
+    return setTimeout(fn, ms);
+  }
+
+  // --- the picture -------------------------------------------------------
+  function phase() {
+    if (!images) return null;
+    if (!images[1]) return images[0];
+    return Math.floor(performance.now() / BLINK_HALF_PERIOD_MS) % 2 === 0 ? images[0] : images[1];
+  }
+
+  function paint() {
+    const image = phase();
+    if (!image) return;
+    screen.getContext("2d").putImageData(image, 0, 0);
+    hiddenPhaseShown = image !== images[0];
+    compose();
+  }
+
+  // The largest 4:3 picture that fits, drawn as the window draws it: the
+  // screen enlarged by whole factors with sharp pixels, then brought to the
+  // picture's size with smoothing.
+  function compose() {
+    const ratio = window.devicePixelRatio || 1;
+    const boxW = stage.clientWidth;
+    const boxH = stage.clientHeight;
+    let w = boxW;
+    let h = Math.floor(boxW * 3 / 4);
+    if (h > boxH) {
+      h = boxH;
+      w = Math.floor(boxH * 4 / 3);
+    }
+    picture.style.width = w + "px";
+    picture.style.height = h + "px";
+    picture.style.left = Math.floor((boxW - w) / 2) + "px";
+    picture.style.top = Math.floor((boxH - h) / 2) + "px";
+    const outW = Math.max(1, Math.round(w * ratio));
+    const outH = Math.max(1, Math.round(h * ratio));
+    if (picture.width !== outW) picture.width = outW;
+    if (picture.height !== outH) picture.height = outH;
+    if (!screen.width) return;
+    const kx = Math.max(1, Math.ceil(outW / screen.width));
+    const ky = Math.max(1, Math.ceil(outH / screen.height));
+    const ctx = picture.getContext("2d");
+    if (kx * screen.width === outW && ky * screen.height === outH) {
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(screen, 0, 0, outW, outH);
+      return;
+    }
+    if (enlarged.width !== kx * screen.width) enlarged.width = kx * screen.width;
+    if (enlarged.height !== ky * screen.height) enlarged.height = ky * screen.height;
+    const e = enlarged.getContext("2d");
+    e.imageSmoothingEnabled = false;
+    e.drawImage(screen, 0, 0, enlarged.width, enlarged.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "medium";
+    ctx.drawImage(enlarged, 0, 0, outW, outH);
+  }
+
+  function blink() {
+    blinkTimer = 0;
+    if (!images || !images[1]) return;
+    paint();
+    blinkTimer = later(blink, BLINK_HALF_PERIOD_MS - (performance.now() % BLINK_HALF_PERIOD_MS));
+  }
+
+  // --- what the program calls -------------------------------------------
+  const page = {
+    show(visible, hidden, w, h) {
+      const started = performance.now();
+      stats.shows++;
+      const copy = (ptr) => new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice(), w, h);
+      images = [copy(visible), hidden ? copy(hidden) : null];
+      if (screen.width !== w || screen.height !== h) {
+        screen.width = w;
+        screen.height = h;
+      }
+      paint();
+      if (images[1] && !blinkTimer) blink();
+      if (!images[1] && blinkTimer) {
+        clearTimeout(blinkTimer);
+        blinkTimer = 0;
+      }
+      stats.showMs += performance.now() - started;
+    },
+    inputPending() { return keyEvents.length > 0 || script !== "" ? 1 : 0; },
+    takeKeyEvent(buf, size) {
+      const e = keyEvents.shift();
+      if (!e) return -1;
+      stringToUTF8(e.key, buf, size);
+      return e.mods;
+    },
+    scriptLength() { return script ? lengthBytesUTF8(script) : 0; },
+    takeScript(buf, size) {
+      stringToUTF8(script, buf, size);
+      script = "";
+    },
+    wait(timeoutMs, nothingLeft) {
+      return asleep(new Promise((resolve) => {
+        let timer = 0;
+        wake = () => {
+          wake = null;
+          idle = false;
+          if (timer) clearTimeout(timer);
+          stats.wakes++;
+          resolve();
+        };
+        if (timeoutMs >= 0) timer = later(() => { timer = 0; if (wake) wake(); }, timeoutMs);
+        idle = nothingLeft;
+        if (stats.firstWaitMs < 0) stats.firstWaitMs = performance.now();
+        if (idle) {
+          const waiters = idleWaiters;
+          idleWaiters = [];
+          waiters.forEach((w) => w());
+        }
+      }));
+    },
+    // Timers set from timers are held back to at least 4 ms after a few
+    // rounds; set from a message they keep their time (the pace, and the
+    // millisecond a polling loop rests).
+    sleep(ms) { return asleep(afterMessage().then(() => new Promise((resolve) => later(resolve, ms)))); },
+    // A message, unlike a timer of 0 ms, is not held back either.
+    yieldTurn() {
+      stats.turns++;
+      return asleep(afterMessage());
+    },
+    beep() {
+      if (!audio) return;   // no sound before the first key: the browser allows none
+      const t = audio.currentTime;
+      const osc = audio.createOscillator();
+      const gain = audio.createGain();
+      osc.type = "square";
+      osc.frequency.value = 800;
+      gain.gain.setValueAtTime(0, t);
+      gain.gain.linearRampToValueAtTime(0.15, t + 0.005);
+      gain.gain.setValueAtTime(0.15, t + 0.145);
+      gain.gain.linearRampToValueAtTime(0, t + 0.15);
+      osc.connect(gain).connect(audio.destination);
+      osc.start(t);
+      osc.stop(t + 0.15);
+    },
+    param(name) { return params.get(name) || ""; },
+    download(name, bytes) {
+      const blob = new Blob([bytes], { type: "application/pdf" });
+      downloads.push({ name, size: bytes.length });
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      later(() => URL.revokeObjectURL(a.href), 60000);
+    },
+  };
+
+  function wakeProgram() {
+    if (wake) wake();
+  }
+
+  // --- keyboard, full screen ---------------------------------------------
+  async function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+      await document.exitFullscreen();
+      return;
+    }
+    try {
+      await document.documentElement.requestFullscreen();
+      // In full screen the browser can pass Ctrl+W, Ctrl+T, Ctrl+N... on.
+      if (navigator.keyboard && navigator.keyboard.lock) await navigator.keyboard.lock();
+    } catch (e) {
+      // Full screen refused (a setting, a frame): the page goes on as it is.
+    }
+  }
+
+  window.addEventListener("keydown", (e) => {
+    if (e.target === profile) return;
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (e.altKey && e.key === "Enter") {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    e.preventDefault();
+    const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    keyEvents.push({ key: e.key, mods });
+    wakeProgram();
+  });
+  document.getElementById("fullscreen").addEventListener("click", () => {
+    toggleFullScreen();
+    picture.focus();
+  });
+  window.addEventListener("resize", () => compose());
+  document.addEventListener("fullscreenchange", () => compose());
+
+  // --- the display profile ------------------------------------------------
+  // The tail's profile letters are E, C or 1, and 2; the rest stays.
+  const tail = params.get("tail") || "";
+  const upper = tail.toUpperCase();
+  profile.value = upper.includes("2") ? "2" : /[C1]/.test(upper) ? "C" : upper.includes("E") ? "E" : "";
+  profile.addEventListener("change", () => {
+    const rest = tail.replace(/[EeCc12]/g, "");
+    const next = new URLSearchParams(location.search);
+    const value = (profile.value + rest).trim();
+    if (value) next.set("tail", value); else next.delete("tail");
+    location.search = next.toString();
+  });
+
+  // --- the test hook ------------------------------------------------------
+  window.velunisTest = {
+    stats: () => ({ ...stats, blinking: !!blinkTimer }),
+    downloads: () => downloads.slice(),
+    // Keys in the headless runner's key-script format.
+    feed(text) {
+      script += text;
+      idle = false;
+      wakeProgram();
+    },
+    // Resolves when the program waits for a key with every fed key used.
+    whenIdle() {
+      if (idle) return Promise.resolve();
+      return new Promise((resolve) => idleWaiters.push(resolve));
+    },
+    // The screen canvas as RGBA bytes in base64, with its size.
+    screen() {
+      const data = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return { width: screen.width, height: screen.height, hiddenPhase: hiddenPhaseShown, rgba: btoa(text) };
+    },
+  };
+
+  // --- start --------------------------------------------------------------
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("service-worker.js").catch(() => {});
+  }
+  window.Module = {
+    velunisPage: page,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  compose();
+  picture.focus();
+  const program = document.createElement("script");
+  program.src = "velunis.js";
+  document.body.appendChild(program);
+})();
