@@ -2,7 +2,8 @@
 // One evaluation of a compiled formula at a varying x, as the plot does per
 // column: our evaluator (the recorded program), the step-by-step reduction
 // it was recorded from, muparser with the same formula, and the formula
-// written by hand in float. Prints the ratio of ours to muparser at the end.
+// written by hand in float. Prints the ratio of ours to muparser at the end,
+// from the medians of runs interleaved at random.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -40,12 +41,9 @@ const Formula kFormulas[] = {
      }},
     {"5*(X-2*SIN(X))", "5*(X-2*sin(X))", [](float x) { return 5.0f * (x - 2.0f * std::sin(x)); }},
     {"ABS(SIN(X))+(1+(X))", "abs(sin(X))+(1+(X))", [](float x) { return std::fabs(std::sin(x)) + (1.0f + x); }},
-    {"SIN(3.1416/2)+3*(TAN(3.1416/6))^(1/2)-3^(1/3)/(LOG(24/3)-3)",
-     "sin(3.1416/2)+3*(tan(3.1416/6))^(1/2)-3^(1/3)/(log10(24/3)-3)",
-     [](float) {
-         return std::sin(3.1416f / 2.0f) + 3.0f * std::pow(std::tan(3.1416f / 6.0f), 0.5f) -
-                std::pow(3.0f, 1.0f / 3.0f) / (std::log10(24.0f / 3.0f) - 3.0f);
-     }},
+    {"X^3-3*X^2+2*X-1", "X^3-3*X^2+2*X-1", [](float x) { return x * x * x - 3.0f * (x * x) + 2.0f * x - 1.0f; }},
+    {"EXP(-X^2/2)", "exp(-(X^2)/2)", [](float x) { return std::exp(-(x * x) / 2.0f); }},
+    {"LN(X)*X", "ln(X)*X", [](float x) { return std::log(x) * x; }},
 };
 
 // The x of the 601 plot columns with the default axes.
@@ -160,7 +158,18 @@ int main(int argc, char** argv) {
 #endif
         benchmark::RegisterBenchmark(Name("by_hand", i).c_str(), ByHand, f)->Unit(benchmark::kNanosecond);
     }
-    benchmark::Initialize(&argc, argv);
+    // By default every contender runs five times in a random order, so a
+    // machine whose load changes during the run slows all of them alike; the
+    // table shows the medians.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (argc == 1) {
+        args.push_back(repetitions.data());
+        args.push_back(interleaving.data());
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();

@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Whole headless runs, timed: the start-up with both title screens, and
-// drawing five functions in VGA then returning to the main form.
+// Whole headless runs, timed: the start-up with both title screens, drawing
+// five functions in VGA then returning to the main form, and the derivative
+// graph (option F) of one of them. At the end the time per curve and the F
+// study are printed against a lower bound: the 601 evaluations of a curve
+// and the segments joining them written into the screen.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/desktop/command_line.h"
-#include "platform/headless/headless_frontend.h"
 #include "app/desktop/run.h"
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+#include "platform/headless/headless_frontend.h"
 
 namespace {
 
 using namespace velunis;
+
+const char* const kCurves[] = {"X^2-2", "2*SIN(X)^2", "5*(X-2*SIN(X))", "ABS(SIN(X))+(1+(X))", "1/X"};
 
 int64_t RunOnce(const std::string& keys, const std::vector<std::string>& args = {}) {
     const RunOptions options = ParseCommandLine(args);
@@ -31,14 +41,71 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
-// Five curves drawn and back to the main form with M; the time per curve
-// is the run's time less the start-up's, divided by five.
+// Five curves drawn and back to the main form with M.
 void BM_DrawFiveCurves(benchmark::State& state) {
-    const std::string keys = "AX^2-2{Down}2*SIN(X)^2{Down}5*(X-2*SIN(X)){Down}ABS(SIN(X))+(1+(X)){Down}1/X{Enter}M";
+    std::string keys = "A";
+    for (const char* curve : kCurves) keys += std::string(curve) + (curve == kCurves[4] ? "{Enter}M" : "{Down}");
     for (auto _ : state) RunOnce(keys);
-    state.counters["curves"] = benchmark::Counter(5.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawFiveCurves)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOneCurve(benchmark::State& state) {
+    for (auto _ : state) RunOnce("AX^2-2{Enter}");
+}
+BENCHMARK(BM_DrawOneCurve)->Unit(benchmark::kMillisecond);
+
+// The same curve, then its derivative graph swept to the end.
+void BM_DerivativeGraph(benchmark::State& state) {
+    for (auto _ : state) RunOnce("AX^2-2{Enter}OF");
+}
+BENCHMARK(BM_DerivativeGraph)->Unit(benchmark::kMillisecond);
+
+// What any drawing of the five curves must do: evaluate each at the 601
+// columns and write the joining segments into a VGA screen.
+void BM_LowerBoundFiveCurves(benchmark::State& state) {
+    std::vector<CompiledExpression> compiled(std::size(kCurves));
+    for (size_t i = 0; i < compiled.size(); ++i) {
+        std::string text = kCurves[i];
+        float status = 0.0f;
+        CompileExpression(compiled[i], text, status);
+    }
+    Adapter screen;
+    AdapterSetMode(screen, kModeVga);
+    for (auto _ : state) {
+        for (const CompiledExpression& expr : compiled) {
+            int last_y = -1;
+            for (int column = 20; column <= 620; ++column) {
+                float y = 0.0f;
+                float status = 10.0f;
+                EvaluateExpression(expr, static_cast<float>(column - 320) / 40.0f, y, status);
+                const int py = status == 10.0f && std::fabs(y) < 1e4f ? 240 - static_cast<int>(y * 40.0f) : -1;
+                if (py >= 0 && last_y >= 0) AdapterLine(screen, column - 1, last_y, column, py, 9);
+                last_y = py;
+            }
+        }
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+}
+BENCHMARK(BM_LowerBoundFiveCurves)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every run beside the console output.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            ms_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Ms(const std::string& name) const {
+        const auto found = ms_.find(name);
+        return found == ms_.end() ? NAN : found->second;
+    }
+
+private:
+    std::map<std::string, double> ms_;
+};
 
 // A key script of 14 MB on one line, every key in braces, checked and then
 // taken key by key: the time grows with the size, not with its square.
@@ -56,4 +123,17 @@ BENCHMARK(BM_KeyScriptOneLongLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    const double start_up = collector.Ms("BM_StartUp");
+    const double per_curve = (collector.Ms("BM_DrawFiveCurves") - start_up) / 5.0;
+    const double derivative = collector.Ms("BM_DerivativeGraph") - collector.Ms("BM_DrawOneCurve");
+    const double bound = collector.Ms("BM_LowerBoundFiveCurves") / 5.0;
+    std::printf("\n%-24s %10s %12s %8s\n", "", "ms", "bound ms", "ratio");
+    std::printf("%-24s %10.3f %12.3f %8.2f\n", "one curve drawn", per_curve, bound, per_curve / bound);
+    std::printf("%-24s %10.3f %12.3f %8.2f\n", "derivative graph (F)", derivative, bound, derivative / bound);
+    return 0;
+}

@@ -21,6 +21,8 @@ enum class StepCode : uint8_t {
     Push,
     Square,     // acc^2, exact in double before the single-precision store
     SquareX,    // x^2
+    SmallPower,   // acc^k for k = 3, 4, -1, -2 or 0.5 without pow; `function` holds which
+    SmallPowerX,  // x^k likewise
     Function,   // f(acc)
     FunctionX,  // f(x)
     AddAccK, AddAccX, AddStackAcc, AddKAcc, AddXAcc, AddXK,
@@ -40,7 +42,7 @@ using StepHandler = bool (*)(const EvaluationStep* step, float acc, float x, flo
 struct EvaluationStep {
     StepHandler handler = nullptr;
     StepCode code = StepCode::End;
-    uint8_t function = 0;  // FunctionCode of a Function step
+    uint8_t function = 0;  // FunctionCode of a Function step, SmallPower of a SmallPower step
     float k = 0.0f;        // the constant operand
 };
 

@@ -9,9 +9,6 @@
 namespace velunis {
 namespace {
 
-// What the fault handler does to a fault during an evaluation.
-constexpr float kUndefined = 11.0f;
-
 // The reduction's value domain of the plain evaluation.
 class FloatArithmetic {
 public:
@@ -46,24 +43,13 @@ private:
 
 }  // namespace
 
-void EvaluateExpression(const CompiledExpression& expr, float x, float& y, float& CalcStatus) {
-    const EvaluationProgram& program = expr.program;
-    if (program.kind == ProgramKind::Steps) {
-        if (!RunProgram(program, x, y)) CalcStatus = kUndefined;
-    } else if (program.kind == ProgramKind::Constant) {
-        y = program.constant;
-    } else {
-        EvaluateByReduction(expr, x, y, CalcStatus);
-    }
-}
-
 void EvaluateByReduction(const CompiledExpression& expr, float x, float& y, float& CalcStatus) {
     FloatArithmetic arithmetic(x);
     Reduction<FloatArithmetic> reduction(expr, arithmetic);
     float result = 0.0f;
     const bool reduced = reduction.Run(result);
     if (!reduced || arithmetic.faulted()) {
-        CalcStatus = kUndefined;
+        CalcStatus = kUndefinedStatus;
         return;
     }
     y = result;

@@ -93,7 +93,12 @@ inline bool ArctangentRadians(float a, float& out) { return TryStoreFloat(std::a
 inline bool ArctangentDegrees(float a, float& out) {
     return TryStoreFloat(Degrees(std::atan(static_cast<double>(a))), out);
 }
-inline bool Absolute(float a, float& out) { return TryStoreFloat(std::fabs(static_cast<double>(a)), out); }
+// The magnitude of a float is a float: no trip through double.
+inline bool Absolute(float a, float& out) {
+    if (!std::isfinite(a)) return false;
+    out = std::fabs(a);
+    return true;
+}
 inline bool NaturalLog(float a, float& out) { return Logarithm(a, out, false); }
 inline bool DecimalLog(float a, float& out) { return Logarithm(a, out, true); }
 inline bool PowerOfTen(float a, float& out) { return TryPow(10.0f, a, out); }
@@ -114,6 +119,44 @@ constexpr size_t kFunctionCount = std::size(kFunctionKernels);
 inline bool ApplyFunction(FunctionCode code, float a, float& out) {
     const auto index = static_cast<size_t>(code);
     return index < kFunctionCount && kFunctionKernels[index](a, out);
+}
+
+// Powers by a constant exponent that need no `pow`: each result is the
+// double that `pow` gives before it is stored, because the square of a
+// float is exact in double and one more multiplication or division rounds
+// once. The base is finite (a program's values always are).
+enum class SmallPower : uint8_t { Cube, Fourth, Inverse, InverseSquare, SquareRoot };
+constexpr size_t kSmallPowerCount = 5;
+
+// The small power that `exponent` names, if any.
+inline bool SmallPowerOf(float exponent, SmallPower& power) {
+    if (exponent == 3.0f) power = SmallPower::Cube;
+    else if (exponent == 4.0f) power = SmallPower::Fourth;
+    else if (exponent == -1.0f) power = SmallPower::Inverse;
+    else if (exponent == -2.0f) power = SmallPower::InverseSquare;
+    else if (exponent == 0.5f) power = SmallPower::SquareRoot;
+    else return false;
+    return true;
+}
+
+template <SmallPower P>
+inline bool TrySmallPower(float a, float& out) {
+    const double d = a;
+    if constexpr (P == SmallPower::Cube) return TryStoreFloat(d * d * d, out);
+    if constexpr (P == SmallPower::Fourth) return TryStoreFloat((d * d) * (d * d), out);
+    if constexpr (P == SmallPower::Inverse || P == SmallPower::InverseSquare) {
+        if (a == 0.0f) return false;  // 0 to a negative power
+        return TryStoreFloat(P == SmallPower::Inverse ? 1.0 / d : 1.0 / (d * d), out);
+    }
+    if constexpr (P == SmallPower::SquareRoot) {
+        if (a < 0.0f) return false;  // a negative base to a non-integral power
+        // pow(-0, 0.5) is +0, where the square root keeps the sign.
+        if (a == 0.0f) {
+            out = 0.0f;
+            return true;
+        }
+        return TryStoreFloat(std::sqrt(d), out);
+    }
 }
 
 // `op` is one of Plus, Minus, Times, Divide, Power; any other kind faults.

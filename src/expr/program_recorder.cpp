@@ -129,12 +129,15 @@ public:
     }
 
     void Put(StepCode code, float k = 0.0f, FunctionCode function = FunctionCode::SR) {
+        PutWhich(code, k, static_cast<uint8_t>(function));
+    }
+
+    void PutWhich(StepCode code, float k, uint8_t which) {
         if (size_ == kMaxProgramSteps) {
             overflow_ = true;
             return;
         }
-        program_.steps[static_cast<size_t>(size_++)] =
-            EvaluationStep{HandlerOf(code, function), code, static_cast<uint8_t>(function), k};
+        program_.steps[static_cast<size_t>(size_++)] = EvaluationStep{HandlerOf(code, which), code, which, k};
     }
 
     bool overflow() const { return overflow_; }
@@ -150,12 +153,21 @@ private:
         // (single-precision sums and products are exactly commutative).
         if (Commutes(node.op) && nodes_.IsConstant(a) && IsX(b)) std::swap(a, b);
 
-        if (node.op == TokenKind::Power && nodes_.IsConstant(b) && nodes_.At(b).value == 2.0f) {
+        SmallPower power{};
+        const bool constant_exponent = node.op == TokenKind::Power && nodes_.IsConstant(b);
+        if (constant_exponent && nodes_.At(b).value == 2.0f) {
             if (IsX(a)) {
                 Put(StepCode::SquareX);
             } else {
                 Emit(a);
                 Put(StepCode::Square);
+            }
+        } else if (constant_exponent && SmallPowerOf(nodes_.At(b).value, power)) {
+            if (IsX(a)) {
+                PutWhich(StepCode::SmallPowerX, 0.0f, static_cast<uint8_t>(power));
+            } else {
+                Emit(a);
+                PutWhich(StepCode::SmallPower, 0.0f, static_cast<uint8_t>(power));
             }
         } else if (IsX(a) && nodes_.IsConstant(b)) {
             Put(BinaryStep(node.op, Form::XK), nodes_.At(b).value);

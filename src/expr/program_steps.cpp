@@ -43,6 +43,13 @@ bool SquareStep(const EvaluationStep* step, float acc, float x, float* stack, fl
     return Next(step, r, x, stack, y);
 }
 
+template <size_t P, bool X>
+bool SmallPowerStep(const EvaluationStep* step, float acc, float x, float* stack, float* y) {
+    float r;
+    if (!TrySmallPower<static_cast<SmallPower>(P)>(X ? x : acc, r)) return false;
+    return Next(step, r, x, stack, y);
+}
+
 template <size_t F, bool X>
 bool FunctionStep(const EvaluationStep* step, float acc, float x, float* stack, float* y) {
     float r;
@@ -84,14 +91,23 @@ template <bool X>
 constexpr std::array<StepHandler, kFunctionCount> kFunctionSteps =
     FunctionsOf<X>(std::make_index_sequence<kFunctionCount>());
 
+template <bool X, size_t... powers>
+constexpr std::array<StepHandler, kSmallPowerCount> SmallPowersOf(std::index_sequence<powers...>) {
+    return {SmallPowerStep<powers, X>...};
+}
+template <bool X>
+constexpr std::array<StepHandler, kSmallPowerCount> kSmallPowerSteps =
+    SmallPowersOf<X>(std::make_index_sequence<kSmallPowerCount>());
+
 // Indexed by operator, Plus to Power, as in StepCode.
 constexpr std::array<const std::array<StepHandler, kFormCount>*, 5> kBinarySteps = {
     &kForms<TryAdd>, &kForms<TrySub>, &kForms<TryMul>, &kForms<TryDiv>, &kForms<TryPow>};
 
 }  // namespace
 
-StepHandler HandlerOf(StepCode code, FunctionCode function) {
-    const auto f = static_cast<size_t>(function) < kFunctionCount ? static_cast<size_t>(function) : 0;
+StepHandler HandlerOf(StepCode code, uint8_t which) {
+    const size_t f = which < kFunctionCount ? which : 0;
+    const size_t p = which < kSmallPowerCount ? which : 0;
     switch (code) {
         case StepCode::End: return End;
         case StepCode::Undefined: return Undefined;
@@ -100,6 +116,8 @@ StepHandler HandlerOf(StepCode code, FunctionCode function) {
         case StepCode::Push: return Push;
         case StepCode::Square: return SquareStep<false>;
         case StepCode::SquareX: return SquareStep<true>;
+        case StepCode::SmallPower: return kSmallPowerSteps<false>[p];
+        case StepCode::SmallPowerX: return kSmallPowerSteps<true>[p];
         case StepCode::Function: return kFunctionSteps<false>[f];
         case StepCode::FunctionX: return kFunctionSteps<true>[f];
         default: break;

@@ -7,9 +7,10 @@
 
 namespace velunis {
 
-// The handler that carries out a step of the recorded program; `function`
-// matters for the function steps only.
-StepHandler HandlerOf(StepCode code, FunctionCode function);
+// The handler that carries out a step of the recorded program; `which`
+// matters for the function steps (a FunctionCode) and the small powers (a
+// SmallPower) only.
+StepHandler HandlerOf(StepCode code, uint8_t which);
 
 // Runs a program of kind Steps at x: true with the value in y, false when
 // the formula is undefined at x.

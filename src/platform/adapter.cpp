@@ -39,6 +39,7 @@ void ScrollUp(Adapter& a) {
     const int row_px = a.info->cell_h;
     const int text_px = a.info->rows * row_px;
     const size_t width = static_cast<size_t>(a.Width());
+    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
     std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
               a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
     std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
@@ -79,6 +80,24 @@ const std::unordered_map<std::string, uint8_t>& GlyphIndex(int cell_h) {
 
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
+void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
+    if (a.drawn_glyphs.empty()) return;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, a.Width() - 1);
+    y1 = std::min(y1, a.Height() - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const int cols = a.info->cols;
+    const int last_row = std::min(y1 / a.info->cell_h, a.info->rows - 1);
+    const int last_col = std::min(x1 / a.info->cell_w, cols - 1);
+    for (int row = y0 / a.info->cell_h; row <= last_row; ++row) {
+        uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
+        std::fill(cells + x0 / a.info->cell_w, cells + last_col + 1, uint16_t{0});
+    }
+}
+
 void AdapterSetMode(Adapter& a, int16_t mode) {
     a.mode = mode;
     a.info = FindMode(mode);
@@ -86,8 +105,10 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.bg = 0;
     if (a.Graphics()) {
         a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
+        a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
     } else {
         a.pixels.clear();
+        a.drawn_glyphs.clear();
     }
     AdapterClear(a);
 }
@@ -95,6 +116,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
 void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
+        std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
     } else {
         a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
@@ -102,28 +124,50 @@ void AdapterClear(Adapter& a) {
     a.cursor_col = 0;
 }
 
-void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
-    // Each glyph row of 8 bits becomes 8 pixel bytes at once: the set bits
-    // in the ink, the others in colour 0. The prompt line of the graph is
-    // rewritten at every plotted column, so this is the hot path of drawing.
-    static const std::array<uint64_t, 256> kByteMasks = [] {
-        std::array<uint64_t, 256> masks{};
-        for (int bits = 0; bits < 256; ++bits) {
-            uint64_t m = 0;
-            for (int x = 0; x < 8; ++x) {
-                if (bits & (0x80 >> x)) m |= uint64_t{0xFF} << (8 * x);   // pixel x at byte x (little end first)
-            }
-            masks[static_cast<size_t>(bits)] = m;
+// Each glyph row of 8 bits becomes 8 pixel bytes at once: the set bits in
+// the ink, the others in colour 0.
+constexpr std::array<uint64_t, 256> kByteMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        uint64_t m = 0;
+        for (int x = 0; x < 8; ++x) {
+            if (bits & (0x80 >> x)) m |= uint64_t{0xFF} << (8 * x);  // pixel x at byte x (little end first)
         }
-        return masks;
-    }();
-    static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
+        masks[static_cast<size_t>(bits)] = m;
+    }
+    return masks;
+}();
+static_assert(std::endian::native == std::endian::little, "the row masks put pixel 0 in the lowest byte");
+
+void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
-    const uint8_t* rows = GlyphRows(chh, ch);
     const uint8_t ink = AdapterMapColour(a, fg);
-    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
     const int x0 = col * cw;
+    // The prompt line of the graph is rewritten at every plotted column,
+    // mostly with the same text: a cell known to show this glyph in this
+    // ink is left alone.
+    const bool whole_cell = (row + 1) * chh <= a.Height() && x0 + cw <= a.Width() && row < a.info->rows &&
+                            col < a.info->cols && !a.drawn_glyphs.empty();
+    if (whole_cell) {
+        uint16_t& known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
+        const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
+        if (known == now) return;
+        known = now;
+    } else {
+        AdapterForgetGlyphs(a, x0, row * chh, x0 + cw - 1, row * chh + chh - 1);
+    }
+    const uint8_t* rows = GlyphRows(chh, ch);
+    const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
+    if (whole_cell && cw == 8) {
+        const size_t stride = static_cast<size_t>(a.Width());
+        uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(x0);
+        for (int y = 0; y < chh; ++y, out += stride) {
+            const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+            std::memcpy(out, &pixels, 8);
+        }
+        return;
+    }
     for (int y = 0; y < chh; ++y) {
         const int py = row * chh + y;
         if (py >= a.Height()) break;
@@ -200,10 +244,12 @@ uint8_t AdapterMapColour(const Adapter& a, int colour) {
 void AdapterPoint(Adapter& a, int x, int y, int colour) {
     if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
     a.Pixel(x, y) = AdapterMapColour(a, colour);
+    AdapterForgetGlyphs(a, x, y, x, y);
 }
 
 void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
     if (!a.Graphics()) return;
+    AdapterForgetGlyphs(a, x1, y1, x2, y2);
     const uint8_t c = AdapterMapColour(a, colour);
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
@@ -226,9 +272,14 @@ RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
     img.width = a.Width();
     img.height = a.Height();
     img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    AdapterRenderRect(a, blink_visible, 0, 0, img.width, img.height, img);
+    return img;
+}
+
+void AdapterRenderRect(const Adapter& a, bool blink_visible, int x0, int y0, int x1, int y1, RgbImage& img) {
     if (!a.Graphics()) {
-        for (int row = 0; row < kTextRowsFixed; ++row) {
-            for (int col = 0; col < kTextCols; ++col) {
+        for (int row = y0 / 16; row < std::min(kTextRowsFixed, (y1 + 15) / 16); ++row) {
+            for (int col = x0 / 8; col < std::min(kTextCols, (x1 + 7) / 8); ++col) {
                 const TextCell& cell = a.pages[0][static_cast<size_t>(row * kTextCols + col)];
                 const uint32_t paper = PcColour(cell.bg & 15);
                 const bool hidden = cell.fg >= 16 && !blink_visible;
@@ -240,19 +291,21 @@ RgbImage AdapterRender(const Adapter& a, bool blink_visible) {
                 }
             }
         }
-        return img;
+        return;
     }
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const uint8_t p = a.pixels[i];
-        uint32_t rgb = 0;
-        switch (a.mode) {
-            case kModeCga1: rgb = p == 0 ? PcColour(a.cga1_background) : kCga1Palette[p & 3]; break;
-            case kModeCga2: rgb = p ? 0xFFFFFF : 0x000000; break;
-            default: rgb = PcColour(p); break;
+    for (int y = y0; y < y1; ++y) {
+        const size_t line = static_cast<size_t>(y) * static_cast<size_t>(img.width);
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t p = a.pixels[line + static_cast<size_t>(x)];
+            uint32_t rgb = 0;
+            switch (a.mode) {
+                case kModeCga1: rgb = p == 0 ? PcColour(a.cga1_background) : kCga1Palette[p & 3]; break;
+                case kModeCga2: rgb = p ? 0xFFFFFF : 0x000000; break;
+                default: rgb = PcColour(p); break;
+            }
+            img.pixels[line + static_cast<size_t>(x)] = rgb;
         }
-        img.pixels[i] = rgb;
     }
-    return img;
 }
 
 }  // namespace velunis

@@ -34,6 +34,11 @@ struct Adapter {
     int cursor_col = 0;
     uint8_t fg = 7;
     uint8_t bg = 0;
+    // Graphics modes: per text cell, the glyph and ink its pixels are known
+    // to show (kGlyphKnown | ink << 8 | character), or 0 when not known. A
+    // glyph drawn again over itself is then skipped; everything that writes
+    // pixels here forgets the cells it touches.
+    std::vector<uint16_t> drawn_glyphs;
 
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
@@ -41,6 +46,12 @@ struct Adapter {
     uint8_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
     uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
 };
+
+constexpr uint16_t kGlyphKnown = 0x8000;
+
+// Forgets what the cells under the pixels x0..x1, y0..y1 show (inclusive,
+// clipped to the screen); for code that writes `pixels` itself.
+void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1);
 
 // Switches mode, clears it, homes the cursor (no adapter check here).
 void AdapterSetMode(Adapter& a, int16_t mode);
@@ -68,6 +79,9 @@ struct RgbImage {
     std::vector<uint32_t> pixels;
 };
 RgbImage AdapterRender(const Adapter& a, bool blink_visible);
+// The same for the pixels x0 <= x < x1, y0 <= y < y1 only (in text mode the
+// whole cells they touch), into an image of the screen's size.
+void AdapterRenderRect(const Adapter& a, bool blink_visible, int x0, int y0, int x1, int y1, RgbImage& img);
 
 // The 16 standard PC colours as 0xRRGGBB.
 uint32_t PcColour(int index);

@@ -25,20 +25,35 @@ struct Decimal7 {
     int exponent = 0;
 };
 
+// The prompt lines print numbers at every plotted column, so this avoids
+// the C library's printf: to_chars gives the same correctly rounded digits.
 Decimal7 ToDecimal7(float x) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
-    // buffer is "[-]d.ddddddE[+-]nn".
+#if defined(__cpp_lib_to_chars)
+    const char* const end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1)
+            .ptr;
+#else
+    // Standard libraries without a floating-point to_chars (the web build's):
+    // printf gives the same correctly rounded digits.
+    const char* const end = buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
+#endif
+    // buffer is "[-]d.dddddde[+-]nn".
     const char* p = buffer;
     Decimal7 d;
     if (*p == '-') {
         d.negative = true;
         ++p;
     }
+    d.digits.reserve(kDigits);
     d.digits.push_back(*p++);
     ++p;  // the point
     while (*p != 'e') d.digits.push_back(*p++);
-    d.exponent = std::atoi(p + 1);
+    ++p;
+    const bool negative_exponent = *p == '-';
+    int exponent = 0;
+    for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+    d.exponent = negative_exponent ? -exponent : exponent;
     return d;
 }
 
@@ -103,9 +118,11 @@ std::string FormatNumber(float x) {
     } else {
         out += d.digits[0];
         if (count > 1) out += "." + d.digits.substr(1);
-        char exponent[16];
-        std::snprintf(exponent, sizeof exponent, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-        out += exponent;
+        const int magnitude = std::abs(e);  // at most 45
+        out += 'E';
+        out += e < 0 ? '-' : '+';
+        out += static_cast<char>('0' + magnitude / 10);
+        out += static_cast<char>('0' + magnitude % 10);
     }
     return out;
 }

@@ -2,6 +2,10 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 #include "platform/cp437.h"
@@ -25,6 +29,68 @@ size_t RowBytes(const Adapter& a, int width) {
     // The 16-colour modes keep four bit planes of whole bytes per row.
     if (a.info->planar) return 4 * ((w + 7) / 8);
     return (w * static_cast<size_t>(BitsPerPixel(a)) + 7) / 8;
+}
+
+// One row of a saved rectangle: the pixels packed from the high bits of
+// each byte down, the bytes past the last pixel (the padding of the planar
+// rows) cleared. The studies save and restore bands of the whole graph
+// height at every column, so the 16-colour rows go 32 pixels at a time
+// where the processor has 128-bit registers.
+template <int kBpp>
+void PackRow(const uint8_t* pixels, int w, uint8_t* row, size_t row_bytes) {
+    constexpr int kPerByte = 8 / kBpp;
+    const int whole = w / kPerByte;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (kBpp == 4) {
+        const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+        for (; i + 16 <= whole; i += 16) {
+            // Each 16-bit lane holds pixels 2i (low byte) and 2i+1 (high byte).
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * i + 16));
+            const __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low_bytes), 4), _mm_srli_epi16(a, 8));
+            const __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low_bytes), 4), _mm_srli_epi16(b, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(pa, pb));
+        }
+    }
+#endif
+    for (; i < whole; ++i) {
+        const uint8_t* p = pixels + i * kPerByte;
+        unsigned b = 0;
+        for (int k = 0; k < kPerByte; ++k) b = (b << kBpp) | p[k];
+        row[i] = static_cast<uint8_t>(b);
+    }
+    size_t used = static_cast<size_t>(whole);
+    if (const int rest = w % kPerByte; rest != 0) {
+        unsigned b = 0;
+        for (int k = 0; k < rest; ++k) b |= unsigned{pixels[whole * kPerByte + k]} << (8 - kBpp * (k + 1));
+        row[used++] = static_cast<uint8_t>(b);
+    }
+    std::memset(row + used, 0, row_bytes - used);
+}
+
+template <int kBpp>
+void UnpackRow(const uint8_t* row, int w, uint8_t* pixels, bool inverted) {
+    constexpr unsigned kMask = (1u << kBpp) - 1;
+    const unsigned flip = inverted ? kMask : 0;
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (kBpp == 4) {
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        const __m128i flips = _mm_set1_epi8(static_cast<char>(flip));
+        for (; x + 32 <= w; x += 32) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x / 2));
+            const __m128i high = _mm_xor_si128(_mm_and_si128(_mm_srli_epi16(b, 4), nibble), flips);
+            const __m128i low = _mm_xor_si128(_mm_and_si128(b, nibble), flips);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), _mm_unpacklo_epi8(high, low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x + 16), _mm_unpackhi_epi8(high, low));
+        }
+    }
+#endif
+    for (; x < w; ++x) {
+        const int bit = x * kBpp;
+        pixels[x] = static_cast<uint8_t>(((row[bit / 8] >> (8 - kBpp - bit % 8)) & kMask) ^ flip);
+    }
 }
 
 }  // namespace
@@ -124,17 +190,20 @@ void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
         Fault();
         return;
     }
-    buffer.words.assign(buffer.Capacity(), 0);
+    if (buffer.words.size() != buffer.Capacity()) buffer.words.resize(buffer.Capacity(), 0);
     buffer.words[0] = static_cast<uint16_t>(w);
     buffer.words[1] = static_cast<uint16_t>(h);
-    const int bpp = BitsPerPixel(a);
+    buffer.words[need - 1] = 0;  // the half of the last word that no row may fill
     const size_t row_bytes = RowBytes(a, w);
     auto* bytes = reinterpret_cast<uint8_t*>(&buffer.words[2]);
+    const int bpp = BitsPerPixel(a);
     for (int y = 0; y < h; ++y) {
+        const uint8_t* pixels = a.pixels.data() + static_cast<size_t>(y1 + y) * static_cast<size_t>(a.Width()) + static_cast<size_t>(x1);
         uint8_t* row = bytes + static_cast<size_t>(y) * row_bytes;
-        for (int x = 0; x < w; ++x) {
-            const size_t bit = static_cast<size_t>(x * bpp);
-            row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | (a.Pixel(x1 + x, y1 + y) << (8 - bpp - bit % 8)));
+        switch (bpp) {
+            case 4: PackRow<4>(pixels, w, row, row_bytes); break;
+            case 2: PackRow<2>(pixels, w, row, row_bytes); break;
+            default: PackRow<1>(pixels, w, row, row_bytes); break;
         }
     }
 }
@@ -151,17 +220,17 @@ void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted
         Fault();
         return;
     }
+    AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
     const int bpp = BitsPerPixel(a);
-    const uint8_t mask = static_cast<uint8_t>((1 << bpp) - 1);
     const size_t row_bytes = RowBytes(a, w);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer.words[2]);
     for (int yy = 0; yy < h; ++yy) {
         const uint8_t* row = bytes + static_cast<size_t>(yy) * row_bytes;
-        for (int xx = 0; xx < w; ++xx) {
-            const size_t bit = static_cast<size_t>(xx * bpp);
-            uint8_t p = static_cast<uint8_t>((row[bit / 8] >> (8 - bpp - bit % 8)) & mask);
-            if (inverted) p = static_cast<uint8_t>(~p & mask);
-            a.Pixel(x + xx, y + yy) = p;
+        uint8_t* pixels = &a.Pixel(x, y + yy);
+        switch (bpp) {
+            case 4: UnpackRow<4>(row, w, pixels, inverted); break;
+            case 2: UnpackRow<2>(row, w, pixels, inverted); break;
+            default: UnpackRow<1>(row, w, pixels, inverted); break;
         }
     }
 }

@@ -54,6 +54,7 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
                           Case{"--headless --keys " + (out / "missing.keys").string(), "cannot read the key script"},
                           Case{"--headless --keys " + (out / "bad.keys").string(), "bad.keys:2:2: unknown key name {Bogus}"},
                           Case{"--pace -3", "bad pace"},
+                          Case{"--renderer vulkan", "argument 2: unknown renderer 'vulkan'"},
                           // Options of a run without a window, given to the window.
                           Case{"--keys k.txt", "argument 1: --keys is for a run without a window: add --headless"},
                           Case{"E --screen-text s.txt", "argument 2: --screen-text is for a run without a window"},

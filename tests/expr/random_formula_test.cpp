@@ -223,6 +223,52 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
     EXPECT_GT(defined_values, 5000);
 }
 
+bool HasStep(const CompiledExpression& expr, StepCode code) {
+    for (const EvaluationStep& step : expr.program.steps) {
+        if (step.code == code) return true;
+        if (step.code == StepCode::End) break;
+    }
+    return false;
+}
+
+TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
+    // The powers the program computes by multiplication, division or a
+    // square root, on x and on a computed base, against the reduction's pow,
+    // over floats of every magnitude (random bit patterns) and the edges.
+    struct Case {
+        const char* text;
+        StepCode code;
+    };
+    const Case kCases[] = {
+        {"X^3", StepCode::SmallPowerX},         {"X^4", StepCode::SmallPowerX},
+        {"X^(-1)", StepCode::SmallPowerX},      {"X^(-2)", StepCode::SmallPowerX},
+        {"X^(1/2)", StepCode::SmallPowerX},     {"X^.5", StepCode::SmallPowerX},
+        {"(X+1)^3", StepCode::SmallPower},      {"(X*3)^4", StepCode::SmallPower},
+        {"(X-.5)^(-1)", StepCode::SmallPower},  {"(1/X)^(-2)", StepCode::SmallPower},
+        {"(X*X)^(1/2)", StepCode::SmallPower},  {"X^3-3*X^2+2*X-1", StepCode::SmallPowerX},
+    };
+    static constexpr std::array<float, 10> kEdges = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 3e38f, -3e38f,
+                                                    std::numeric_limits<float>::denorm_min(), 1e-20f};
+    std::mt19937 random(31u);
+    for (const Case& c : kCases) {
+        CompiledExpression expr;
+        std::string text = c.text;
+        float status = -1.0f;
+        CompileExpression(expr, text, status);
+        ASSERT_EQ(status, 0.0f) << c.text;
+        ASSERT_TRUE(HasStep(expr, c.code)) << c.text << " is not computed without pow";
+        for (float x : kEdges) ExpectSameEvaluation(expr, x, c.text);
+        for (int i = 0; i < 200000; ++i) {
+            const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
+            if (!std::isfinite(x)) continue;
+            ExpectSameEvaluation(expr, x, c.text);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        // The plot's own range, densely.
+        for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, c.text);
+    }
+}
+
 TEST(RandomFormulas, ArbitraryBytesNeverLeaveTheTables) {
     // Any byte string, also far beyond the field lengths, compiles to a status
     // and, whatever the status, evaluates without leaving the tables.

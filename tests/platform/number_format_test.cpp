@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace velunis {
@@ -77,6 +82,27 @@ TEST(NumberFormatTest, FormatNumberReadsBack) {
                 if (!std::isfinite(x)) continue;
                 EXPECT_EQ(ReadDecimalNumber(FormatNumber(x)), x) << text << " -> " << FormatNumber(x);
             }
+        }
+    }
+}
+
+TEST(NumberFormatTest, FormatNumberShowsTheCLibrarysSevenDigits) {
+    // Over floats of every magnitude (random bit patterns, subnormals
+    // included): the number shown is the one printf rounds to seven
+    // significant digits, and the sign and exponent forms agree with it.
+    std::mt19937 random(11u);
+    for (int i = 0; i < 300000; ++i) {
+        const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (!std::isfinite(x) || x == 0.0f) continue;
+        char reference[32];
+        std::snprintf(reference, sizeof reference, "%.6e", static_cast<double>(x));
+        const std::string shown = FormatNumber(x);
+        ASSERT_EQ(std::strtod(shown.c_str(), nullptr), std::strtod(reference, nullptr)) << reference << " " << shown;
+        ASSERT_EQ(shown[0], x < 0 ? '-' : ' ') << shown;
+        const size_t e = shown.find('E');
+        if (e != std::string::npos) {
+            ASSERT_EQ(shown.size(), e + 4) << shown;  // E, sign, two digits
+            ASSERT_EQ(shown.substr(e + 1), std::string(std::strchr(reference, 'e') + 1)) << shown;
         }
     }
 }

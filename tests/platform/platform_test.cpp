@@ -3,6 +3,8 @@
 // the pause and key rules, print zones, and faults of failing operations.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/count_faults.h"
 
 #include "platform/headless/headless_frontend.h"
@@ -70,6 +72,93 @@ TEST(PlatformTest, SavedRectangleComesBackPlainAndInverted) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_EQ(Px(f.io, 100 + x, 50 + y), 15 - before.Pixel(100 + x, 50 + y));
     EXPECT_EQ(f.faults.count, 0);
+}
+
+TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
+    // Widths that end inside a byte and on a byte, at every colour depth, in
+    // a buffer that held a larger rectangle before: what comes back is the
+    // rectangle, and the packed words are the pixels from the high bits down.
+    struct Case {
+        int16_t mode;
+        int colours;
+    };
+    for (const Case c : {Case{kModeVga, 16}, Case{kModeEga, 16}, Case{kModeCga1, 4}, Case{kModeCga2, 2}}) {
+        Fixture f;
+        f.io.SetScreenMode(c.mode);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 90; ++x) f.io.PlotPoint(x, y, (x * 7 + y * 3 + x / 5) % c.colours);
+        WordBuffer buffer;
+        f.io.AllocateBuffer(buffer, 2000, false);
+        f.io.SaveRect(0, 0, 39, 39, buffer);
+        for (int w : {1, 3, 8, 13, 17, 32, 45, 77}) {
+            f.io.SaveRect(5, 2, 5 + w - 1, 2 + 9, buffer);
+            const Adapter before = f.io.Screen();
+            for (bool inverted : {false, true}) {
+                f.io.RestoreRect(100, 100, buffer, inverted);
+                const int flip = inverted ? c.colours - 1 : 0;
+                for (int y = 0; y < 10; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        ASSERT_EQ(Px(f.io, 100 + x, 100 + y), before.Pixel(5 + x, 2 + y) ^ flip)
+                            << "mode " << c.mode << " width " << w << " at " << x << "," << y;
+                    }
+                    EXPECT_EQ(Px(f.io, 100 + w, 100 + y), 0) << "mode " << c.mode << " width " << w;
+                }
+            }
+        }
+        EXPECT_EQ(f.faults.count, 0);
+    }
+    Fixture f;
+    f.io.SetScreenMode(kModeCga1);
+    f.io.PlotPoint(0, 0, 1);
+    f.io.PlotPoint(1, 0, 2);
+    f.io.PlotPoint(2, 0, 3);
+    f.io.PlotPoint(4, 0, 3);
+    WordBuffer buffer;
+    f.io.AllocateBuffer(buffer, 10, false);
+    buffer.words.assign(11, 0xFFFF);
+    f.io.SaveRect(0, 0, 4, 0, buffer);
+    EXPECT_EQ(buffer.words[0], 5);
+    EXPECT_EQ(buffer.words[1], 1);
+    EXPECT_EQ(buffer.words[2], 0xC06C);  // 01 10 11 00, then 11 and three blank pixels
+}
+
+TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
+    // A glyph written over itself is skipped; every other way of writing
+    // pixels into its cell must make the next write draw it again.
+    struct Case {
+        const char* what;
+        std::function<void(Platform&, WordBuffer&)> draw;
+    };
+    const Case cases[] = {
+        {"line", [](Platform& io, WordBuffer&) { io.DrawLine(0, 16 * 3 + 5, 639, 16 * 3 + 9, 12); }},
+        {"point", [](Platform& io, WordBuffer&) { io.PlotPoint(8 * 5 + 3, 16 * 3 + 2, 12); }},
+        {"restored rectangle", [](Platform& io, WordBuffer& buffer) { io.RestoreRect(8 * 5 - 3, 16 * 3 - 4, buffer, true); }},
+        {"clear", [](Platform& io, WordBuffer&) { io.ClearScreen(); }},
+        {"other ink", [](Platform& io, WordBuffer&) {
+             io.SetColour(9);
+             io.MoveCursor(4, 6);
+             io.WriteText("A");
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.io.SetScreenMode(kModeVga);
+        WordBuffer buffer;
+        f.io.AllocateBuffer(buffer, 200, false);
+        f.io.SaveRect(0, 0, 19, 19, buffer);
+        f.io.SetColour(14);
+        f.io.MoveCursor(4, 6);
+        f.io.WriteText("A");
+        const Adapter drawn = f.io.Screen();
+        c.draw(f.io, buffer);
+        f.io.SetColour(14);
+        f.io.MoveCursor(4, 6);
+        f.io.WriteText("A");
+        for (int y = 16 * 3; y < 16 * 4; ++y) {
+            for (int x = 8 * 5; x < 8 * 6; ++x) ASSERT_EQ(Px(f.io, x, y), drawn.Pixel(x, y)) << c.what << " at " << x << "," << y;
+        }
+        EXPECT_EQ(f.faults.count, 0) << c.what;
+    }
 }
 
 TEST(PlatformTest, RectangleBuffersAreCheckedNotOverrun) {

@@ -13,8 +13,9 @@ namespace velunis {
 namespace {
 
 // The window runs on SDL's offscreen video driver and its dummy audio, so
-// these tests need no display and no sound card.
-class WindowFrontendTest : public ::testing::Test {
+// these tests need no display and no sound card. Every test runs with the
+// picture made on the CPU and through SDL's renderer.
+class WindowFrontendTest : public ::testing::TestWithParam<RendererChoice> {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -24,7 +25,10 @@ protected:
     std::unique_ptr<Frontend> Open(int pace_ms = 0) {
         WindowOptions options;
         options.pace_ms_per_column = pace_ms;
-        return MakeWindowFrontend(options);
+        options.renderer = GetParam();
+        auto window = MakeWindowFrontend(options);
+        EXPECT_EQ(WindowUsesGpu(*window), GetParam() == RendererChoice::Gpu);
+        return window;
     }
 
     static void PushKeyDown(SDL_Keycode sym, uint16_t mod) {
@@ -66,7 +70,7 @@ Adapter QuadrantScreen(int16_t mode) {
     return a;
 }
 
-TEST_F(WindowFrontendTest, EveryModeFillsTheWholeFourByThreePicture) {
+TEST_P(WindowFrontendTest, EveryModeFillsTheWholeFourByThreePicture) {
     auto window = Open();
     KeyQueue queue;
     for (int16_t mode : {kTextMode, kModeVga, kModeEga, kModeCga1, kModeCga2}) {
@@ -93,7 +97,7 @@ TEST_F(WindowFrontendTest, EveryModeFillsTheWholeFourByThreePicture) {
     }
 }
 
-TEST_F(WindowFrontendTest, ShowsChangesOfTheScreen) {
+TEST_P(WindowFrontendTest, ShowsChangesOfTheScreen) {
     auto window = Open();
     KeyQueue queue;
     Adapter screen;
@@ -110,7 +114,7 @@ TEST_F(WindowFrontendTest, ShowsChangesOfTheScreen) {
     EXPECT_EQ(after.pixels[after.pixels.size() / 2] & 0xFFFFFF, PcColour(14));
 }
 
-TEST_F(WindowFrontendTest, BlinkingTextBlinksWhileWaiting) {
+TEST_P(WindowFrontendTest, BlinkingTextBlinksWhileWaiting) {
     auto window = Open();
     KeyQueue queue;
     Adapter screen;
@@ -130,7 +134,7 @@ TEST_F(WindowFrontendTest, BlinkingTextBlinksWhileWaiting) {
     EXPECT_EQ(steady_seen, std::set<uint32_t>{PcColour(14)});
 }
 
-TEST_F(WindowFrontendTest, DeliversKeysInOrderWithoutDoubles) {
+TEST_P(WindowFrontendTest, DeliversKeysInOrderWithoutDoubles) {
     auto window = Open();
     const Adapter screen;
     KeyQueue queue;
@@ -146,7 +150,7 @@ TEST_F(WindowFrontendTest, DeliversKeysInOrderWithoutDoubles) {
     EXPECT_EQ(queue, expected);
 }
 
-TEST_F(WindowFrontendTest, WaitWithoutKeyEndsAfterTheTimeout) {
+TEST_P(WindowFrontendTest, WaitWithoutKeyEndsAfterTheTimeout) {
     auto window = Open();
     const Adapter screen;
     KeyQueue queue;
@@ -158,7 +162,7 @@ TEST_F(WindowFrontendTest, WaitWithoutKeyEndsAfterTheTimeout) {
     EXPECT_TRUE(queue.empty());
 }
 
-TEST_F(WindowFrontendTest, WaitWithoutLimitWakesForAKeyFromElsewhere) {
+TEST_P(WindowFrontendTest, WaitWithoutLimitWakesForAKeyFromElsewhere) {
     auto window = Open();
     const Adapter screen;
     KeyQueue queue;
@@ -171,7 +175,7 @@ TEST_F(WindowFrontendTest, WaitWithoutLimitWakesForAKeyFromElsewhere) {
     EXPECT_EQ(queue, KeyQueue{"x"});
 }
 
-TEST_F(WindowFrontendTest, ClosingTheWindowEndsTheRun) {
+TEST_P(WindowFrontendTest, ClosingTheWindowEndsTheRun) {
     auto window = Open();
     const Adapter screen;
     KeyQueue queue;
@@ -183,7 +187,7 @@ TEST_F(WindowFrontendTest, ClosingTheWindowEndsTheRun) {
     EXPECT_THROW(window->WaitForNewKey(queue, screen, -1), RunEnded);
 }
 
-TEST_F(WindowFrontendTest, PaceStepsTakeThePaceEach) {
+TEST_P(WindowFrontendTest, PaceStepsTakeThePaceEach) {
     auto window = Open(4);
     Adapter screen;
     AdapterSetMode(screen, kModeVga);
@@ -194,6 +198,12 @@ TEST_F(WindowFrontendTest, PaceStepsTakeThePaceEach) {
     }
     EXPECT_GE(window->NowMs() - start, 30 * 4 - 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowRenderers, WindowFrontendTest,
+                         testing::Values(RendererChoice::Software, RendererChoice::Gpu),
+                         [](const testing::TestParamInfo<RendererChoice>& param) {
+                             return param.param == RendererChoice::Gpu ? "Gpu" : "Software";
+                         });
 
 }  // namespace
 }  // namespace velunis

@@ -19,9 +19,9 @@ AdapterKind AdapterOf(const std::string& name, int argument) {
     throw CommandLineError(argument, "unknown adapter '" + name + "' (vga, ega, cga or none)");
 }
 
-constexpr std::array<std::string_view, 13> kOptions{
+constexpr std::array<std::string_view, 14> kOptions{
     "--headless", "--keys", "--adapter", "--low-memory", "--printer", "--pdf", "--screen-text",
-    "--screenshot", "--state", "--pace", "--help", "--version", "-h"};
+    "--screenshot", "--state", "--pace", "--renderer", "--help", "--version", "-h"};
 
 // Edits (insert, delete, change one character) that turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -113,6 +113,11 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
                 throw CommandLineError(argument + 1, "bad pace '" + v + "' (milliseconds, 0 or more)");
             }
             o.pace_ms = ms;
+        } else if (a == "--renderer") {
+            o.renderer = value();
+            if (o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "software") {
+                throw CommandLineError(argument + 1, "unknown renderer '" + o.renderer + "' (auto, gpu or software)");
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -145,6 +150,7 @@ const char* UsageText(bool english) {
                "  --screenshot FILE     at the end, the screen as PNG (with --headless only)\n"
                "  --state FILE          at the end, the program state as JSON (with --headless only)\n"
                "  --pace MS             milliseconds per plotted column in the window\n"
+               "  --renderer KIND       the window's picture: auto (default) | gpu | software\n"
                "  -h, --help            this help\n"
                "  --version             the version\n";
     }
@@ -160,6 +166,7 @@ const char* UsageText(bool english) {
            "  --screenshot FITXER   en acabar, la pantalla en PNG (només amb --headless)\n"
            "  --state FITXER        en acabar, l'estat del programa en JSON (només amb --headless)\n"
            "  --pace MS             mil·lisegons per columna dibuixada a la finestra\n"
+           "  --renderer TIPUS      com es fa la imatge de la finestra: auto (per defecte) | gpu | software\n"
            "  -h, --help            aquesta ajuda\n"
            "  --version             la versió\n";
 }

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     }
     WindowOptions window;
     window.pace_ms_per_column = options.pace_ms;
+    RendererChoiceOf(options.renderer.c_str(), window.renderer);
     std::unique_ptr<Frontend> frontend;
     try {
         frontend = MakeWindowFrontend(window);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,7 +31,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPollMs = 20;               // longest wait for output before the keyboard is looked at again
-constexpr int64_t kQuietMs = 200;         // silence after which a scripted run blocks for its next key
+// Silence after which a scripted run blocks for its next key: one poll when
+// the interpreter or a program it started waits to read the terminal, else
+// longer (the interpreter may be leaving, or run a command that reads nothing).
+constexpr int64_t kQuietMs = kPollMs;
+constexpr int64_t kLongQuietMs = 200;
 constexpr size_t kReadLimit = 64 * 1024;  // output taken per turn, so keys still get through a flood
 constexpr int kWriteWaitMs = 100;         // how long a full terminal may hold up a key
 constexpr int kHangupGraceMs = 300;       // time a hung-up interpreter has to leave before it is killed
@@ -154,6 +159,9 @@ public:
     void Write(std::string_view bytes);
     // Whether the interpreter has ended (it is reaped then).
     bool Exited();
+    // Whether the interpreter or one of its descendants sleeps waiting for
+    // input, as the system shows it; true when the system does not tell.
+    bool WaitsForInput() const;
 
 private:
     Interpreter(pid_t pid, int master) : pid_(pid), master_(master) {}
@@ -163,6 +171,48 @@ private:
     bool reaped_ = false;
     std::unique_ptr<StartupFile> startup_;
 };
+
+namespace {
+
+std::string ReadSmallFile(const std::string& path, bool& ok) {
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    ok = file != nullptr;
+    if (file == nullptr) return text;
+    char buffer[512];
+    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    text.assign(buffer, got);
+    return text;
+}
+
+}  // namespace
+
+bool Interpreter::WaitsForInput() const {
+    // The kernel functions a process sleeps in while it reads a terminal or
+    // waits on one with select or poll.
+    static constexpr std::array<std::string_view, 4> kReading = {"wait_woken", "n_tty_read", "do_select",
+                                                                 "do_sys_poll"};
+    std::vector<pid_t> pending{pid_};
+    for (size_t visited = 0; !pending.empty() && visited < 64; ++visited) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        const std::string dir = "/proc/" + std::to_string(pid);
+        bool ok = false;
+        const std::string wchan = ReadSmallFile(dir + "/wchan", ok);
+        if (!ok && pid == pid_) return true;
+        if (std::find(kReading.begin(), kReading.end(), wchan) != kReading.end()) return true;
+        const std::string children = ReadSmallFile(dir + "/task/" + std::to_string(pid) + "/children", ok);
+        if (!ok && pid == pid_) return true;
+        const char* at = children.c_str();
+        char* end = nullptr;
+        for (long child = std::strtol(at, &end, 10); end != at; child = std::strtol(at, &end, 10)) {
+            pending.push_back(static_cast<pid_t>(child));
+            at = end;
+        }
+    }
+    return false;
+}
 
 std::unique_ptr<Interpreter> Interpreter::Start(int rows) {
     std::string program = InterpreterPath();
@@ -551,7 +601,8 @@ void Converse(Platform& io, Terminal& terminal, Interpreter& interpreter) {
         // script's, whose keys come only when the program blocks for one.
         const int64_t quiet_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quiet_since).count();
-        if (quiet_ms >= kQuietMs && (io.NowMs() - clock_at_quiet) * 2 < quiet_ms) io.AwaitKey();
+        if ((io.NowMs() - clock_at_quiet) * 2 >= quiet_ms) continue;
+        if (quiet_ms >= kLongQuietMs || (quiet_ms >= kQuietMs && interpreter.WaitsForInput())) io.AwaitKey();
     }
 }
 

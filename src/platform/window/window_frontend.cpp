@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/window/beep.h"
 #include "platform/window/key_mapping.h"
+#include "platform/window/scaled_picture.h"
 #include "platform/window/x11_connection.h"
 
 namespace velunis {
@@ -77,11 +82,6 @@ int64_t MicrosecondsNow() {
         .count();
 }
 
-bool HasBlinkingText(const Adapter& screen) {
-    if (screen.Graphics()) return false;
-    return std::any_of(screen.pages[0].begin(), screen.pages[0].end(), [](const TextCell& c) { return c.fg >= 16; });
-}
-
 // Largest 4:3 rectangle centred in the drawing area.
 SDL_Rect FitPicture(int out_w, int out_h) {
     int w = out_w;
@@ -93,12 +93,56 @@ SDL_Rect FitPicture(int out_w, int out_h) {
     return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-int FitScale(int scale) {
-    scale = std::max(scale, 1);
+// The window opens at the largest 4:3 size in steps of a quarter of
+// 640x480 that fits the desktop's work area (960x720 on a 1366x768 screen),
+// at least 640x480 when the work area is unknown.
+SDL_Point OpeningSize() {
+    int quarters = 4;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
-    while (scale > 1 && (kPictureWidth * scale > usable.w || kPictureHeight * scale > usable.h)) --scale;
-    return scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        quarters = std::min(usable.w * 4 / kPictureWidth, usable.h * 4 / kPictureHeight);
+        quarters = std::max(quarters, 2);
+    }
+    return {kPictureWidth * quarters / 4, kPictureHeight * quarters / 4};
+}
+
+// A graphics device the kernel offers for rendering; without one OpenGL can
+// only be a software rasterizer.
+bool HasGraphicsDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The OpenGL of an accelerated renderer drawn by the CPU (Mesa's llvmpipe
+// and softpipe, or a generic software rasterizer).
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    if (name == nullptr) return false;
+    const std::string text = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (text.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+RendererChoice ChosenRenderer(RendererChoice asked) {
+    if (asked != RendererChoice::Auto) return asked;
+    RendererChoice from_environment = RendererChoice::Auto;
+    const char* name = std::getenv("VELUNIS_RENDERER");
+    if (name != nullptr && RendererChoiceOf(name, from_environment)) return from_environment;
+    return RendererChoice::Auto;
 }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
@@ -164,8 +208,14 @@ public:
     void PaceStep(const Adapter& screen) override;
 
     RgbImage Picture();
+    bool UsesGpu() const { return renderer_ != nullptr; }
 
 private:
+    void OpenWindow(SDL_Point size);
+    // The CPU path: the picture made by `picture_` and pushed to the
+    // window's framebuffer.
+    int64_t RefreshSoftware(const Adapter& screen, uint64_t now);
+    void PushPicture(const std::vector<PixelRect>& rects, bool whole);
     // Asks the system for new events, at most once a millisecond: that is
     // plenty for keys and keeps polling loops cheap.
     void Pump();
@@ -181,7 +231,11 @@ private:
 
     SdlVideo video_;
     SdlPtr<SDL_Window> window_;
-    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Renderer> renderer_;  // none on the CPU path
+    ScaledPicture picture_;
+    SDL_Rect picture_dest_{};
+    int surface_w_ = -1;
+    int surface_h_ = -1;
     // Both blink phases are kept, so blinking only swaps pictures.
     std::array<PictureLayer, 2> layers_;
     SdlPtr<SDL_Texture> enlarged_;  // the screen enlarged by whole factors, on the way to a picture
@@ -194,6 +248,12 @@ private:
     uint64_t start_ms_ = 0;
     uint64_t last_picture_ms_ = 0;
     bool pictured_ = false;
+    // For the window benchmark (VELUNIS_WINDOW_STATS set): pictures shown,
+    // and when the first one was, in milliseconds of the system clock.
+    bool stats_ = false;
+    int64_t pictures_ = 0;
+    int64_t first_picture_epoch_ms_ = -1;
+    void CountPicture();
     uint64_t last_pump_ms_ = 0;
     uint64_t last_poll_refresh_ms_ = 0;
     int idle_calls_ = 0;
@@ -206,22 +266,43 @@ private:
 
 SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
     if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
-    const int scale = FitScale(options.scale);
-    window_.reset(SDL_CreateWindow("Velunis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
-                                   kPictureHeight * scale, SDL_WINDOW_RESIZABLE));
-    if (!window_) ThrowSdlError("SDL window");
+    const SDL_Point size = OpeningSize();
+    const RendererChoice choice = ChosenRenderer(options.renderer);
+    const bool try_gpu = choice == RendererChoice::Gpu || (choice == RendererChoice::Auto && HasGraphicsDevice());
+    if (try_gpu) {
+        OpenWindow(size);
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (choice == RendererChoice::Gpu) {
+            if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+            if (!renderer_) ThrowSdlError("SDL renderer");
+        } else if (renderer_ && IsSoftwareOpenGl(renderer_.get())) {
+            // A window that had an OpenGL renderer cannot have a plain framebuffer.
+            renderer_.reset();
+            window_.reset();
+        }
+    }
+    if (!renderer_) {
+        // The window's framebuffer in plain memory, not a texture of an
+        // OpenGL drawn by the CPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!window_) OpenWindow(size);
+    }
     WatchTheXWindow(window_.get(), video_.window_lost);
-    SDL_SetWindowMinimumSize(window_.get(), kPictureWidth / 2, kPictureHeight / 2);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) ThrowSdlError("SDL renderer");
     SDL_StartTextInput();
     start_ms_ = SDL_GetTicks64();
-    Draw();
-    SDL_RenderPresent(renderer_.get());
+    stats_ = std::getenv("VELUNIS_WINDOW_STATS") != nullptr;
+    if (renderer_) {
+        Draw();
+        SDL_RenderPresent(renderer_.get());
+    }
 }
 
 SdlWindowFrontend::~SdlWindowFrontend() {
+    if (stats_) {
+        std::fprintf(stderr, "window: renderer=%s pictures=%lld first_picture_epoch_ms=%lld\n",
+                     renderer_ ? "gpu" : "software", static_cast<long long>(pictures_),
+                     static_cast<long long>(first_picture_epoch_ms_));
+    }
     if (!video_.window_lost) return;
     // The window is gone from the server: destroying it would wait for
     // events that never come. The process ends next; the memory goes with it.
@@ -232,6 +313,23 @@ SdlWindowFrontend::~SdlWindowFrontend() {
     static_cast<void>(enlarged_.release());
     static_cast<void>(renderer_.release());
     static_cast<void>(window_.release());
+}
+
+void SdlWindowFrontend::CountPicture() {
+    if (!stats_) return;
+    ++pictures_;
+    if (first_picture_epoch_ms_ < 0) {
+        first_picture_epoch_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
+    }
+}
+
+void SdlWindowFrontend::OpenWindow(SDL_Point size) {
+    window_.reset(SDL_CreateWindow("Velunis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_RESIZABLE));
+    if (!window_) ThrowSdlError("SDL window");
+    SDL_SetWindowMinimumSize(window_.get(), kPictureWidth / 2, kPictureHeight / 2);
 }
 
 bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
@@ -354,9 +452,10 @@ int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
     const uint64_t now = SDL_GetTicks64();
     const auto since_ms = static_cast<int64_t>(now - last_picture_ms_);
     if (pictured_ && since_ms < kFrameMs) return kFrameMs - since_ms;
+    if (!renderer_) return RefreshSoftware(screen, now);
     const bool changed = !shown_.Same(screen);
     if (changed) {
-        blinking_ = HasBlinkingText(screen);
+        blinking_ = HasVisibleBlink(screen);
         Upload(layers_[1], AdapterRender(screen, true));
         if (blinking_) Upload(layers_[0], AdapterRender(screen, false));
         shown_.Remember(screen);
@@ -366,12 +465,73 @@ int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
         shown_layer_ = layer;
         Draw();
         SDL_RenderPresent(renderer_.get());
+        CountPicture();
         repaint_ = false;
         pictured_ = true;
         last_picture_ms_ = now;
     }
     if (!blinking_) return -1;
     return kBlinkHalfPeriodMs - static_cast<int64_t>(now % kBlinkHalfPeriodMs);
+}
+
+int64_t SdlWindowFrontend::RefreshSoftware(const Adapter& screen, uint64_t now) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) ThrowSdlError("SDL window surface");
+    if (surface->w != surface_w_ || surface->h != surface_h_) {
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+        picture_dest_ = FitPicture(surface_w_, surface_h_);
+        picture_.Resize(picture_dest_.w, picture_dest_.h);
+        repaint_ = true;
+    }
+    const std::vector<PixelRect> changed = picture_.Update(screen);
+    blinking_ = picture_.Blinking();
+    const int layer = !blinking_ || (now / kBlinkHalfPeriodMs) % 2 == 0 ? 1 : 0;
+    const bool whole = repaint_ || layer != shown_layer_;
+    if (whole || !changed.empty()) {
+        shown_layer_ = layer;
+        PushPicture(changed, whole);
+        repaint_ = false;
+        pictured_ = true;
+        last_picture_ms_ = now;
+    }
+    if (!blinking_) return -1;
+    return kBlinkHalfPeriodMs - static_cast<int64_t>(now % kBlinkHalfPeriodMs);
+}
+
+void SdlWindowFrontend::PushPicture(const std::vector<PixelRect>& rects, bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) ThrowSdlError("SDL window surface");
+    const std::vector<uint32_t>& pixels = picture_.Pixels(shown_layer_ == 1);
+    if (picture_.Width() <= 0 || picture_.Height() <= 0 || pixels.empty()) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), picture_.Width(),
+                                                             picture_.Height(), 32, picture_.Width() * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) ThrowSdlError("SDL surface");
+    std::vector<SDL_Rect> pushed;
+    if (whole) {
+        // Black borders only where the picture leaves some (full screen on a
+        // screen that is not 4:3).
+        if (picture_dest_.w != surface->w || picture_dest_.h != surface->h) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        SDL_Rect dest = picture_dest_;
+        SDL_BlitSurface(source, nullptr, surface, &dest);
+    } else {
+        for (const PixelRect& r : rects) {
+            SDL_Rect from{r.x, r.y, r.w, r.h};
+            SDL_Rect to{picture_dest_.x + r.x, picture_dest_.y + r.y, r.w, r.h};
+            SDL_BlitSurface(source, &from, surface, &to);
+            pushed.push_back(SDL_Rect{picture_dest_.x + r.x, picture_dest_.y + r.y, r.w, r.h});
+        }
+    }
+    SDL_FreeSurface(source);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_.get());
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_.get(), pushed.data(), static_cast<int>(pushed.size()));
+    }
+    CountPicture();
 }
 
 void SdlWindowFrontend::Upload(PictureLayer& layer, const RgbImage& image) {
@@ -445,8 +605,25 @@ void SdlWindowFrontend::ToggleFullScreen() {
 }
 
 RgbImage SdlWindowFrontend::Picture() {
-    Draw();
     RgbImage image;
+    if (!renderer_) {
+        PushPicture({}, true);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (surface == nullptr) ThrowSdlError("SDL window surface");
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+        if (copy == nullptr) ThrowSdlError("SDL read-back");
+        image.width = copy->w;
+        image.height = copy->h;
+        image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        for (int y = 0; y < image.height; ++y) {
+            std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)],
+                        static_cast<const uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
+                        static_cast<size_t>(image.width) * 4);
+        }
+        SDL_FreeSurface(copy);
+        return image;
+    }
+    Draw();
     SDL_GetRendererOutputSize(renderer_.get(), &image.width, &image.height);
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
     if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(), image.width * 4) !=
@@ -462,6 +639,17 @@ RgbImage SdlWindowFrontend::Picture() {
 std::unique_ptr<Frontend> MakeWindowFrontend(const WindowOptions& options) {
     return std::make_unique<SdlWindowFrontend>(options);
 }
+
+bool RendererChoiceOf(const char* name, RendererChoice& choice) {
+    const std::string text = name;
+    if (text == "auto") choice = RendererChoice::Auto;
+    else if (text == "gpu") choice = RendererChoice::Gpu;
+    else if (text == "software") choice = RendererChoice::Software;
+    else return false;
+    return true;
+}
+
+bool WindowUsesGpu(Frontend& window) { return dynamic_cast<SdlWindowFrontend&>(window).UsesGpu(); }
 
 RgbImage WindowPicture(Frontend& window) {
     return dynamic_cast<SdlWindowFrontend&>(window).Picture();
