@@ -243,7 +243,9 @@ std::string FormatNumber(float x) {
 // though the float lies a little below it. The sign is that of the value
 // before rounding: -0.0004 shows as -0.000. A "+" picture always shows the
 // sign; without it a minus sign takes one of the integer positions. A
-// result wider than the picture is shown whole behind a "%". A picture
+// result wider than the picture is shown whole behind a "%" while that
+// fits kWidestFixed characters, and as "%" and the standard number format
+// beyond (1E+30 in "+###.###" would take 35). A picture
 // that is not [+]#...[.#...] gives "%" followed by the standard number
 // format.
 std::string FormatFixed(std::string_view picture_text, float x) {
@@ -293,6 +295,7 @@ std::string FormatFixed(std::string_view picture_text, float x) {
     const size_t width = (negative || picture.sign_always ? 1 : 0) + integer.size() +
                          (picture.point ? 1 + fraction.size() : 0);
     const bool too_wide = width > picture_text.size();
+    if (too_wide && width >= kWidestFixed) return "%" + FormatNumber(x);
     std::string out(too_wide ? width + 1 : picture_text.size(), ' ');
     char* at = out.data() + (too_wide ? 0 : picture_text.size() - width);
     if (too_wide) *at++ = '%';

@@ -21,19 +21,25 @@ namespace {
 
 bool Inside(float row) { return row > 20 && row < 380; }
 
-// Writes before + number + after in one go; the prompt line is written at
-// every plotted column, so it is put together without allocating.
-void WritePrompt(Platform& io, std::string_view before, std::string_view number, std::string_view after) {
-    char text[48];
+// Writes before + number + after, then blanks up to `width` characters, in
+// one go; the prompt line is written at every plotted column, so it is put
+// together without allocating.
+void WritePrompt(Platform& io, std::string_view before, std::string_view number, std::string_view after,
+                 size_t width = 0) {
     const size_t n = before.size() + number.size() + after.size();
-    if (n > sizeof text) {
-        io.WriteText(std::string(before) + std::string(number) + std::string(after));
-        return;
+    const size_t total = std::max(n, width);
+    char on_stack[64];
+    std::string on_heap;
+    char* text = on_stack;
+    if (total > sizeof on_stack) {
+        on_heap.resize(total);
+        text = on_heap.data();
     }
     char* at = std::copy(before.begin(), before.end(), text);
     at = std::copy(number.begin(), number.end(), at);
-    std::copy(after.begin(), after.end(), at);
-    io.WriteText(std::string_view(text, n));
+    at = std::copy(after.begin(), after.end(), at);
+    std::fill(at, text + total, ' ');
+    io.WriteText(std::string_view(text, total));
 }
 
 enum class Stop { Finished, ToMainForm };
@@ -52,6 +58,18 @@ Stop ColumnLoop(Velunis& v, bool resume) {
         s.PlotX = static_cast<float>(kFirstPlotColumn - s.PlotStep);
     }
     bool at_end_test = resume;
+    // The prompt line's columns written so far: a shorter text is padded to
+    // them, so nothing of a wider value is left behind. The widest line,
+    // kWidestFixed wide on both sides, stays inside the 40 columns that
+    // ClearPromptLine clears.
+    size_t prompt_end = 0;
+    auto padded = [&prompt_end](size_t start, size_t length) {
+        const size_t end = start + length;
+        const size_t width = std::max(end, prompt_end) - start;
+        prompt_end = std::max(prompt_end, end);
+        return width;
+    };
+    const std::string no_image = Cp437("NO TE IMATGE     ");
     for (;;) {
         if (!at_end_test) {
             s.PlotX += static_cast<float>(s.PlotStep);
@@ -61,18 +79,21 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             float y = 0;
             EvaluateExpression(v.expr, x, y, s.CalcStatus);
             io.MoveCursor(s.TextRows, 1);
-            WritePrompt(io, "f(", FormatFixed("+###.###", x), ")=");
+            const std::string x_text = FormatFixed("+###.###", x);
+            const size_t at = x_text.size() + 4;  // after "f(", x and ")="
+            WritePrompt(io, "f(", x_text, ")=");
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
             if (s.CalcStatus != 10) {
                 d.SampleMark(slot, column) = 'N';
-                Write(io, "NO TE IMATGE     ");
+                WritePrompt(io, "", no_image, "", padded(at, no_image.size()));
                 s.CalcStatus = 10;
                 d.RunLength = 0;
             } else {
                 d.SampleValue(slot, column) = y;
                 ++d.RunLength;
                 if (d.RunLength == 2) {
-                    WritePrompt(io, "", FormatFixed("+###.###", y), "         ");
+                    const std::string y_text = FormatFixed("+###.###", y);
+                    WritePrompt(io, "", y_text, "         ", padded(at, y_text.size() + 9));
                     const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
                     if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
                     d.RunLength = 1;
