@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,8 +29,16 @@ struct Decimal7 {
 // the C library's printf: to_chars gives the same correctly rounded digits.
 Decimal7 ToDecimal7(float x) {
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1);
+#if defined(__cpp_lib_to_chars)
+    const char* const end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1)
+            .ptr;
+#else
+    // Standard libraries without a floating-point to_chars (the web build's):
+    // the C library rounds correctly too, and "%e" reads no locale.
+    const char* const end =
+        buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
+#endif
     // buffer is "[-]d.dddddde[+-]nn".
     const char* p = buffer;
     Decimal7 d;
@@ -44,7 +53,7 @@ Decimal7 ToDecimal7(float x) {
     ++p;
     const bool negative_exponent = *p == '-';
     int exponent = 0;
-    for (++p; p < result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
     d.exponent = negative_exponent ? -exponent : exponent;
     return d;
 }
