@@ -33,6 +33,11 @@
   let idleWaiters = [];
   let audio = null;
   const downloads = [];
+  let inputFlag = 0;        // where the program looks for waiting input
+
+  function markInput() {
+    if (inputFlag) HEAP32[inputFlag >> 2] = keyEvents.length > 0 || script !== "" ? 1 : 0;
+  }
 
   const channel = new MessageChannel();
   let messaged = [];
@@ -134,9 +139,13 @@
       }
       stats.showMs += performance.now() - started;
     },
-    inputPending() { return keyEvents.length > 0 || script !== "" ? 1 : 0; },
+    setInputFlag(ptr) {
+      inputFlag = ptr;
+      markInput();
+    },
     takeKeyEvent(buf, size) {
       const e = keyEvents.shift();
+      markInput();
       if (!e) return -1;
       stringToUTF8(e.key, buf, size);
       return e.mods;
@@ -145,6 +154,7 @@
     takeScript(buf, size) {
       stringToUTF8(script, buf, size);
       script = "";
+      markInput();
     },
     wait(timeoutMs, nothingLeft) {
       return asleep(new Promise((resolve) => {
@@ -235,6 +245,7 @@
     e.preventDefault();
     const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     keyEvents.push({ key: e.key, mods });
+    markInput();
     wakeProgram();
   });
   document.getElementById("fullscreen").addEventListener("click", () => {
@@ -264,6 +275,7 @@
     // Keys in the headless runner's key-script format.
     feed(text) {
       script += text;
+      markInput();
       idle = false;
       wakeProgram();
     },

@@ -28,8 +28,9 @@ EM_JS(void, page_show, (const uint8_t* visible, const uint8_t* hidden, int w, in
 EM_JS(int, page_take_key_event, (char* buf, int size), {
     return Module.velunisPage.takeKeyEvent(buf, size);
 });
-// Whether key events or a key script wait to be taken.
-EM_JS(int, page_input_pending, (), { return Module.velunisPage.inputPending(); });
+// The page sets *flag to 1 when key events or a key script arrive and to 0
+// when all are taken: drawing loops poll it without a call into the page.
+EM_JS(void, page_set_input_flag, (int32_t* flag), { Module.velunisPage.setInputFlag(flag); });
 // The length of a key script the test hook handed over, or 0.
 EM_JS(int, page_script_length, (), { return Module.velunisPage.scriptLength(); });
 EM_JS(void, page_take_script, (char* buf, int size), { Module.velunisPage.takeScript(buf, size); });
@@ -62,6 +63,8 @@ constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about 
 constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
 constexpr int64_t kTightLoopUs = 1000;
+// Drawing loops poll once a column; the clock is read every so many polls.
+constexpr int kPollsPerClockReading = 16;
 
 int64_t NowUs() { return static_cast<int64_t>(page_now_ms() * 1000.0); }
 
@@ -108,16 +111,13 @@ public:
     explicit WebFrontend(const WebOptions& options) : read_key_script_(options.read_key_script) {
         if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
         start_ms_ = page_now_ms();
+        page_set_input_flag(&input_flag_);
     }
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         // A long computation polls for Esc; it gives the browser a turn now
         // and then, so keys arrive and the screen shows its progress.
-        if (NowUs() - last_turn_us_ >= kTurnMs * 1000) {
-            Refresh(screen);
-            page_yield();
-            last_turn_us_ = NowUs();
-        }
+        GiveTurnWhenDue(screen);
         TakeEvents(queue);
         DeliverTimedScriptKeys(queue);
     }
@@ -181,15 +181,11 @@ public:
 
     void PaceStep(const Adapter& screen) override {
         drawing_ = true;
-        const int64_t now_us = NowUs();
         if (pace_us_ == 0) {
-            if (now_us - last_turn_us_ >= kTurnMs * 1000) {
-                Refresh(screen);
-                page_yield();
-                last_turn_us_ = NowUs();
-            }
+            GiveTurnWhenDue(screen);
             return;
         }
+        const int64_t now_us = NowUs();
         if (pace_deadline_us_ + kPaceSlackUs < now_us) pace_deadline_us_ = now_us;
         pace_deadline_us_ += pace_us_;
         // Columns are computed ahead up to a frame's worth, then shown
@@ -202,10 +198,17 @@ public:
     }
 
 private:
+    void GiveTurnWhenDue(const Adapter& screen) {
+        if (++polls_since_clock_ < kPollsPerClockReading) return;
+        polls_since_clock_ = 0;
+        if (NowUs() - last_turn_us_ < kTurnMs * 1000) return;
+        Refresh(screen);
+        page_yield();
+        last_turn_us_ = NowUs();
+    }
+
     void TakeEvents(KeyQueue& queue) {
-        // Polls are frequent in drawing loops: one call into the page
-        // answers whether there is anything to take.
-        if (page_input_pending() == 0) return;
+        if (input_flag_ == 0) return;
         char buf[64];
         for (int mods = page_take_key_event(buf, sizeof buf); mods >= 0; mods = page_take_key_event(buf, sizeof buf)) {
             DomKeyDown e;
@@ -267,6 +270,8 @@ private:
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
     int idle_calls_ = 0;
+    int polls_since_clock_ = 0;
+    int32_t input_flag_ = 0;  // written by the page (its address escapes to it)
     bool drawing_ = false;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
