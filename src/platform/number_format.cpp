@@ -25,6 +25,39 @@ struct Decimal7 {
     int exponent = 0;
 };
 
+#if !defined(__cpp_lib_to_chars)
+// The seven digits through double arithmetic: the float scaled to
+// [10^6, 10^7) is off its exact value by a few units in the last place of a
+// double, so its nearest integer is the correctly rounded one unless the
+// scaled value lies next to a half. Then it answers false.
+bool QuickDecimal7(float x, Decimal7& d) {
+    const double magnitude = std::fabs(static_cast<double>(x));
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    double scaled = magnitude / std::pow(10.0, exponent - (kDigits - 1));
+    if (scaled < 1e6) {
+        --exponent;
+        scaled *= 10.0;
+    } else if (scaled >= 1e7) {
+        ++exponent;
+        scaled /= 10.0;
+    }
+    if (!(scaled >= 1e6 && scaled < 1e7)) return false;
+    const double below = std::floor(scaled);
+    if (std::fabs(scaled - below - 0.5) < 1e-6) return false;
+    long digits = static_cast<long>(below) + (scaled - below > 0.5 ? 1 : 0);
+    if (digits == 10'000'000) {
+        digits = 1'000'000;
+        ++exponent;
+    }
+    char text[8];
+    std::to_chars(text, text + sizeof text, digits);
+    d.negative = x < 0;
+    d.digits.assign(text, kDigits);
+    d.exponent = exponent;
+    return true;
+}
+#endif
+
 // The prompt lines print numbers at every plotted column, so this avoids
 // the C library's printf: to_chars gives the same correctly rounded digits.
 Decimal7 ToDecimal7(float x) {
@@ -35,7 +68,9 @@ Decimal7 ToDecimal7(float x) {
             .ptr;
 #else
     // Standard libraries without a floating-point to_chars (the web build's):
-    // the C library rounds correctly too, and "%e" reads no locale.
+    // the C library rounds correctly too, and "%e" reads no locale, but it
+    // is slow; it only settles the values next to a half.
+    if (Decimal7 quick; QuickDecimal7(x, quick)) return quick;
     const char* const end =
         buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
 #endif
