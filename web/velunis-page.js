@@ -19,9 +19,15 @@
   const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
+  // A sleep still going on counts up to the moment stats are read.
+  let asleepSince = -1;
   function asleep(promise) {
-    const t = performance.now();
-    return promise.then((v) => { stats.asleepMs += performance.now() - t; return v; });
+    asleepSince = performance.now();
+    return promise.then((v) => {
+      stats.asleepMs += performance.now() - asleepSince;
+      asleepSince = -1;
+      return v;
+    });
   }
   let images = null;        // [visible phase, hidden phase or null]
   let blinkTimer = 0;
@@ -270,7 +276,11 @@
 
   // --- the test hook ------------------------------------------------------
   window.velunisTest = {
-    stats: () => ({ ...stats, blinking: !!blinkTimer }),
+    stats: () => ({
+      ...stats,
+      asleepMs: stats.asleepMs + (asleepSince >= 0 ? performance.now() - asleepSince : 0),
+      blinking: !!blinkTimer,
+    }),
     downloads: () => downloads.slice(),
     // Keys in the headless runner's key-script format.
     feed(text) {

@@ -59,6 +59,9 @@ constexpr int64_t kFrameMs = 16;          // paced drawing shows the screen abou
 // A long computation gives the browser a turn this often: keys come in,
 // the screen shows the progress.
 constexpr int64_t kTurnMs = 50;
+// At a turn the screen is shown only this often: a changed canvas costs
+// the browser a frame before it runs the program again.
+constexpr int64_t kShowAtTurnMs = 200;
 constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about one second
 constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
@@ -201,8 +204,9 @@ private:
     void GiveTurnWhenDue(const Adapter& screen) {
         if (++polls_since_clock_ < kPollsPerClockReading) return;
         polls_since_clock_ = 0;
-        if (NowUs() - last_turn_us_ < kTurnMs * 1000) return;
-        Refresh(screen);
+        const int64_t now_us = NowUs();
+        if (now_us - last_turn_us_ < kTurnMs * 1000) return;
+        if (now_us - last_show_us_ >= kShowAtTurnMs * 1000) Refresh(screen);
         page_yield();
         last_turn_us_ = NowUs();
     }
@@ -262,6 +266,7 @@ private:
             page_show(visible.data(), nullptr, image.width, image.height);
         }
         shown_.Remember(screen);
+        last_show_us_ = NowUs();
     }
 
     std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script_;
@@ -269,6 +274,7 @@ private:
     double start_ms_ = 0;
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
+    int64_t last_show_us_ = 0;
     int idle_calls_ = 0;
     int polls_since_clock_ = 0;
     int32_t input_flag_ = 0;  // written by the page (its address escapes to it)
