@@ -36,11 +36,12 @@ try {
     const timed = (keys) => page.evaluate(async (k) => {
       const t = performance.now();
       const before = window.velunisTest.stats();
+      const asleepBefore = window.velunisTest.asleepMs();
       window.velunisTest.feed(k);
       await window.velunisTest.whenIdle();
       const wall = performance.now() - t;
       const now = window.velunisTest.stats();
-      const busy = wall - (now.asleepMs - before.asleepMs);
+      const busy = wall - (window.velunisTest.asleepMs() - asleepBefore);
       return { wall, busy, program: busy - (now.showMs - before.showMs) };
     }, keys);
     const five = await timed("A" + curves);

@@ -19,7 +19,6 @@
   const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
-  // A sleep still going on counts up to the moment stats are read.
   let asleepSince = -1;
   function asleep(promise) {
     asleepSince = performance.now();
@@ -276,11 +275,10 @@
 
   // --- the test hook ------------------------------------------------------
   window.velunisTest = {
-    stats: () => ({
-      ...stats,
-      asleepMs: stats.asleepMs + (asleepSince >= 0 ? performance.now() - asleepSince : 0),
-      blinking: !!blinkTimer,
-    }),
+    stats: () => ({ ...stats, blinking: !!blinkTimer }),
+    // The time handed back to the browser so far, the sleep under way
+    // included.
+    asleepMs: () => stats.asleepMs + (asleepSince >= 0 ? performance.now() - asleepSince : 0),
     downloads: () => downloads.slice(),
     // Keys in the headless runner's key-script format.
     feed(text) {

@@ -109,6 +109,22 @@ struct ShownScreen {
     }
 };
 
+using KeyScriptReader = std::function<std::vector<ScriptedKey>(std::string_view)>;
+
+// Only a few named functions of the web build catch exceptions (see
+// src/app/web/CMakeLists.txt); this one stays apart so that its catch is
+// not inlined into a function that may not.
+[[gnu::noinline]] bool ReadKeyScript(const KeyScriptReader& read, std::string_view text,
+                                     std::vector<ScriptedKey>& keys) {
+    try {
+        keys = read(text);
+        return true;
+    } catch (const std::exception& error) {
+        page_report_error(error.what());
+        return false;
+    }
+}
+
 class WebFrontend final : public Frontend {
 public:
     explicit WebFrontend(const WebOptions& options) : read_key_script_(options.read_key_script) {
@@ -229,14 +245,12 @@ private:
             std::string text(static_cast<size_t>(length) + 1, '\0');
             page_take_script(text.data(), length + 1);
             text.resize(static_cast<size_t>(length));
-            try {
-                std::vector<ScriptedKey> keys = read_key_script_(text);
+            std::vector<ScriptedKey> keys;
+            if (ReadKeyScript(read_key_script_, text, keys)) {
                 script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(next_script_));
                 next_script_ = 0;
                 if (script_.empty()) last_arrival_ms_ = page_now_ms();
                 script_.insert(script_.end(), keys.begin(), keys.end());
-            } catch (const std::exception& error) {
-                page_report_error(error.what());
             }
         }
     }
@@ -269,7 +283,7 @@ private:
         last_show_us_ = NowUs();
     }
 
-    std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script_;
+    KeyScriptReader read_key_script_;
     ShownScreen shown_;
     double start_ms_ = 0;
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
