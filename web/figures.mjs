@@ -25,8 +25,18 @@ try {
   const busyPerCurve = [];
   const programPerCurve = [];
   let idleFigures = null;
-  for (let i = 0; i < runs; i++) {
+  // A first visit compiles the program and fills chromium's code cache;
+  // the measured runs all start from that cache, as a returning visitor's.
+  {
     const page = await chrome.browser.newPage();
+    await page.goto(server.url + "?pace=0");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await page.evaluate(async (k) => { window.velunisTest.feed(k); await window.velunisTest.whenIdle(); }, "A" + curves);
+    await page.close();
+  }
+  for (let i = 0; i < runs; i++) {
+    let page = await chrome.browser.newPage();
     await page.goto(server.url + "?pace=0");
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
@@ -45,6 +55,9 @@ try {
       return { wall, busy, program: busy - (now.showMs - before.showMs) };
     }, keys);
     const five = await timed("A" + curves);
+    // Each run on a page of its own, as the first.
+    await page.close();
+    page = await chrome.browser.newPage();
     await page.goto(server.url + "?pace=0");
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
