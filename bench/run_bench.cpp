@@ -107,6 +107,20 @@ private:
     std::map<std::string, double> ms_;
 };
 
+// A key script of 14 MB on one line, every key in braces, checked and then
+// taken key by key: the time grows with the size, not with its square.
+void BM_KeyScriptOneLongLine(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < (14 << 20) / 7; ++i) text += "{Enter}";
+    for (auto _ : state) {
+        KeyScript script(text);
+        while (script.Left() > 0) script.Take();
+        benchmark::DoNotOptimize(script.Taken());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_KeyScriptOneLongLine)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -34,6 +34,8 @@ packages=(
   chromium
   nodejs
   python3
+  xvfb
+  xdotool
   "$@"
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.

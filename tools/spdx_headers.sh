@@ -36,7 +36,7 @@ while IFS= read -r -d '' f; do
     *.h|*.cpp) add_line "$f" "//" ;;
     *.sh|*.cmake|*/CMakeLists.txt|CMakeLists.txt|.ci/run) add_line "$f" "#" ;;
   esac
-done < <(git ls-files -z -- src tests tools bench cmake .ci CMakeLists.txt run.sh test.sh)
+done < <(git ls-files -z -- src tests tools bench fuzz cmake .ci CMakeLists.txt run.sh test.sh)
 
 if $check && [ "$missing" -gt 0 ]; then exit 1; fi
 exit 0

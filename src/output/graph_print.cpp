@@ -28,8 +28,12 @@ void PrintGraph(Velunis& v) {
     Platform& io = v.io;
     ProgramState& s = v.state;
     if (s.ScreenMode >= 3) {
-        // The job has sent its last byte: its PDF is made before the wait.
-        io.PrintJobEnded();
+        // The job has sent its last byte: its PDF is made before the wait. A
+        // PDF that cannot be written is a printer that fails.
+        if (!io.PrintJobEnded()) {
+            PrinterFailure(v);
+            return;
+        }
         io.MoveCursor(s.TextRows - 1, 1);
         io.WriteText(std::string(38, ' '));
         WriteAt(io, s.TextRows, 1, "Opció imprimir pantalla només mode CGA");

@@ -127,7 +127,7 @@ std::string ToUnicodeObject() {
         const int last = std::min(255, first + 99);
         map += std::to_string(last - first + 1) + " beginbfchar\n";
         for (int b = first; b <= last; ++b) {
-            char code[8];
+            char code[16];
             std::snprintf(code, sizeof code, "%02X", b);
             map += std::string("<") + code + "> <" + Hex4(UnicodeOfCp437(static_cast<uint8_t>(b))) + ">\n";
         }

@@ -163,7 +163,8 @@ void PrintResults(Velunis& v) {
         return;
     }
     v.state.CalcStatus = 0;
-    v.io.PrintJobEnded();
+    // A PDF that cannot be written is a printer that fails.
+    if (!v.io.PrintJobEnded()) PrinterFailure(v);
 }
 
 void PrintMenu(Velunis& v) {

@@ -168,7 +168,9 @@ std::string FormatNumber(float x) {
 // though the float lies a little below it. The sign is that of the value
 // before rounding: -0.0004 shows as -0.000. A "+" picture always shows the
 // sign; without it a minus sign takes one of the integer positions. A
-// result wider than the picture is shown whole behind a "%". A picture
+// result wider than the picture is shown whole behind a "%" while that
+// fits kWidestFixed characters, and as "%" and the standard number format
+// beyond (1E+30 in "+###.###" would take 35). A picture
 // that is not [+]#...[.#...] gives "%" followed by the standard number
 // format.
 std::string FormatFixed(std::string_view picture_text, float x) {
@@ -214,7 +216,7 @@ std::string FormatFixed(std::string_view picture_text, float x) {
     }
     body += integer;
     if (picture.point) body += "." + fraction;
-    if (body.size() > picture_text.size()) return "%" + body;
+    if (body.size() > picture_text.size()) return body.size() < kWidestFixed ? "%" + body : "%" + FormatNumber(x);
     return std::string(picture_text.size() - body.size(), ' ') + body;
 }
 

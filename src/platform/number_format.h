@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,10 @@ namespace velunis {
 std::string FormatNumber(float x);
 
 // Numeric picture formatting; the only picture the program uses is
-// "+###.###". A value too wide for the picture is shown with a leading "%".
+// "+###.###". A value too wide for the picture is shown with a leading "%",
+// in the picture's form when that takes at most kWidestFixed characters,
+// else in the standard number format, so no result is wider than that.
+constexpr size_t kWidestFixed = 14;  // "%" and the widest standard form, "-1.234567E+38"
 std::string FormatFixed(std::string_view picture, float x);
 
 // The platform's text-to-number reading: the longest leading part of `text`

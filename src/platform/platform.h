@@ -90,11 +90,10 @@ public:
     // sends nothing.
     std::function<void(Platform&)> shell;
     std::function<void(Platform&)> print_screen;
-    // Told when a print job has sent all its bytes (the PDF output renders it).
-    std::function<void(Platform&)> print_job_ended;
-    void PrintJobEnded() {
-        if (print_job_ended) print_job_ended(*this);
-    }
+    // Told when a print job has sent all its bytes (the PDF output renders
+    // it); false when the job could not be put on paper.
+    std::function<bool(Platform&)> print_job_ended;
+    bool PrintJobEnded() { return !print_job_ended || print_job_ended(*this); }
 
 private:
     void Fault();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/printer.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace velunis {
 
 Printer::~Printer() {
@@ -10,13 +13,19 @@ Printer::~Printer() {
 bool Printer::Send(std::string_view bytes) {
     sent_.append(bytes);
     if (path_.empty()) return true;
+    auto fail = [this]() {
+        if (error_.empty()) error_ = path_ + ": " + std::strerror(errno);
+        return false;
+    };
     if (file_ == nullptr) {
+        // Appended, never truncated or replaced: a file or a device.
         file_ = std::fopen(path_.c_str(), "ab");
-        if (file_ == nullptr) return false;
+        if (file_ == nullptr) return fail();
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return fail();
     // A printer that stops taking bytes must fail this write, not a later one.
-    return std::fflush(file_) == 0;
+    if (std::fflush(file_) != 0) return fail();
+    return true;
 }
 
 }  // namespace velunis

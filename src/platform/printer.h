@@ -19,6 +19,8 @@ public:
     bool Send(std::string_view bytes);
     const std::string& Sent() const { return sent_; }
     const std::string& Path() const { return path_; }
+    // The first failure, as "PATH: reason"; empty while there is none.
+    const std::string& Error() const { return error_; }
 
     // The column the printer's head stands at, for the print zones.
     int column = 1;
@@ -27,6 +29,7 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
     std::string sent_;
+    std::string error_;
 };
 
 }  // namespace velunis

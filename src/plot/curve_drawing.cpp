@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "plot/curve_drawing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "expr/compiler.h"
@@ -35,6 +36,17 @@ Stop ColumnLoop(Velunis& v, bool resume) {
         s.PlotX = static_cast<float>(kFirstPlotColumn - s.PlotStep);
     }
     bool at_end_test = resume;
+    // The prompt line's columns written so far: a shorter text is padded to
+    // them, so nothing of a wider value is left behind. The widest line,
+    // kWidestFixed wide on both sides, stays inside the 40 columns that
+    // ClearPromptLine clears.
+    size_t prompt_end = 0;
+    auto pad = [&prompt_end](size_t start, std::string text) {
+        const size_t end = start + text.size();
+        if (end < prompt_end) text.append(prompt_end - end, ' ');
+        prompt_end = std::max(prompt_end, end);
+        return text;
+    };
     for (;;) {
         if (!at_end_test) {
             s.PlotX += static_cast<float>(s.PlotStep);
@@ -44,18 +56,19 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             float y = 0;
             EvaluateExpression(v.expr, x, y, s.CalcStatus);
             io.MoveCursor(s.TextRows, 1);
-            io.WriteText("f(" + FormatFixed("+###.###", x) + ")=");
+            const std::string at = "f(" + FormatFixed("+###.###", x) + ")=";
+            io.WriteText(at);
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
             if (s.CalcStatus != 10) {
                 d.SampleMark(slot, column) = 'N';
-                Write(io, "NO TE IMATGE     ");
+                io.WriteText(pad(at.size(), Cp437("NO TE IMATGE     ")));
                 s.CalcStatus = 10;
                 d.RunLength = 0;
             } else {
                 d.SampleValue(slot, column) = y;
                 ++d.RunLength;
                 if (d.RunLength == 2) {
-                    io.WriteText(FormatFixed("+###.###", y) + std::string(9, ' '));
+                    io.WriteText(pad(at.size(), FormatFixed("+###.###", y) + std::string(9, ' ')));
                     const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
                     if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
                     d.RunLength = 1;

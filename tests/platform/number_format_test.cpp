@@ -126,7 +126,10 @@ TEST(NumberFormatTest, FormatFixedTable) {
         {"+###.###", -999.999f, "-999.999"},
         {"+###.###", 999.9996f, "%+1000.000"},  // too wide after rounding
         {"+###.###", -1234.5f, "%-1234.500"},
-        {"+###.###", 1e9f, "%+1000000000.000"},
+        {"+###.###", 1e9f, "% 1E+09"},           // wider than the widest standard form: that form
+        {"+###.###", 12345678.f, "%+12345680.000"},  // fourteen characters, as wide as "%" and the widest standard form
+        {"+###.###", 123456789.f, "% 1.234568E+08"},
+        {"+###.###", -3.4028235e38f, "%-3.402823E+38"},
         {"##.#", -1.25f, "-1.3"},               // the minus takes a digit position
         {"##.#", -12.5f, "%-12.5"},
         {"###", 7.5f, "  8"},

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -100,6 +101,35 @@ TEST(ShellSessionTest, TypedLinesRunInTheDefaultShellAndExitReturns) {
     }
     EXPECT_GE(echoed, kFirstShellRow) << "the typed line is echoed below the header";
     EXPECT_GT(answered, echoed) << "the command's output follows it";
+}
+
+// The banner's word leaves the interpreter as typed there, in capitals
+// ("exit" is tried above); the user's own start-up still runs. The session returns
+// only when the interpreter has left: otherwise the script ends inside it.
+TEST(ShellSessionTest, TheBannersExitLeavesShAndBash) {
+    const std::string home = ::testing::TempDir() + "velunis_home_" + std::to_string(getpid());
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/.bashrc") << "own() { echo own-bashrc; }\n";
+    std::ofstream(home + "/env.sh") << "own() { echo own-env; }\n";
+    const std::string old_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("ENV", (home + "/env.sh").c_str(), 1);
+    struct Case {
+        const char* shell;
+        const char* own;
+    };
+    for (const Case& c : {Case{"/bin/sh", "own-env"}, Case{"/bin/bash", "own-bashrc"}}) {
+        if (access(c.shell, X_OK) != 0) continue;
+        const ShellVariable shell(std::string(c.shell));
+        Session s("own{Enter}EXIT{Enter}");
+        ASSERT_NO_THROW(RunShellSession(s.io)) << c.shell;
+        bool own_ran = false;
+        for (int row = kFirstShellRow; row < kTextRowsFixed; ++row) own_ran = own_ran || s.Row(row) == c.own;
+        EXPECT_TRUE(own_ran) << c.shell << ": the user's start-up file was not read";
+    }
+    unsetenv("ENV");
+    setenv("HOME", old_home.c_str(), 1);
+    std::filesystem::remove_all(home);
 }
 
 TEST(ShellSessionTest, KeysReachTheInterpreterAsTerminalBytesAndOutputKeepsItsColours) {

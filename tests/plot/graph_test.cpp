@@ -167,6 +167,17 @@ TEST(GraphTest, EachCurveInItsColour) {
     EXPECT_EQ(cga.State()["SampleMark"]["9"].get<std::string>(), std::string(601, ' '));
 }
 
+// Values too wide for the prompt line's picture (EXP(X*1000) passes 1E+10
+// between two columns that have none) are written in the standard form and
+// cleared with the prompt: the menu line has nothing after its text.
+TEST(GraphTest, WideValuesLeaveNothingBehindOnThePromptLine) {
+    for (const char* formula : {"EXP(X*1000)", "-EXP(X*1000)", "1/(X-.0117)", "EXP(X*100)"}) {
+        auto run = Draw(std::string(formula) + "{Enter}");
+        EXPECT_EQ(run.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions") << formula;
+        EXPECT_EQ(run.TextAt(30, 40, 41), std::string(41, ' ')) << formula;
+    }
+}
+
 TEST(GraphTest, EscThenCContinuesWithoutAGap) {
     auto straight = Draw("X/4{Enter}");
     auto paused = Draw("X/4{Enter}{wait 100}{Esc}C");

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
@@ -34,24 +35,28 @@ int KeysPerConfig() {
     const char* env = std::getenv("VELUNIS_SOAK_KEYS");
     return env != nullptr ? std::max(1, std::atoi(env)) : 6000;
 }
-constexpr int kKeysPerScript = 600;
+constexpr int kPicksPerScript = 600;
 
 TEST_P(RandomKeySoak, EveryRunEndsByItself) {
     const SoakConfig& config = GetParam();
-    int keys_run = 0;
-    const int keys_wanted = KeysPerConfig();
+    int64_t keys_run = 0;
+    const int64_t keys_wanted = KeysPerConfig();
     for (uint32_t seed = 1; keys_run < keys_wanted; ++seed) {
         const std::string script = testing::RandomKeyScript(seed * 7919u + static_cast<uint32_t>(config.args.size()),
-                                                            kKeysPerScript);
+                                                            kPicksPerScript);
         auto run = testing::RunScript(script, config.args);
-        const size_t left = run.frontend->KeysLeft();
-        keys_run += kKeysPerScript - static_cast<int>(left);
+        // A run may end before its script does (the form's exit, say):
+        // only the keys the program read count.
+        const size_t read = run.frontend->KeysRead();
+        const size_t in_script = read + run.frontend->KeysLeft();
+        keys_run += static_cast<int64_t>(read);
         // Bounded virtual time: the start-up minute, then at most a few
         // seconds of pauses per key.
-        EXPECT_LE(run.frontend->NowMs(), 65000 + int64_t{kKeysPerScript} * 5000) << config.name << " seed " << seed;
-        if (left == static_cast<size_t>(kKeysPerScript)) break;   // cannot happen: the first keys are always read
+        EXPECT_LE(run.frontend->NowMs(), 65000 + static_cast<int64_t>(in_script) * 5000) << config.name << " seed " << seed;
+        ASSERT_GT(read, 0u) << config.name << " seed " << seed << ": not even the title screen's key was read";
     }
     EXPECT_GE(keys_run, keys_wanted);
+    std::printf("soak %s: %lld keys read\n", config.name, static_cast<long long>(keys_run));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RandomKeySoak,

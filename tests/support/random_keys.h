@@ -8,7 +8,9 @@
 
 namespace velunis::testing {
 
-inline std::string RandomKeyScript(uint32_t seed, int keys) {
+// `picks` keys or phrases are drawn, so the script holds at least that
+// many keys; the caller counts the keys a run actually read.
+inline std::string RandomKeyScript(uint32_t seed, int picks) {
     static const std::array<const char*, 88> kKeys = {
         // The formula language.
         "X", "S", "I", "N", "C", "O", "T", "A", "L", "G", "E", "P", "B", "x", "s", "n", "0", "1", "2", "3", "4", "5",
@@ -36,7 +38,7 @@ inline std::string RandomKeyScript(uint32_t seed, int keys) {
     // arrives while the program draws or sweeps.
     std::string script = "A";
     if (chance(random) < 50) script += kPhrases[pick_phrase(random) % 6];
-    for (int i = 0; i < keys; ++i) {
+    for (int i = 0; i < picks; ++i) {
         const int roll = chance(random);
         if (roll < 8) script += "{wait " + std::to_string(wait_ms(random)) + "}";
         if (roll >= 90) {

@@ -77,28 +77,34 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw CommandLineError(argument, "option " + a + " needs a value");
             return args[++i];
         };
+        // An empty path would silently mean "no file".
+        auto path = [&]() -> std::string {
+            std::string p = value();
+            if (p.empty()) throw CommandLineError(argument + 1, "option " + a + " needs a path, not an empty word");
+            return p;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--keys") {
             needs_headless(a, argument);
-            o.keys_path = value();
+            o.keys_path = path();
         } else if (a == "--adapter") {
             o.adapter = AdapterOf(value(), argument + 1);
         } else if (a == "--low-memory") {
             o.low_memory = true;
         } else if (a == "--printer") {
-            o.printer_path = value();
+            o.printer_path = path();
         } else if (a == "--pdf") {
-            o.pdf_path = value();
+            o.pdf_path = path();
         } else if (a == "--screen-text") {
             needs_headless(a, argument);
-            o.screen_text_path = value();
+            o.screen_text_path = path();
         } else if (a == "--screenshot") {
             needs_headless(a, argument);
-            o.screenshot_path = value();
+            o.screenshot_path = path();
         } else if (a == "--state") {
             needs_headless(a, argument);
-            o.state_path = value();
+            o.state_path = path();
         } else if (a == "--pace") {
             const std::string v = value();
             int ms = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -59,8 +60,17 @@ int main(int argc, char** argv) {
     std::string error;
     if (options.headless) {
         const int status = RunHeadless(options, error);
-        if (status != 0) std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        // One message a line.
+        for (size_t start = 0; status != 0 && start < error.size();) {
+            const size_t end = std::min(error.find('\n', start), error.size());
+            std::fprintf(stderr, "velunis: %s\n", error.substr(start, end - start).c_str());
+            start = end + 1;
+        }
         return status;
+    }
+    if (!CheckDistinctFiles(options, error)) {
+        std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return 2;
     }
 #ifdef VELUNIS_HAS_WINDOW
     if (!HasDisplay()) {
@@ -80,6 +90,7 @@ int main(int argc, char** argv) {
     options.window = true;
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
+    // A job that failed was shown as a printer failure; the messages say why.
     if (!RunOn(v, options, error)) {
         std::fprintf(stderr, "velunis: %s\n", error.c_str());
         return kRunFailedStatus;

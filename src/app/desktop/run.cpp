@@ -3,14 +3,14 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <utility>
 #include <string>
 
 #include "platform/headless/headless_frontend.h"
 #include "output/pdf/pdf_output.h"
 #include "platform/headless/screen_dump.h"
+#include "platform/output_file.h"
 #include "platform/print_screen.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
@@ -45,6 +45,11 @@ void ShowPdfPlace(Velunis& v, const std::string& pdf) {
     WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
 }
 
+void AddLine(std::string& text, const std::string& line) {
+    if (!text.empty()) text += '\n';
+    text += line;
+}
+
 // The message for an exception that escaped the program.
 std::string EscapedError() {
     try {
@@ -60,7 +65,25 @@ std::string EscapedError() {
 
 }  // namespace
 
-bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
+bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--keys", &o.keys_path},        {"--printer", &o.printer_path},         {"--pdf", &o.pdf_path},
+        {"--screen-text", &o.screen_text_path}, {"--screenshot", &o.screenshot_path}, {"--state", &o.state_path},
+    };
+    for (size_t i = 0; i < std::size(files); ++i) {
+        for (size_t k = i + 1; k < std::size(files); ++k) {
+            const std::string& a = *files[i].second;
+            const std::string& b = *files[k].second;
+            if (a.empty() || b.empty() || !SameFile(a, b)) continue;
+            error = std::string(files[i].first) + " " + a + " and " + files[k].first + " " + b +
+                    " name the same file";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vector<std::string>& failed) {
     Platform& io = v.io;
     io.print_screen = PrintScreenEscP;
     if (options.run_shell) io.shell = RunShellSession;
@@ -73,16 +96,18 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
         pdf = PdfJobWriter::FilePerJob(DocumentsFolder());
     }
     if (pdf) {
-        io.print_job_ended = [&pdf, &v, &options, handled = size_t{0}](Platform& platform) mutable {
+        // False makes the job a printer that fails.
+        io.print_job_ended = [&pdf, &v, &options, &failed, handled = size_t{0}](Platform& platform) mutable {
             std::string pdf_error;
             const std::string_view sent = platform.PrinterPort().Sent();
             const bool new_bytes = sent.size() > handled;
             handled = sent.size();
             if (!pdf->JobEnded(sent, pdf_error)) {
-                std::fprintf(stderr, "velunis: %s\n", pdf_error.c_str());
-            } else if (options.window && new_bytes) {
-                ShowPdfPlace(v, pdf->LastPdf());
+                failed.push_back(pdf_error);
+                return false;
             }
+            if (options.window && new_bytes) ShowPdfPlace(v, pdf->LastPdf());
+            return true;
         };
     }
     bool finished = true;
@@ -94,52 +119,58 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
         error = "the run stopped: " + EscapedError();
         finished = false;
     }
+    io.print_job_ended = nullptr;
     // A job cut short by the end of the run (the window closed while a
-    // message waited) still has its bytes on paper.
+    // message waited) still has its bytes on paper; a stream gets its PDF.
     if (pdf) {
         std::string pdf_error;
-        if (!pdf->JobEnded(io.PrinterPort().Sent(), pdf_error)) std::fprintf(stderr, "velunis: %s\n", pdf_error.c_str());
+        if (!pdf->RunEnded(io.PrinterPort().Sent(), pdf_error)) failed.push_back(pdf_error);
     }
-    io.print_job_ended = nullptr;
+    if (!io.PrinterPort().Error().empty()) failed.insert(failed.begin(), io.PrinterPort().Error());
     return finished;
 }
 
-bool WriteDumps(Velunis& v, const RunOptions& o, std::string& error) {
-    if (!o.screen_text_path.empty()) {
-        std::ofstream out(o.screen_text_path, std::ios::binary);
-        out << ScreenText(v.io.Screen());
-        if (!out) {
-            error = "cannot write " + o.screen_text_path;
-            return false;
-        }
+bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
+    std::vector<std::string> failed;
+    const bool finished = RunOn(v, options, error, failed);
+    for (const std::string& f : failed) std::fprintf(stderr, "velunis: %s\n", f.c_str());
+    return finished;
+}
+
+bool WriteDumps(Velunis& v, const RunOptions& o, std::vector<std::string>& failed) {
+    const size_t before = failed.size();
+    std::string error;
+    if (!o.screen_text_path.empty() && !WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error)) {
+        failed.push_back(error);
     }
-    if (!o.screenshot_path.empty() && !WriteScreenshot(v.io.Screen(), o.screenshot_path)) {
-        error = "cannot write " + o.screenshot_path;
-        return false;
+    if (!o.screenshot_path.empty() && !WriteScreenshot(v.io.Screen(), o.screenshot_path, error)) {
+        failed.push_back(error);
     }
-    if (!o.state_path.empty()) {
-        std::ofstream out(o.state_path, std::ios::binary);
-        out << StateJson(v).dump(1) << '\n';
-        if (!out) {
-            error = "cannot write " + o.state_path;
-            return false;
-        }
+    if (!o.state_path.empty() && !WriteOutputFile(o.state_path, StateJson(v).dump(1) + "\n", error)) {
+        failed.push_back(error);
     }
-    return true;
+    return failed.size() == before;
+}
+
+int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
+    Platform platform(frontend, PlatformOptionsOf(o));
+    Velunis v(platform);
+    std::vector<std::string> failed;
+    const bool finished = RunOn(v, o, error, failed);
+    WriteDumps(v, o, failed);
+    for (const std::string& f : failed) AddLine(error, f);
+    if (!finished) return kRunFailedStatus;
+    return failed.empty() ? 0 : 2;
 }
 
 int RunHeadless(const RunOptions& o, std::string& error) {
-    std::vector<ScriptKey> keys;
+    if (!CheckDistinctFiles(o, error)) return 2;
+    KeyScript keys;
     if (!o.keys_path.empty()) {
-        std::ifstream in(o.keys_path, std::ios::binary);
-        if (!in) {
-            error = o.keys_path + ": cannot read the key script";
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text;
+        if (!ReadKeyScriptFile(o.keys_path, text, error)) return 2;
         try {
-            keys = ParseKeyScript(text.str());
+            keys = KeyScript(std::move(text));
         } catch (const KeyScriptError& e) {
             error = o.keys_path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what();
             return 2;
@@ -147,23 +178,6 @@ int RunHeadless(const RunOptions& o, std::string& error) {
     }
     HeadlessFrontend frontend(std::move(keys));
     return RunAndDump(frontend, o, error);
-}
-
-int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
-    Platform platform(frontend, PlatformOptionsOf(o));
-    Velunis v(platform);
-    const bool finished = RunOn(v, o, error);
-    std::string dump_error;
-    const bool dumped = WriteDumps(v, o, dump_error);
-    if (!finished) {
-        if (!dumped) error += "; " + dump_error;
-        return kRunFailedStatus;
-    }
-    if (!dumped) {
-        error = dump_error;
-        return 2;
-    }
-    return 0;
 }
 
 }  // namespace velunis

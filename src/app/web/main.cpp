@@ -19,7 +19,9 @@ int main() {
     options.pace_ms_per_column = PagePace();
     options.read_key_script = [](std::string_view text) {
         std::vector<ScriptedKey> keys;
-        for (ScriptKey& k : ParseKeyScript(text)) keys.push_back({std::move(k.key), k.wait_ms});
+        KeyScript script(std::string{text});
+        keys.reserve(script.size());
+        for (; script.Left() > 0; script.Take()) keys.push_back({script.Peek().key, script.Peek().wait_ms});
         return keys;
     };
     const auto frontend = MakeWebFrontend(options);
@@ -32,7 +34,11 @@ int main() {
         platform.print_screen = PrintScreenEscP;
         platform.shell = ShowNoShell;
         PdfDownloads downloads;
-        platform.print_job_ended = [&downloads](Platform& io) { downloads.JobEnded(io.PrinterPort().Sent()); };
+        // A download cannot fail the way a file can: the browser keeps it.
+        platform.print_job_ended = [&downloads](Platform& io) {
+            downloads.JobEnded(io.PrinterPort().Sent());
+            return true;
+        };
         try {
             RunProgram(v, tail);
         } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 
 #include "output/escp_layout.h"
 #include "platform/cp437.h"
+#include "platform/output_file.h"
 
 namespace velunis {
 namespace {
@@ -99,22 +100,6 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string part = path + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        ok = std::fclose(file) == 0 && ok;
-        ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        if (file != nullptr) std::remove(part.c_str());
-    }
-    return ok;
-}
-
 void SetMetadata(cairo_surface_t* surface) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -137,6 +122,15 @@ bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, s
 
 bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
+    return RenderEscPJobsToPdfBytes(jobs, pdf, error) && WriteOutputFile(pdf_path, pdf, error);
+}
+
+bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error) {
+    return RenderEscPJobsToPdfBytes(std::span<const std::string_view>(&escp_bytes, 1), pdf, error);
+}
+
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error) {
+    pdf.clear();
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
@@ -156,7 +150,7 @@ bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::stri
         error = std::string("cannot make the PDF: ") + cairo_status_to_string(status);
         return false;
     }
-    return WriteWholeFile(pdf_path, pdf, error);
+    return true;
 }
 
 }  // namespace velunis

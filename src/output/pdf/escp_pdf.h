@@ -7,8 +7,8 @@
 namespace velunis {
 
 // Prints an ESC/P byte stream, as a simple 9-pin Epson-compatible printer
-// would, onto A4 pages of a PDF at `pdf_path` (written whole, then moved
-// into place, so a reader never sees half a file).
+// would, onto A4 pages of a PDF at `pdf_path` (an output file: see
+// platform/output_file.h).
 //
 // The paper: 80 columns of 10 cpi pica text, 6 lines per inch, scaled down
 // to fit inside margins of at least 15 mm all round; a line that would pass
@@ -28,8 +28,13 @@ namespace velunis {
 // The PDF has a title with the date, the date it was made and the
 // program's name in its metadata.
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error);
+// The same PDF into `pdf`.
+bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error);
 
 // The same for several print jobs, each starting on a new sheet.
 bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error);
+
+// The same PDF into `pdf`.
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error);
 
 }  // namespace velunis

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "output/pdf/escp_pdf.h"
+#include "platform/output_file.h"
 
 namespace velunis {
 
@@ -43,13 +44,30 @@ bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& 
     job_ends_.push_back(printer_bytes_so_far.size());
     rendered_ = printer_bytes_so_far.size();
     last_pdf_ = place_;
+    if (!OutputCanBeRewritten(place_)) {
+        waiting_ = true;
+        return true;
+    }
+    return WriteJobs(printer_bytes_so_far, error);
+}
+
+bool PdfJobWriter::WriteJobs(std::string_view printer_bytes, std::string& error) const {
     std::vector<std::string_view> jobs;
     size_t start = 0;
     for (const size_t end : job_ends_) {
-        jobs.push_back(printer_bytes_so_far.substr(start, end - start));
+        jobs.push_back(printer_bytes.substr(start, end - start));
         start = end;
     }
-    return RenderEscPJobsToPdf(jobs, last_pdf_, error);
+    return RenderEscPJobsToPdf(jobs, place_, error);
+}
+
+bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {
+    // A job the end of the run cut short (the window closed while the job
+    // waited for a key) is put on paper with what it had sent.
+    if (!JobEnded(printer_bytes, error)) return false;
+    if (!waiting_) return true;
+    waiting_ = false;
+    return WriteJobs(printer_bytes, error);
 }
 
 }  // namespace velunis

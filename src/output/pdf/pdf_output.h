@@ -18,7 +18,9 @@ std::string TimestampedPdfName();
 // in the run so far, i.e. Printer::Sent(). The writer remembers how much
 // of that it has already rendered.
 //  - OneFile(path), for --pdf PATH: all jobs of the run in PATH, each from
-//    a new sheet, the file rewritten after each job.
+//    a new sheet, the file rewritten after each job; a PATH that takes a
+//    file only once (a pipe, a terminal, standard output) gets it at the
+//    end of the run (RunEnded).
 //  - FilePerJob(folder), the window's default without --printer or --pdf:
 //    each job's own bytes in folder/velunis-YYYYMMDD-HHMMSS.pdf, with "-2",
 //    "-3", ... before ".pdf" when that name is already taken. An empty
@@ -32,6 +34,9 @@ public:
     // (the job's bytes then count as handled all the same). Nothing new
     // since the previous job writes nothing.
     bool JobEnded(std::string_view printer_bytes_so_far, std::string& error);
+    // The run is over: writes what waits for it, and the bytes of a job the
+    // end cut short; false, with `error`, when that cannot be written.
+    bool RunEnded(std::string_view printer_bytes, std::string& error);
 
     // The PDF the latest job went to; empty before the first.
     const std::string& LastPdf() const { return last_pdf_; }
@@ -39,11 +44,14 @@ public:
 private:
     PdfJobWriter(bool one_file, std::string place) : one_file_(one_file), place_(std::move(place)) {}
     std::string FreshJobPath() const;
+    // One file: every job so far into the PDF.
+    bool WriteJobs(std::string_view printer_bytes, std::string& error) const;
 
     bool one_file_;
     std::string place_;   // the PDF (one file) or the folder (file per job)
     size_t rendered_ = 0;
     std::vector<size_t> job_ends_;   // one file: where each job's bytes end
+    bool waiting_ = false;           // jobs not yet written to a one-time output
     std::string last_pdf_;
 };
 

@@ -13,19 +13,24 @@ constexpr int64_t kStalledPolls = 600'000;
 }  // namespace
 
 void HeadlessFrontend::Deliver(KeyQueue& queue, int64_t arrival_ms) {
-    queue.push_back(keys_[next_].key);
-    ++next_;
+    queue.push_back(keys_.Peek().key);
+    keys_.Take();
     last_arrival_ms_ = arrival_ms;
     idle_polls_ = 0;
 }
 
+void HeadlessFrontend::CheckLimit() const {
+    if (limit_ms_ > 0 && now_ms_ > limit_ms_) throw RunEnded{};
+}
+
 void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
-    while (next_ < keys_.size() && keys_[next_].wait_ms && last_arrival_ms_ + *keys_[next_].wait_ms <= now_ms_) {
-        Deliver(queue, last_arrival_ms_ + *keys_[next_].wait_ms);
+    CheckLimit();
+    while (keys_.Left() > 0 && keys_.Peek().wait_ms && last_arrival_ms_ + *keys_.Peek().wait_ms <= now_ms_) {
+        Deliver(queue, last_arrival_ms_ + *keys_.Peek().wait_ms);
     }
     if (idle_polls_ >= kStalledPolls && queue.empty()) {
-        if (next_ >= keys_.size()) throw RunEnded{};
-        if (!keys_[next_].wait_ms) Deliver(queue, now_ms_);
+        if (keys_.Left() == 0) throw RunEnded{};
+        if (!keys_.Peek().wait_ms) Deliver(queue, now_ms_);
     }
 }
 
@@ -36,13 +41,14 @@ void HeadlessFrontend::IdleTick() {
 
 bool HeadlessFrontend::WaitForNewKey(KeyQueue& queue, const Adapter&, int64_t timeout_ms) {
     idle_polls_ = 0;
+    CheckLimit();
     const bool unlimited = timeout_ms < 0;
-    if (next_ >= keys_.size()) {
+    if (keys_.Left() == 0) {
         if (unlimited) throw RunEnded{};
         now_ms_ += timeout_ms;
         return false;
     }
-    const ScriptKey& key = keys_[next_];
+    const ScriptKey& key = keys_.Peek();
     if (!key.wait_ms) {
         // Keys without a wait arrive only when the program blocks without a time limit.
         if (unlimited) {

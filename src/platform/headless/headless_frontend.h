@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/headless/key_script.h"
@@ -15,7 +14,7 @@ namespace velunis {
 // left, RunEnded is thrown.
 class HeadlessFrontend : public Frontend {
 public:
-    explicit HeadlessFrontend(std::vector<ScriptKey> keys) : keys_(std::move(keys)) {}
+    explicit HeadlessFrontend(KeyScript keys) : keys_(std::move(keys)) {}
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
     void IdleTick() override;
@@ -24,13 +23,18 @@ public:
     void Beep() override {}
     void PaceStep(const Adapter&) override {}
 
-    size_t KeysLeft() const { return keys_.size() - next_; }
+    size_t KeysLeft() const { return keys_.Left(); }
+    size_t KeysRead() const { return keys_.Taken(); }
+
+    // Ends the run (RunEnded) once the clock passes `ms`; 0: no limit.
+    void LimitVirtualTime(int64_t ms) { limit_ms_ = ms; }
 
 private:
     void Deliver(KeyQueue& queue, int64_t arrival_ms);
+    void CheckLimit() const;
 
-    std::vector<ScriptKey> keys_;
-    size_t next_ = 0;
+    KeyScript keys_;
+    int64_t limit_ms_ = 0;
     int64_t now_ms_ = 0;
     int64_t last_arrival_ms_ = 0;
     int64_t idle_polls_ = 0;

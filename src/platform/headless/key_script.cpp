@@ -4,6 +4,12 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/cp437.h"
 
@@ -91,64 +97,134 @@ Key NamedKeyOf(const std::string& name, bool& ok) {
     return {};
 }
 
-}  // namespace
-
-std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
-    std::vector<ScriptKey> keys;
-    std::optional<int64_t> pending_wait;
+// Reads one key from `text` at `pos`, past line breaks and {wait N}; false
+// at the end of the text. Throws KeyScriptError at a fault. Every byte is
+// looked at once: a brace is closed on its own line or not at all.
+struct Cursor {
+    size_t pos = 0;
     int line = 1;
     int column = 1;
-    size_t i = 0;
-    auto push = [&](Key key) {
-        keys.push_back(ScriptKey{std::move(key), pending_wait});
-        pending_wait.reset();
-    };
-    while (i < text.size()) {
-        const char c = text[i];
+};
+
+std::string Shown(std::string_view raw) {
+    constexpr size_t kShown = 40;
+    return raw.size() <= kShown ? std::string(raw) : std::string(raw.substr(0, kShown)) + "...";
+}
+
+bool ReadKey(std::string_view text, Cursor& at, ScriptKey& out) {
+    std::optional<int64_t> wait;
+    while (at.pos < text.size()) {
+        const char c = text[at.pos];
         if (c == '\n') {
-            ++line;
-            column = 1;
-            ++i;
+            ++at.line;
+            at.column = 1;
+            ++at.pos;
             continue;
         }
         if (c == '\r') {
-            ++i;
+            ++at.pos;
             continue;
         }
         if (c == '{') {
-            const size_t close = text.find('}', i + 1);
-            const size_t newline = text.find('\n', i + 1);
-            if (close == std::string_view::npos || (newline != std::string_view::npos && newline < close)) {
-                throw KeyScriptError(line, column, "unclosed '{'");
-            }
-            const std::string raw(text.substr(i + 1, close - i - 1));
+            size_t close = at.pos + 1;
+            while (close < text.size() && text[close] != '}' && text[close] != '\n') ++close;
+            if (close >= text.size() || text[close] != '}') throw KeyScriptError(at.line, at.column, "unclosed '{'");
+            const std::string_view raw = text.substr(at.pos + 1, close - at.pos - 1);
             const std::string name = Lower(raw);
             if (name.rfind("wait ", 0) == 0) {
                 int64_t ms = 0;
                 if (!ParseInt(std::string_view(name).substr(5), ms) || ms < 0) {
-                    throw KeyScriptError(line, column, "bad wait time in {" + raw + "}");
+                    throw KeyScriptError(at.line, at.column, "bad wait time in {" + Shown(raw) + "}");
                 }
-                pending_wait = ms;
-            } else {
-                bool ok = false;
-                Key key = NamedKeyOf(name, ok);
-                if (!ok) throw KeyScriptError(line, column, "unknown key name {" + raw + "}");
-                push(std::move(key));
+                if (ms > kMaxWaitMs) {
+                    throw KeyScriptError(at.line, at.column,
+                                         "wait longer than a day (" + std::to_string(kMaxWaitMs) + " ms) in {" + Shown(raw) + "}");
+                }
+                wait = ms;
+                at.column += static_cast<int>(close - at.pos + 1);
+                at.pos = close + 1;
+                continue;
             }
-            column += static_cast<int>(close - i + 1);
-            i = close + 1;
-            continue;
+            bool ok = false;
+            Key key = NamedKeyOf(name, ok);
+            if (!ok) throw KeyScriptError(at.line, at.column, "unknown key name {" + Shown(raw) + "}");
+            at.column += static_cast<int>(close - at.pos + 1);
+            at.pos = close + 1;
+            out = ScriptKey{std::move(key), wait};
+            return true;
         }
         char32_t cp = 0;
-        const size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) throw KeyScriptError(line, column, "invalid UTF-8");
+        const size_t len = DecodeUtf8(text, at.pos, cp);
+        if (len == 0) throw KeyScriptError(at.line, at.column, "invalid UTF-8");
         const int code = Cp437OfUnicode(cp);
-        if (code <= 0) throw KeyScriptError(line, column, "character without a PC key code");
-        push(PlainKey(static_cast<uint8_t>(code)));
-        i += len;
-        ++column;
+        if (code <= 0) throw KeyScriptError(at.line, at.column, "character without a PC key code");
+        at.pos += len;
+        ++at.column;
+        out = ScriptKey{PlainKey(static_cast<uint8_t>(code)), wait};
+        return true;
     }
-    return keys;
+    return false;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+KeyScript::KeyScript(std::string text) : text_(std::move(text)) {
+    if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark) text_.erase(0, kByteOrderMark.size());
+    Cursor check;
+    ScriptKey key;
+    while (ReadKey(text_, check, key)) ++count_;
+    if (count_ > 0) Decode();
+}
+
+bool KeyScript::Decode() {
+    Cursor at;
+    at.pos = pos_;
+    const bool found = ReadKey(text_, at, next_);
+    pos_ = at.pos;
+    return found;
+}
+
+void KeyScript::Take() {
+    if (taken_ >= count_) return;
+    ++taken_;
+    if (taken_ < count_) Decode();
+}
+
+KeyScript ParseKeyScript(std::string text) { return KeyScript(std::move(text)); }
+
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+    auto fail = [&](const std::string& reason) {
+        error = path + ": " + reason;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot read the key script: ") + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail("cannot read the key script: it is a folder");
+    }
+    text.clear();
+    std::string chunk(size_t{1} << 16, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return fail(std::string("cannot read the key script: ") + std::strerror(e));
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxKeyScriptBytes) {
+            ::close(fd);
+            return fail("the key script is larger than " + std::to_string(kMaxKeyScriptBytes >> 20) + " MB");
+        }
+        text.append(chunk.data(), static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace velunis

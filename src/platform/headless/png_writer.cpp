@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include "platform/output_file.h"
+
 #include <cstring>
 #include <limits>
 
@@ -27,7 +29,7 @@ struct PngImage {
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
+bool EncodePng(int width, int height, const std::vector<uint32_t>& rgb, std::string& out) {
     if (width <= 0 || height <= 0) return false;
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != rgb.size()) return false;
     if (rgb.size() > std::numeric_limits<uint32_t>::max() / kBytesPerPixel) return false;
@@ -42,7 +44,28 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     png.image.width = static_cast<png_uint_32>(width);
     png.image.height = static_cast<png_uint_32>(height);
     png.image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png.image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+    // Encoded in memory: the file is then written as every other output is,
+    // never opened (or removed on failure) by libpng.
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(png.image, size, 0, bytes.data(), 0, nullptr) == 0) return false;
+    out.assign(size, '\0');
+    if (png_image_write_to_memory(&png.image, out.data(), &size, 0, bytes.data(), 0, nullptr) == 0) return false;
+    out.resize(size);
+    return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb, std::string& error) {
+    std::string png;
+    if (!EncodePng(width, height, rgb, png)) {
+        error = path + ": the image cannot be encoded";
+        return false;
+    }
+    return WriteOutputFile(path, png, error);
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
+    std::string error;
+    return WritePng(path, width, height, rgb, error);
 }
 
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& rgb) {

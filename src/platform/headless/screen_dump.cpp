@@ -20,9 +20,9 @@ std::string ScreenText(const Adapter& screen) {
     return out;
 }
 
-bool WriteScreenshot(const Adapter& screen, const std::string& path) {
+bool WriteScreenshot(const Adapter& screen, const std::string& path, std::string& error) {
     const RgbImage image = AdapterRender(screen, true);
-    return WritePng(path, image.width, image.height, image.pixels);
+    return WritePng(path, image.width, image.height, image.pixels, error);
 }
 
 }  // namespace velunis

@@ -12,7 +12,7 @@ namespace velunis {
 std::string ScreenText(const Adapter& screen);
 
 // Writes the screen as a PNG at the mode's own size, blinking text in its
-// visible phase. False when the file cannot be written.
-bool WriteScreenshot(const Adapter& screen, const std::string& path);
+// visible phase. False, with `error`, when the file cannot be written.
+bool WriteScreenshot(const Adapter& screen, const std::string& path, std::string& error);
 
 }  // namespace velunis

@@ -68,6 +68,64 @@ std::vector<std::string> InterpreterEnvironment(int rows) {
     return env;
 }
 
+// ---- The interpreter's start-up: the banner's EXIT leaves it ----
+//
+// The banner tells the user to type EXIT, in capitals (as Caps Lock also
+// types it), but a Unix interpreter only knows "exit". A start-up file
+// defines EXIT as a function that runs exit. POSIX shells (sh, dash, ksh,
+// bash started as sh) read the file named by ENV when interactive: ours
+// reads the user's own ENV first and puts ENV back. bash reads its
+// --rcfile instead of ~/.bashrc: ours reads the files bash would have read.
+// Other interpreters start as they always do; there only exit works.
+
+constexpr std::string_view kExitFunction = "EXIT() { exit \"$@\"; }\n";
+constexpr std::string_view kPosixStartup =
+    "if [ -n \"${VELUNIS_USER_ENV+set}\" ]; then\n"
+    "  ENV=$VELUNIS_USER_ENV; unset VELUNIS_USER_ENV\n"
+    "  [ -n \"$ENV\" ] && eval \". \\\"$ENV\\\"\"\n"
+    "else\n"
+    "  unset ENV\n"
+    "fi\n";
+constexpr std::string_view kBashStartup =
+    "[ -f /etc/bash.bashrc ] && . /etc/bash.bashrc\n"
+    "[ -f ~/.bashrc ] && . ~/.bashrc\n";
+
+bool IsBash(const std::string& program) {
+    const size_t slash = program.rfind('/');
+    return program.substr(slash == std::string::npos ? 0 : slash + 1) == "bash";
+}
+
+// A start-up file for one session, removed when the session ends.
+class StartupFile {
+public:
+    explicit StartupFile(std::string_view text) {
+        const char* tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velunis-shell-XXXXXX";
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) {
+            path_.clear();
+            return;
+        }
+        const std::string all = std::string(text) + std::string(kExitFunction);
+        const bool ok = write(fd, all.data(), all.size()) == static_cast<ssize_t>(all.size());
+        close(fd);
+        if (!ok) {
+            unlink(path_.c_str());
+            path_.clear();
+        }
+    }
+    ~StartupFile() {
+        if (!path_.empty()) unlink(path_.c_str());
+    }
+    StartupFile(const StartupFile&) = delete;
+    StartupFile& operator=(const StartupFile&) = delete;
+    // Empty when the file could not be made: the interpreter then starts without it.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecInterpreter(char* const argv[], char* const envp[], int status_fd) {
     sigset_t none;
@@ -111,6 +169,7 @@ private:
     pid_t pid_;
     int master_;
     bool reaped_ = false;
+    std::unique_ptr<StartupFile> startup_;
 };
 
 namespace {
@@ -158,10 +217,25 @@ bool Interpreter::WaitsForInput() const {
 std::unique_ptr<Interpreter> Interpreter::Start(int rows) {
     std::string program = InterpreterPath();
     std::vector<std::string> env = InterpreterEnvironment(rows);
+    std::vector<std::string> args{program};
+    const bool bash = IsBash(program);
+    auto startup = std::make_unique<StartupFile>(bash ? kBashStartup : kPosixStartup);
+    if (!startup->Path().empty()) {
+        if (bash) {
+            args.insert(args.end(), {"--rcfile", startup->Path()});
+        } else {
+            for (std::string& entry : env) {
+                if (entry.starts_with("ENV=")) entry = "VELUNIS_USER_" + entry;
+            }
+            env.push_back("ENV=" + startup->Path());
+        }
+    }
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::array<char*, 2> argv{program.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     // Closes by itself when exec succeeds; a byte on it means exec failed.
     std::array<int, 2> status{};
@@ -181,6 +255,7 @@ std::unique_ptr<Interpreter> Interpreter::Start(int rows) {
         return nullptr;
     }
     std::unique_ptr<Interpreter> child(new Interpreter(pid, master));
+    child->startup_ = std::move(startup);
     char failed = 0;
     ssize_t got = 0;
     do {

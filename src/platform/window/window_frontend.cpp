@@ -17,6 +17,7 @@
 #include "platform/window/beep.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/scaled_picture.h"
+#include "platform/window/x11_connection.h"
 
 namespace velunis {
 
@@ -66,11 +67,14 @@ public:
         }
     }
     ~SdlVideo() {
+        if (window_lost) return;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
+
+    bool window_lost = false;  // see WatchTheXWindow
 };
 
 int64_t MicrosecondsNow() {
@@ -193,6 +197,8 @@ class SdlWindowFrontend final : public Frontend {
 public:
     explicit SdlWindowFrontend(const WindowOptions& options);
     ~SdlWindowFrontend() override;
+    SdlWindowFrontend(const SdlWindowFrontend&) = delete;
+    SdlWindowFrontend& operator=(const SdlWindowFrontend&) = delete;
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
     void IdleTick() override;
@@ -281,6 +287,7 @@ SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!window_) OpenWindow(size);
     }
+    WatchTheXWindow(window_.get(), video_.window_lost);
     SDL_StartTextInput();
     start_ms_ = SDL_GetTicks64();
     stats_ = std::getenv("VELUNIS_WINDOW_STATS") != nullptr;
@@ -291,10 +298,21 @@ SdlWindowFrontend::SdlWindowFrontend(const WindowOptions& options) {
 }
 
 SdlWindowFrontend::~SdlWindowFrontend() {
-    if (!stats_) return;
-    std::fprintf(stderr, "window: renderer=%s pictures=%lld first_picture_epoch_ms=%lld\n",
-                 renderer_ ? "gpu" : "software", static_cast<long long>(pictures_),
-                 static_cast<long long>(first_picture_epoch_ms_));
+    if (stats_) {
+        std::fprintf(stderr, "window: renderer=%s pictures=%lld first_picture_epoch_ms=%lld\n",
+                     renderer_ ? "gpu" : "software", static_cast<long long>(pictures_),
+                     static_cast<long long>(first_picture_epoch_ms_));
+    }
+    if (!video_.window_lost) return;
+    // The window is gone from the server: destroying it would wait for
+    // events that never come. The process ends next; the memory goes with it.
+    for (PictureLayer& layer : layers_) {
+        static_cast<void>(layer.screen.release());
+        static_cast<void>(layer.picture.release());
+    }
+    static_cast<void>(enlarged_.release());
+    static_cast<void>(renderer_.release());
+    static_cast<void>(window_.release());
 }
 
 void SdlWindowFrontend::CountPicture() {
@@ -321,6 +339,12 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
             repaint_ = true;
+            return false;
+        case SDL_SYSWMEVENT:
+            if (DestroyedFromOutside(event, window_.get())) {
+                video_.window_lost = true;
+                throw RunEnded{};
+            }
             return false;
         case SDL_RENDER_TARGETS_RESET:
             for (PictureLayer& layer : layers_) layer.picture_stale = true;

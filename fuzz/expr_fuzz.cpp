@@ -2,7 +2,7 @@
 // libFuzzer target for the formula language: any text the user can type
 // compiles to a status of the table (or compiles), and any x evaluates to a
 // finite value or to "undefined", the same through the recorded program as
-// through the step-by-step reduction. Built and run by fuzz.sh.
+// through the step-by-step reduction. Built and run by bench/fuzz.sh.
 #include <algorithm>
 #include <bit>
 #include <cmath>

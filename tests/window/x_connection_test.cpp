@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window on a real X server (Xvfb) taken away from outside, its
+// connection killed or the window destroyed: the run ends as when the window
+// is closed, with status 0, the shell hung up and reaped, the job's PDF written.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace velunis {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Have(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <typename Done>
+bool WaitFor(Done done, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class WindowXConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        dir_ = fs::temp_directory_path() / ("velunis-x-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // -displayfd: the server picks a free display and writes its number.
+        ASSERT_EQ(Shell("Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp > " + P("display") +
+                        " 2>/dev/null & echo $! > " + P("xvfb.pid")),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(P("display")).find('\n') != std::string::npos; }));
+        display_ = ":" + ReadAll(P("display")).substr(0, ReadAll(P("display")).find('\n'));
+    }
+    void TearDown() override {
+        if (dir_.empty()) return;
+        // A run that did not end is stopped before its server goes.
+        const std::string velunis = ReadAll(P("velunis.pid"));
+        if (!velunis.empty() && !fs::exists(P("rc"))) kill(std::stoi(velunis), SIGKILL);
+        WaitFor([&] { return velunis.empty() || fs::exists(P("rc")); }, 5s);
+        const std::string pid = ReadAll(P("xvfb.pid"));
+        if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
+        fs::remove_all(dir_);
+    }
+    std::string P(const std::string& name) const { return (dir_ / name).string(); }
+    // velunis in the window, in the test's folder, with SHELL as given; its
+    // status lands in rc.
+    void Start(const std::string& shell) {
+        fs::remove(P("rc"));
+        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy HOME=" + dir_.string() + " SHELL=" + shell +
+                        " " + VELUNIS_BINARY + " --pace 0 2> err.txt & echo $! > velunis.pid; wait $!; echo $? > rc) &"),
+                  0);
+        ASSERT_TRUE(WaitFor([&] {
+            return Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
+        }));
+        window_ = ReadAll(P("window")).substr(0, ReadAll(P("window")).find('\n'));
+        Shell(X("windowfocus --sync " + window_));
+    }
+    std::string X(const std::string& args) const { return "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null"; }
+    // Presses F10 until the shell has run (the title screens take keys first).
+    void ReachTheShell(const std::string& marker) {
+        ASSERT_TRUE(WaitFor([&] {
+            if (fs::exists(P(marker))) return true;
+            Shell(X("key F10"));
+            std::this_thread::sleep_for(300ms);
+            return fs::exists(P(marker));
+        }));
+    }
+    // windowkill ends the window's X connection; windowclose destroys the window.
+    int TakeTheWindowAwayAndWait(const std::string& how = "windowkill") {
+        Shell(X(how + " " + window_));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; }));
+        return std::stoi(ReadAll(P("rc")));
+    }
+    std::string Script(const std::string& name, const std::string& body) const {
+        std::ofstream(P(name)) << "#!/bin/sh\n" << body;
+        fs::permissions(P(name), fs::perms::owner_all);
+        return P(name);
+    }
+    fs::path dir_;
+    std::string display_;
+    std::string window_;
+};
+
+TEST_F(WindowXConnectionTest, TakenAwayInsideTheShellHangsTheShellUpAndExitsZero) {
+    for (const std::string how : {"windowkill", "windowclose"}) {
+        fs::remove(P("shell.pid"));
+        Start(Script("shell.sh", "echo $$ > " + P("shell.pid") + "\nexec cat\n"));
+        ReachTheShell("shell.pid");
+        const pid_t shell = std::stoi(ReadAll(P("shell.pid")));
+        EXPECT_EQ(TakeTheWindowAwayAndWait(how), 0) << how << ": " << ReadAll(P("err.txt"));
+        // Reaped, not left running or as a zombie.
+        EXPECT_EQ(kill(shell, 0), -1) << how;
+        EXPECT_EQ(errno, ESRCH) << how;
+    }
+}
+
+TEST_F(WindowXConnectionTest, KilledDuringAPrintJobWritesItsPdf) {
+    Start(Script("shell.sh", "touch " + P("form") + "\n"));
+    ReachTheShell("form");   // the shell left at once: the form is back
+    // A curve, then I: the job prints the list and waits at the VGA notice.
+    Shell(X("type --delay 30 X") + " && " + X("key Return"));
+    std::this_thread::sleep_for(1500ms);
+    Shell(X("type I"));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(TakeTheWindowAwayAndWait(), 0) << ReadAll(P("err.txt"));
+    EXPECT_NE(ReadAll(P("err.txt")).find("connection to the X server broke"), std::string::npos) << ReadAll(P("err.txt"));
+    // In the documents folder, under the test's own home.
+    int pdfs = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) pdfs += e.path().extension() == ".pdf";
+    EXPECT_EQ(pdfs, 1);
+}
+
+}  // namespace
+}  // namespace velunis
