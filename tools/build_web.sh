@@ -18,6 +18,15 @@ cmake --build build --target make_fonts -j"$jobs" >/dev/null
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
 cmake --build build-web -j"$jobs"
 
+# Only the functions of src/app/web/catching.txt catch exceptions; a name
+# that no longer matches (a function renamed, its parameters changed) would
+# silently let its exceptions through, so the build stops.
+defined=$(find build-web/src -name '*.o' -exec llvm-nm-14 --defined-only {} + | awk '{print $3}' | sort -u)
+while read -r name; do
+  case "$name" in ''|'#'*) continue ;; esac
+  grep -qxF "$name" <<<"$defined" || { echo "catching.txt: no function $name in the build" >&2; exit 1; }
+done < src/app/web/catching.txt
+
 site=build-web/site
 cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest web/icon.svg "$site/"
 python3 tools/make_icons.py "$site"

@@ -4,7 +4,8 @@
 // a key. Run after tools/build_web.sh and a native build with benchmarks:
 //   node web/figures.mjs
 import { execFileSync } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -12,7 +13,8 @@ import { idle, launchBrowser, serveSite, site } from "./tests/support.mjs";
 
 const repo = resolve(fileURLToPath(new URL(".", import.meta.url)), "..");
 const curves = "X^2-2{Down}2*SIN(X)^2{Down}5*(X-2*SIN(X)){Down}ABS(SIN(X))+(1+(X)){Down}1/X{Enter}M";
-const runs = 5;
+// The machine may be shared: more runs give a steadier median.
+const runs = Number(process.env.VELUNIS_FIGURE_RUNS) || 5;
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const server = await serveSite();
@@ -23,8 +25,18 @@ try {
   const busyPerCurve = [];
   const programPerCurve = [];
   let idleFigures = null;
-  for (let i = 0; i < runs; i++) {
+  // A first visit compiles the program and fills chromium's code cache;
+  // the measured runs all start from that cache, as a returning visitor's.
+  {
     const page = await chrome.browser.newPage();
+    await page.goto(server.url + "?pace=0");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await page.evaluate(async (k) => { window.velunisTest.feed(k); await window.velunisTest.whenIdle(); }, "A" + curves);
+    await page.close();
+  }
+  for (let i = 0; i < runs; i++) {
+    let page = await chrome.browser.newPage();
     await page.goto(server.url + "?pace=0");
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
@@ -34,14 +46,18 @@ try {
     const timed = (keys) => page.evaluate(async (k) => {
       const t = performance.now();
       const before = window.velunisTest.stats();
+      const asleepBefore = window.velunisTest.asleepMs();
       window.velunisTest.feed(k);
       await window.velunisTest.whenIdle();
       const wall = performance.now() - t;
       const now = window.velunisTest.stats();
-      const busy = wall - (now.asleepMs - before.asleepMs);
+      const busy = wall - (window.velunisTest.asleepMs() - asleepBefore);
       return { wall, busy, program: busy - (now.showMs - before.showMs) };
     }, keys);
     const five = await timed("A" + curves);
+    // Each run on a page of its own, as the first.
+    await page.close();
+    page = await chrome.browser.newPage();
     await page.goto(server.url + "?pace=0");
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
@@ -75,8 +91,13 @@ try {
   }
   let native = "(build/bench/run_bench not built)";
   try {
-    const out = execFileSync(join(repo, "build/bench/run_bench"), ["--benchmark_format=json", "--benchmark_min_time=1"]).toString();
-    const b = Object.fromEntries(JSON.parse(out).benchmarks.map((x) => [x.name, x.real_time]));
+    // run_bench prints its own table; the figures come from its JSON file.
+    const dir = mkdtempSync(join(tmpdir(), "velunis-bench-"));
+    const json = join(dir, "bench.json");
+    execFileSync(join(repo, "build/bench/run_bench"), ["--benchmark_filter=StartUp|DrawFiveCurves",
+      `--benchmark_out=${json}`, "--benchmark_out_format=json"], { stdio: "ignore" });
+    const b = Object.fromEntries(JSON.parse(readFileSync(json, "utf8")).benchmarks.map((x) => [x.name, x.real_time]));
+    rmSync(dir, { recursive: true, force: true });
     const nativeCurve = (b.BM_DrawFiveCurves - b.BM_StartUp) / 5;
     native = `${nativeCurve.toFixed(2)} ms; web/native ${(median(programPerCurve) / nativeCurve).toFixed(2)} program, ` +
       `${(median(busyPerCurve) / nativeCurve).toFixed(2)} running, ` +

@@ -19,9 +19,14 @@
   const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
+  let asleepSince = -1;
   function asleep(promise) {
-    const t = performance.now();
-    return promise.then((v) => { stats.asleepMs += performance.now() - t; return v; });
+    asleepSince = performance.now();
+    return promise.then((v) => {
+      stats.asleepMs += performance.now() - asleepSince;
+      asleepSince = -1;
+      return v;
+    });
   }
   let images = null;        // [visible phase, hidden phase or null]
   let blinkTimer = 0;
@@ -33,6 +38,11 @@
   let idleWaiters = [];
   let audio = null;
   const downloads = [];
+  let inputFlag = 0;        // where the program looks for waiting input
+
+  function markInput() {
+    if (inputFlag) HEAP32[inputFlag >> 2] = keyEvents.length > 0 || script !== "" ? 1 : 0;
+  }
 
   const channel = new MessageChannel();
   let messaged = [];
@@ -134,9 +144,13 @@
       }
       stats.showMs += performance.now() - started;
     },
-    inputPending() { return keyEvents.length > 0 || script !== "" ? 1 : 0; },
+    setInputFlag(ptr) {
+      inputFlag = ptr;
+      markInput();
+    },
     takeKeyEvent(buf, size) {
       const e = keyEvents.shift();
+      markInput();
       if (!e) return -1;
       stringToUTF8(e.key, buf, size);
       return e.mods;
@@ -145,6 +159,7 @@
     takeScript(buf, size) {
       stringToUTF8(script, buf, size);
       script = "";
+      markInput();
     },
     wait(timeoutMs, nothingLeft) {
       return asleep(new Promise((resolve) => {
@@ -235,6 +250,7 @@
     e.preventDefault();
     const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     keyEvents.push({ key: e.key, mods });
+    markInput();
     wakeProgram();
   });
   document.getElementById("fullscreen").addEventListener("click", () => {
@@ -260,10 +276,14 @@
   // --- the test hook ------------------------------------------------------
   window.velunisTest = {
     stats: () => ({ ...stats, blinking: !!blinkTimer }),
+    // The time handed back to the browser so far, the sleep under way
+    // included.
+    asleepMs: () => stats.asleepMs + (asleepSince >= 0 ? performance.now() - asleepSince : 0),
     downloads: () => downloads.slice(),
     // Keys in the headless runner's key-script format.
     feed(text) {
       script += text;
+      markInput();
       idle = false;
       wakeProgram();
     },

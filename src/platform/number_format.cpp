@@ -41,8 +41,9 @@ Decimal7 ToDecimal7ByLibrary(float x) {
             .ptr;
 #else
     // Standard libraries without a floating-point to_chars (the web build's):
-    // printf gives the same correctly rounded digits.
-    const char* const end = buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
+    // the C library rounds correctly too, and "%e" reads no locale.
+    const char* const end =
+        buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
 #endif
     // buffer is "[-]d.dddddde[+-]nn".
     const char* p = buffer;

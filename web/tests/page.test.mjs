@@ -165,6 +165,22 @@ test("waiting at the main form runs no timer, frame or task", async () => {
   }
 });
 
+// A bad key script is thrown and caught inside the program: the page
+// reports it and goes on, and the next script is read as usual.
+test("a bad key script is reported and the program goes on", async () => {
+  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  const messages = [];
+  page.on("console", (m) => messages.push(m.text()));
+  try {
+    await page.evaluate(() => window.velunisTest.feed("A{NoSuchKey}"));
+    await feed(page, "AX*X-1{Enter}");
+    assert.ok(messages.some((m) => m.startsWith("key script:") && m.includes("{NoSuchKey}")), messages.join("\n"));
+    await expectScreenLikeNative(page, "AX*X-1{Enter}", "", "after a bad script");
+  } finally {
+    await page.close();
+  }
+});
+
 test("after one visit the page opens with the server stopped", async () => {
   const own = await serveSite();
   const page = await openPage(chrome.browser, own.url + "?tail=2");

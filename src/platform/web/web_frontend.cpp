@@ -28,8 +28,9 @@ EM_JS(void, page_show, (const uint8_t* visible, const uint8_t* hidden, int w, in
 EM_JS(int, page_take_key_event, (char* buf, int size), {
     return Module.velunisPage.takeKeyEvent(buf, size);
 });
-// Whether key events or a key script wait to be taken.
-EM_JS(int, page_input_pending, (), { return Module.velunisPage.inputPending(); });
+// The page sets *flag to 1 when key events or a key script arrive and to 0
+// when all are taken: drawing loops poll it without a call into the page.
+EM_JS(void, page_set_input_flag, (int32_t* flag), { Module.velunisPage.setInputFlag(flag); });
 // The length of a key script the test hook handed over, or 0.
 EM_JS(int, page_script_length, (), { return Module.velunisPage.scriptLength(); });
 EM_JS(void, page_take_script, (char* buf, int size), { Module.velunisPage.takeScript(buf, size); });
@@ -58,10 +59,15 @@ constexpr int64_t kFrameMs = 16;          // paced drawing shows the screen abou
 // A long computation gives the browser a turn this often: keys come in,
 // the screen shows the progress.
 constexpr int64_t kTurnMs = 50;
+// At a turn the screen is shown only this often: a changed canvas costs
+// the browser a frame before it runs the program again.
+constexpr int64_t kShowAtTurnMs = 200;
 constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about one second
 constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
 constexpr int64_t kTightLoopUs = 1000;
+// Drawing loops poll once a column; the clock is read every so many polls.
+constexpr int kPollsPerClockReading = 16;
 
 int64_t NowUs() { return static_cast<int64_t>(page_now_ms() * 1000.0); }
 
@@ -103,21 +109,34 @@ struct ShownScreen {
     }
 };
 
+using KeyScriptReader = std::function<std::vector<ScriptedKey>(std::string_view)>;
+
+// Only a few named functions of the web build catch exceptions (see
+// src/app/web/CMakeLists.txt); this one stays apart so that its catch is
+// not inlined into a function that may not.
+[[gnu::noinline]] bool ReadKeyScript(const KeyScriptReader& read, std::string_view text,
+                                     std::vector<ScriptedKey>& keys) {
+    try {
+        keys = read(text);
+        return true;
+    } catch (const std::exception& error) {
+        page_report_error(error.what());
+        return false;
+    }
+}
+
 class WebFrontend final : public Frontend {
 public:
     explicit WebFrontend(const WebOptions& options) : read_key_script_(options.read_key_script) {
         if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
         start_ms_ = page_now_ms();
+        page_set_input_flag(&input_flag_);
     }
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         // A long computation polls for Esc; it gives the browser a turn now
         // and then, so keys arrive and the screen shows its progress.
-        if (NowUs() - last_turn_us_ >= kTurnMs * 1000) {
-            Refresh(screen);
-            page_yield();
-            last_turn_us_ = NowUs();
-        }
+        GiveTurnWhenDue(screen);
         TakeEvents(queue);
         DeliverTimedScriptKeys(queue);
     }
@@ -181,15 +200,11 @@ public:
 
     void PaceStep(const Adapter& screen) override {
         drawing_ = true;
-        const int64_t now_us = NowUs();
         if (pace_us_ == 0) {
-            if (now_us - last_turn_us_ >= kTurnMs * 1000) {
-                Refresh(screen);
-                page_yield();
-                last_turn_us_ = NowUs();
-            }
+            GiveTurnWhenDue(screen);
             return;
         }
+        const int64_t now_us = NowUs();
         if (pace_deadline_us_ + kPaceSlackUs < now_us) pace_deadline_us_ = now_us;
         pace_deadline_us_ += pace_us_;
         // Columns are computed ahead up to a frame's worth, then shown
@@ -202,10 +217,18 @@ public:
     }
 
 private:
+    void GiveTurnWhenDue(const Adapter& screen) {
+        if (++polls_since_clock_ < kPollsPerClockReading) return;
+        polls_since_clock_ = 0;
+        const int64_t now_us = NowUs();
+        if (now_us - last_turn_us_ < kTurnMs * 1000) return;
+        if (now_us - last_show_us_ >= kShowAtTurnMs * 1000) Refresh(screen);
+        page_yield();
+        last_turn_us_ = NowUs();
+    }
+
     void TakeEvents(KeyQueue& queue) {
-        // Polls are frequent in drawing loops: one call into the page
-        // answers whether there is anything to take.
-        if (page_input_pending() == 0) return;
+        if (input_flag_ == 0) return;
         char buf[64];
         for (int mods = page_take_key_event(buf, sizeof buf); mods >= 0; mods = page_take_key_event(buf, sizeof buf)) {
             DomKeyDown e;
@@ -222,14 +245,12 @@ private:
             std::string text(static_cast<size_t>(length) + 1, '\0');
             page_take_script(text.data(), length + 1);
             text.resize(static_cast<size_t>(length));
-            try {
-                std::vector<ScriptedKey> keys = read_key_script_(text);
+            std::vector<ScriptedKey> keys;
+            if (ReadKeyScript(read_key_script_, text, keys)) {
                 script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(next_script_));
                 next_script_ = 0;
                 if (script_.empty()) last_arrival_ms_ = page_now_ms();
                 script_.insert(script_.end(), keys.begin(), keys.end());
-            } catch (const std::exception& error) {
-                page_report_error(error.what());
             }
         }
     }
@@ -259,14 +280,18 @@ private:
             page_show(visible.data(), nullptr, image.width, image.height);
         }
         shown_.Remember(screen);
+        last_show_us_ = NowUs();
     }
 
-    std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script_;
+    KeyScriptReader read_key_script_;
     ShownScreen shown_;
     double start_ms_ = 0;
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
+    int64_t last_show_us_ = 0;
     int idle_calls_ = 0;
+    int polls_since_clock_ = 0;
+    int32_t input_flag_ = 0;  // written by the page (its address escapes to it)
     bool drawing_ = false;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
