@@ -82,28 +82,6 @@ constexpr std::array<LeadRule, 8> kLeadRules{{
     {0xF4, 0xF4, 4, 0x80, 0x8F},
 }};
 
-// Decodes the character at `at` and moves past it. An ill-formed sequence
-// gives nullopt and is skipped as one unit (its longest valid prefix), so
-// one broken character becomes one '?'.
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
-    const auto lead = static_cast<uint8_t>(text[at++]);
-    if (lead < 0x80) return lead;
-    const auto rule = std::find_if(kLeadRules.begin(), kLeadRules.end(), [lead](const LeadRule& r) {
-        return lead >= r.lead_lo && lead <= r.lead_hi;
-    });
-    if (rule == kLeadRules.end()) return std::nullopt;
-    char32_t code_point = lead & (0x7F >> rule->length);
-    for (int k = 1; k < rule->length; ++k) {
-        if (at >= text.size()) return std::nullopt;
-        const auto next = static_cast<uint8_t>(text[at]);
-        const uint8_t lo = k == 1 ? rule->second_lo : 0x80;
-        const uint8_t hi = k == 1 ? rule->second_hi : 0xBF;
-        if (next < lo || next > hi) return std::nullopt;
-        code_point = code_point << 6 | (next & 0x3F);
-        ++at;
-    }
-    return code_point;
-}
 
 void AppendUtf8(std::string& out, char32_t code_point) {
     if (code_point < 0x80) {
@@ -124,6 +102,26 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 }
 
 }  // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
+    const auto lead = static_cast<uint8_t>(text[at++]);
+    if (lead < 0x80) return lead;
+    const auto rule = std::find_if(kLeadRules.begin(), kLeadRules.end(), [lead](const LeadRule& r) {
+        return lead >= r.lead_lo && lead <= r.lead_hi;
+    });
+    if (rule == kLeadRules.end()) return std::nullopt;
+    char32_t code_point = lead & (0x7F >> rule->length);
+    for (int k = 1; k < rule->length; ++k) {
+        if (at >= text.size()) return std::nullopt;
+        const auto next = static_cast<uint8_t>(text[at]);
+        const uint8_t lo = k == 1 ? rule->second_lo : 0x80;
+        const uint8_t hi = k == 1 ? rule->second_hi : 0xBF;
+        if (next < lo || next > hi) return std::nullopt;
+        code_point = code_point << 6 | (next & 0x3F);
+        ++at;
+    }
+    return code_point;
+}
 
 std::string Cp437(std::string_view utf8) {
     std::string out;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,9 @@ std::string Utf8FromCp437(std::string_view cp437);
 char32_t UnicodeOfCp437(uint8_t byte);
 // CP437 byte for a code point, or -1 when the code page has none.
 int Cp437OfUnicode(char32_t code_point);
+// Decodes the UTF-8 character at `at` and moves past it. An ill-formed
+// sequence gives nullopt and is skipped as one unit (its longest valid
+// prefix).
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at);
 
 }  // namespace velunis

@@ -58,20 +58,6 @@ bool ParseInt(std::string_view s, int64_t& out) {
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
-// Decodes one UTF-8 character at s[i]; returns its length or 0 when invalid.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return 0;
-    cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return len;
-}
-
 Key NamedKeyOf(const std::string& name, bool& ok) {
     ok = true;
     for (const NamedKey& k : NamedKeys()) {
@@ -153,12 +139,12 @@ bool ReadKey(std::string_view text, Cursor& at, ScriptKey& out) {
             out = ScriptKey{std::move(key), wait};
             return true;
         }
-        char32_t cp = 0;
-        const size_t len = DecodeUtf8(text, at.pos, cp);
-        if (len == 0) throw KeyScriptError(at.line, at.column, "invalid UTF-8");
-        const int code = Cp437OfUnicode(cp);
+        size_t next = at.pos;
+        const std::optional<char32_t> cp = NextCodePoint(text, next);
+        if (!cp) throw KeyScriptError(at.line, at.column, "invalid UTF-8");
+        const int code = Cp437OfUnicode(*cp);
         if (code <= 0) throw KeyScriptError(at.line, at.column, "character without a PC key code");
-        at.pos += len;
+        at.pos = next;
         ++at.column;
         out = ScriptKey{PlainKey(static_cast<uint8_t>(code)), wait};
         return true;

@@ -40,29 +40,9 @@ constexpr std::array<std::pair<std::string_view, char>, 4> kControlKeys{{
     {"Tab", '\t'},
 }};
 
-// Decodes one UTF-8 sequence at `pos`; -1 for a malformed one.
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
-    const auto lead = static_cast<uint8_t>(text[pos++]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) return lead;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        return static_cast<char32_t>(-1);
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size() || (static_cast<uint8_t>(text[pos]) & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-        cp = (cp << 6) | (static_cast<uint8_t>(text[pos++]) & 0x3F);
-    }
-    return cp;
+// The code point at `pos`, moving past it; -1 for a malformed one.
+char32_t CodePointAt(std::string_view text, size_t& pos) {
+    return NextCodePoint(text, pos).value_or(static_cast<char32_t>(-1));
 }
 
 // The one character a key name stands for; -1 for a named key ("Shift",
@@ -70,7 +50,7 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
 char32_t SingleCharacter(std::string_view key) {
     if (key.empty()) return static_cast<char32_t>(-1);
     size_t pos = 0;
-    const char32_t cp = NextCodePoint(key, pos);
+    const char32_t cp = CodePointAt(key, pos);
     return pos == key.size() ? cp : static_cast<char32_t>(-1);
 }
 

@@ -73,30 +73,9 @@ Key FunctionKey(int index, uint16_t mod) {
     return ExtendedKey(FunctionScan(base, index));
 }
 
-// Decodes one UTF-8 sequence at `pos`; -1 for a malformed one (one byte is
-// then skipped).
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
-    const auto lead = static_cast<uint8_t>(text[pos++]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) return lead;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        return static_cast<char32_t>(-1);
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size() || (static_cast<uint8_t>(text[pos]) & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-        cp = (cp << 6) | (static_cast<uint8_t>(text[pos++]) & 0x3F);
-    }
-    return cp;
+// The code point at `pos`, moving past it; -1 for a malformed one.
+char32_t CodePointAt(std::string_view text, size_t& pos) {
+    return NextCodePoint(text, pos).value_or(static_cast<char32_t>(-1));
 }
 
 // What a dead "^" and a key compose to, and that key.
@@ -145,7 +124,7 @@ std::vector<Key> KeysOfText(std::string_view utf8) {
     std::vector<Key> keys;
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = NextCodePoint(utf8, pos);
+        const char32_t cp = CodePointAt(utf8, pos);
         if (const char base = Uncircumflexed(cp); base != '\0') {
             keys.push_back(PlainKey('^'));
             keys.push_back(PlainKey(static_cast<uint8_t>(base)));
