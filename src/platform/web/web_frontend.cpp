@@ -10,6 +10,7 @@
 
 #include <exception>
 #include "platform/web/dom_key_mapping.h"
+#include "platform/shown_screen.h"
 
 namespace velunis {
 
@@ -88,26 +89,6 @@ std::vector<uint8_t> Rgba(const RgbImage& image) {
     return out;
 }
 
-// What the canvas was last made from, to skip work when nothing changed.
-struct ShownScreen {
-    bool valid = false;
-    int16_t mode = kTextMode;
-    uint8_t cga1_background = 0;
-    TextPage page{};
-    std::vector<uint8_t> pixels;
-
-    bool Same(const Adapter& screen) const {
-        return valid && mode == screen.mode && cga1_background == screen.cga1_background && page == screen.pages[0] &&
-               pixels == screen.pixels;
-    }
-    void Remember(const Adapter& screen) {
-        valid = true;
-        mode = screen.mode;
-        cga1_background = screen.cga1_background;
-        page = screen.pages[0];
-        pixels = screen.pixels;
-    }
-};
 
 using KeyScriptReader = std::function<std::vector<ScriptedKey>(std::string_view)>;
 

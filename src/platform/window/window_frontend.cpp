@@ -18,6 +18,7 @@
 #include "platform/window/key_mapping.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/x11_connection.h"
+#include "platform/shown_screen.h"
 
 namespace velunis {
 
@@ -147,26 +148,6 @@ RendererChoice ChosenRenderer(RendererChoice asked) {
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
-// What the picture was last made from, to skip work when nothing changed.
-struct ShownScreen {
-    bool valid = false;
-    int16_t mode = kTextMode;
-    uint8_t cga1_background = 0;
-    TextPage page{};
-    std::vector<uint8_t> pixels;
-
-    bool Same(const Adapter& screen) const {
-        return valid && mode == screen.mode && cga1_background == screen.cga1_background && page == screen.pages[0] &&
-               pixels == screen.pixels;
-    }
-    void Remember(const Adapter& screen) {
-        valid = true;
-        mode = screen.mode;
-        cga1_background = screen.cga1_background;
-        page = screen.pages[0];
-        pixels = screen.pixels;
-    }
-};
 
 // The screen in one blink phase: at its own size, and as the finished
 // picture at the size it is shown.
