@@ -15,6 +15,7 @@
 #include "app/desktop/run.h"
 #include "core/fault_handling.h"
 #include "platform/headless/headless_frontend.h"
+#include "support/files.h"
 
 namespace velunis {
 namespace {
@@ -37,12 +38,7 @@ private:
     std::function<void()> fail_;
 };
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::velunis::testing::ReadAll;
 
 struct BoundaryCase {
     const char* name;

@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "app/desktop/command_line.h"
+#include "support/files.h"
 
 namespace velunis {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::velunis::testing::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -34,11 +30,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Quote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using ::velunis::testing::Quote;
 
 // Bad command lines and key scripts are refused before the program starts.
 TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {

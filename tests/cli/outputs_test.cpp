@@ -14,6 +14,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include "support/files.h"
 
 namespace velunis {
 namespace {
@@ -23,18 +24,9 @@ namespace fs = std::filesystem;
 // A print job that ends (the list, then a key past the VGA graph notice).
 constexpr const char* kPrintJobKeys = "AX{Enter}IAX*X-1{Enter}O3CCI{Enter}";
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::velunis::testing::ReadAll;
 
-std::string Quote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using ::velunis::testing::Quote;
 
 size_t Count(const std::string& text, const std::string& word) {
     size_t n = 0;

@@ -15,18 +15,14 @@
 #include <future>
 #include <set>
 #include <sstream>
+#include "support/files.h"
 
 namespace velunis {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::velunis::testing::ReadAll;
 
 class OutputFileTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/headless/png_writer.h"
+#include "support/files.h"
 
 namespace velunis::scenario {
 
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::velunis::testing::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -54,11 +50,7 @@ int Utf8Length(const std::string& s) {
     return n;
 }
 
-std::string Quote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using ::velunis::testing::Quote;
 
 // The rest of the line after the words read so far, without its first blank.
 std::string Rest(std::istringstream& words) {

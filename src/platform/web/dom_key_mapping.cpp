@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/dead_keys.h"
 #include "platform/keys.h"
 
 namespace velunis {
@@ -54,19 +55,6 @@ char32_t SingleCharacter(std::string_view key) {
     return pos == key.size() ? cp : static_cast<char32_t>(-1);
 }
 
-// What a dead "^" and a key compose to, and that key: typed as "^" and the
-// key, as the window types them (the formula language has no use for the
-// composed character).
-constexpr std::array<std::pair<char32_t, char>, 32> kCircumflexed{{
-    {U'\u2070', '0'}, {U'\u00B9', '1'}, {U'\u00B2', '2'}, {U'\u00B3', '3'}, {U'\u2074', '4'},
-    {U'\u2075', '5'}, {U'\u2076', '6'}, {U'\u2077', '7'}, {U'\u2078', '8'}, {U'\u2079', '9'},
-    {U'\u207A', '+'}, {U'\u207B', '-'}, {U'\u207C', '='}, {U'\u207D', '('}, {U'\u207E', ')'},
-    {U'\u00E2', 'a'}, {U'\u00EA', 'e'}, {U'\u00EE', 'i'}, {U'\u00F4', 'o'}, {U'\u00FB', 'u'},
-    {U'\u00C2', 'A'}, {U'\u00CA', 'E'}, {U'\u00CE', 'I'}, {U'\u00D4', 'O'}, {U'\u00DB', 'U'},
-    {U'\u0109', 'c'}, {U'\u011D', 'g'}, {U'\u0125', 'h'}, {U'\u0135', 'j'}, {U'\u015D', 's'},
-    {U'\u0177', 'y'}, {U'\u1E91', 'z'},
-}};
-
 // F1..F10 come in four sets of scan codes, by the modifier held.
 Key FunctionKey(int index, const DomKeyDown& e) {
     Scan base = Scan::F1;
@@ -114,9 +102,7 @@ DomKeyMeaning KeysOfDomKeyDown(const DomKeyDown& e) {
     // Ctrl+Alt is AltGr on some systems: it types characters, not controls.
     if (letter && e.ctrl != e.alt) return {{Key(1, static_cast<char>((cp | 0x20) - 'a' + 1))}};
     if (e.ctrl && !e.alt) return {};
-    for (const auto& [composed, base] : kCircumflexed) {
-        if (cp == composed) return {{Key(1, '^'), Key(1, base)}};
-    }
+    if (const char base = Uncircumflexed(cp); base != '\0') return {{Key(1, '^'), Key(1, base)}};
     if (cp >= 0x20 && cp < 0x7F) return {{Key(1, static_cast<char>(cp))}};
     if (cp >= 0x80) {
         // Characters the code page lacks, and its glyphs 1..31 and 127, type
