@@ -16,7 +16,18 @@ fi
 cmake --build build --target make_fonts -j"$jobs" >/dev/null
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
-cmake --build build-web -j"$jobs"
+# The program is linked afresh every time: the link tells which patterns
+# of src/app/web/never_waits.txt match no function (a function renamed or
+# inlined), and such a pattern would leave its function instrumented
+# without anyone noticing, so the build stops.
+rm -f build-web/site/velunis.js build-web/site/velunis.wasm
+log=build-web/build.log
+cmake --build build-web -j"$jobs" 2>&1 | tee "$log"
+if grep -E "Asyncify (remove|add|only)list contained a non-matching pattern|ASYNCIFY list contains" "$log" >&2; then
+  echo "never_waits.txt: the patterns above match no function in the build" >&2
+  rm -f build-web/site/velunis.js build-web/site/velunis.wasm
+  exit 1
+fi
 
 # Only the functions of src/app/web/catching.txt catch exceptions; a name
 # that no longer matches (a function renamed, its parameters changed) would

@@ -16,7 +16,7 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
   let asleepSince = -1;
@@ -173,6 +173,7 @@
         };
         if (timeoutMs >= 0) timer = later(() => { timer = 0; if (wake) wake(); }, timeoutMs);
         idle = nothingLeft;
+        stats.waits++;
         if (stats.firstWaitMs < 0) stats.firstWaitMs = performance.now();
         if (idle) {
           const waiters = idleWaiters;

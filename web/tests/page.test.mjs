@@ -153,7 +153,12 @@ test("waiting at the main form runs no timer, frame or task", async () => {
     await page.goto(server.url);
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
-    await feed(page, "A");
+    // A key pressed during the information screen's pause ends it and
+    // reaches the form, as in the program.
+    const waits = await page.evaluate(() => window.velunisTest.stats().waits);
+    await page.evaluate(() => window.velunisTest.feed("A"));
+    await page.waitForFunction((n) => window.velunisTest.stats().waits > n, {}, waits);
+    await feed(page, "{Right}");
     const count = () => page.evaluate(() => ({ scheduled: window.__scheduled, ...window.velunisTest.stats() }));
     const before = await count();
     await new Promise((ok) => setTimeout(ok, 2000));
@@ -198,6 +203,59 @@ test("after one visit the page opens with the server stopped", async () => {
     await expectScreenLikeNative(page, "", "2", "offline title");
     await feed(page, "AX*X-1{Enter}");
     await expectScreenLikeNative(page, "AX*X-1{Enter}", "2", "offline graph");
+  } finally {
+    await page.close();
+  }
+});
+
+// Every screen that waits for a key, a pause or the pace, each reached by a
+// key script of its own, so that every wait returns to the browser from
+// there and resumes: a function wrongly left out of Asyncify's
+// instrumentation (src/app/web/never_waits.txt) traps or corrupts the run
+// when a wait passes through it. Each stop is compared with the headless
+// runner's screen for the same keys.
+const oneFunction = [
+  ["{F1}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{Esc}"],
+  ["{F5}"], ["2^10{Enter}"], ["{Esc}"],
+  ["{Up}0{Enter}"], ["M"],
+  ["{Up}1{Enter}"], ["M"],
+  ["X^3-3*X{Enter}"],
+  ["O"], ["1"], ["1{Enter}"], ["{Right}"], ["{Esc}"], ["M"],
+  ["O"], ["2"], ["2{Enter}"], ["C"], ["M"],
+  ["O3"], ["C"], ["C"], ["C"], ["M"],
+  ["O4"], ["M"], ["O5"], ["C"], ["M"], ["O6"], ["C"], ["M"], ["O7"], ["C"], ["M"],
+  ["O8"], ["1{Enter}"], ["{Esc}"], ["M"],
+  ["O9"], ["1{Enter}"], ["2{Enter}"], ["M"], ["OA"], ["1{Enter}"], ["2{Enter}"], ["M"],
+  ["OB"], ["M"], ["OC"], ["M"], ["OD"], ["M"], ["OE"], ["M"],
+  ["OF"], ["C"], ["M"], ["OG"], ["C"], ["M"], ["OH"], ["1{Enter}"], ["C"], ["M"],
+  ["O0"], ["I"], ["M"],
+  ["{Down}X{Enter}"], ["O"], ["T"], ["C"], ["M"], ["OR"], ["1{Enter}"], ["2{Enter}"], ["M"], ["M"],
+];
+
+test("every screen that waits gives the browser its turn and resumes", async () => {
+  // A slow pace, so that drawing sleeps at every frame.
+  const page = await openPage(chrome.browser, server.url + "?pace=1");
+  const errors = [];
+  const failed = new Promise((_, fail) => page.on("pageerror", (e) => { errors.push(e.message); fail(e); }));
+  failed.catch(() => {});
+  const waits = () => page.evaluate(() => window.velunisTest.stats().waits);
+  try {
+    await expectScreenLikeNative(page, "", "", "title");
+    // The information screen's pause, ended by the next key.
+    const before = await waits();
+    await page.evaluate(() => window.velunisTest.feed("A"));
+    await Promise.race([page.waitForFunction((n) => window.velunisTest.stats().waits > n, {}, before), failed]);
+    let keys = "A";
+    for (const [step] of oneFunction) {
+      keys += step;
+      await Promise.race([feed(page, step), failed]);
+      await expectScreenLikeNative(page, keys, "", `after "${keys}"`);
+    }
+    // F10's notice, then any key brings the form back.
+    await Promise.race([feed(page, "{F10}"), failed]);
+    await Promise.race([feed(page, "x"), failed]);
+    await expectScreenLikeNative(page, keys, "", "the form after F10's notice");
+    assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }
