@@ -28,7 +28,9 @@
       return v;
     });
   }
-  let images = null;        // [visible phase, hidden phase or null]
+  // The screen in the program's memory: the addresses of its visible and
+  // hidden phases (0: no blinking text), and its size.
+  let images = null;
   let blinkTimer = 0;
   let hiddenPhaseShown = false;
   let keyEvents = [];
@@ -64,18 +66,34 @@
   }
 
   // --- the picture -------------------------------------------------------
+  // The phase due now, read straight from the program's memory (a view,
+  // made afresh: memory growth replaces the buffer).
   function phase() {
-    if (!images) return null;
-    if (!images[1]) return images[0];
-    return Math.floor(performance.now() / BLINK_HALF_PERIOD_MS) % 2 === 0 ? images[0] : images[1];
+    const { visible, hidden, w, h } = images;
+    const showHidden = hidden !== 0 && Math.floor(performance.now() / BLINK_HALF_PERIOD_MS) % 2 === 1;
+    const at = showHidden ? hidden : visible;
+    return { image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h), showHidden };
   }
 
-  function paint() {
-    const image = phase();
-    if (!image) return;
-    screen.getContext("2d").putImageData(image, 0, 0);
-    hiddenPhaseShown = image !== images[0];
-    compose();
+  // Puts rows top to bottom - 1 of the phase due on the screen canvas; the
+  // picture follows at the next frame.
+  function paint(top, bottom) {
+    if (!images || bottom <= top) return;
+    const { image, showHidden } = phase();
+    screen.getContext("2d").putImageData(image, 0, 0, 0, top, image.width, bottom - top);
+    hiddenPhaseShown = showHidden;
+    composeAtNextFrame();
+  }
+
+  // The picture is made at most once a frame, however often the program
+  // shows the screen in between.
+  let composeFrame = 0;
+  function composeAtNextFrame() {
+    if (composeFrame) return;
+    composeFrame = requestAnimationFrame(() => {
+      composeFrame = 0;
+      compose();
+    });
   }
 
   // The largest 4:3 picture that fits, drawn as the window draws it: the
@@ -120,25 +138,30 @@
 
   function blink() {
     blinkTimer = 0;
-    if (!images || !images[1]) return;
-    paint();
+    if (!images || !images.hidden) return;
+    paint(0, images.h);
     blinkTimer = later(blink, BLINK_HALF_PERIOD_MS - (performance.now() % BLINK_HALF_PERIOD_MS));
   }
 
   // --- what the program calls -------------------------------------------
   const page = {
-    show(visible, hidden, w, h) {
+    show(visible, hidden, w, h, top, bottom) {
       const started = performance.now();
       stats.shows++;
-      const copy = (ptr) => new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice(), w, h);
-      images = [copy(visible), hidden ? copy(hidden) : null];
+      images = { visible, hidden, w, h };
+      // Only the changed rows, unless the whole canvas is new or shows the
+      // other phase of blinking text.
       if (screen.width !== w || screen.height !== h) {
         screen.width = w;
         screen.height = h;
+        paint(0, h);
+      } else if (hidden || hiddenPhaseShown) {
+        paint(0, h);
+      } else {
+        paint(top, bottom);
       }
-      paint();
-      if (images[1] && !blinkTimer) blink();
-      if (!images[1] && blinkTimer) {
+      if (hidden && !blinkTimer) blink();
+      if (!hidden && blinkTimer) {
         clearTimeout(blinkTimer);
         blinkTimer = 0;
       }

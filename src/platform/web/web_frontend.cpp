@@ -20,8 +20,11 @@ namespace {
 // clang-format off
 EM_JS(double, page_now_ms, (), { return performance.now(); });
 EM_JS(void, page_beep, (), { Module.velunisPage.beep(); });
-EM_JS(void, page_show, (const uint8_t* visible, const uint8_t* hidden, int w, int h), {
-    Module.velunisPage.show(visible, hidden, w, h);
+// The screen as RGBA bytes in wasm memory (hidden: the blinking text's
+// other phase, or null); rows top to bottom - 1 changed since the last
+// show. The page reads the buffers again when it blinks.
+EM_JS(void, page_show, (const uint32_t* visible, const uint32_t* hidden, int w, int h, int top, int bottom), {
+    Module.velunisPage.show(visible, hidden, w, h, top, bottom);
 });
 // Writes the next queued key event's `key` (UTF-8, NUL-terminated) into
 // buf and returns its modifier bits (1 Ctrl, 2 Alt, 4 Shift, 8 Meta), or -1
@@ -77,16 +80,36 @@ bool HasBlinkingText(const Adapter& screen) {
     return std::any_of(screen.pages[0].begin(), screen.pages[0].end(), [](const TextCell& c) { return c.fg >= 16; });
 }
 
-std::vector<uint8_t> Rgba(const RgbImage& image) {
-    std::vector<uint8_t> out(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t p = image.pixels[i];
-        out[4 * i] = static_cast<uint8_t>(p >> 16);
-        out[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-        out[4 * i + 2] = static_cast<uint8_t>(p);
-        out[4 * i + 3] = 255;
+// The rows of a screen picture that changed.
+struct ChangedRows {
+    int top = 0;
+    int bottom = 0;  // one past the last
+};
+
+// Writes `image` into `rgba` as the canvas takes it (R, G, B, A in memory
+// order) and tells which rows differ from what `rgba` held.
+ChangedRows UpdateRgba(const RgbImage& image, std::vector<uint32_t>& rgba) {
+    ChangedRows changed{image.height, 0};
+    if (rgba.size() != image.pixels.size()) {
+        rgba.assign(image.pixels.size(), 0);
+        changed = {0, image.height};
     }
-    return out;
+    const size_t width = static_cast<size_t>(image.width);
+    for (int y = 0; y < image.height; ++y) {
+        bool row_changed = false;
+        const size_t start = static_cast<size_t>(y) * width;
+        for (size_t i = start; i < start + width; ++i) {
+            const uint32_t p = image.pixels[i];
+            const uint32_t q = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+            row_changed |= rgba[i] != q;
+            rgba[i] = q;
+        }
+        if (row_changed) {
+            changed.top = std::min(changed.top, y);
+            changed.bottom = y + 1;
+        }
+    }
+    return changed;
 }
 
 
@@ -251,14 +274,14 @@ private:
 
     void Refresh(const Adapter& screen) {
         if (shown_.Same(screen)) return;
-        const bool blinking = HasBlinkingText(screen);
         const RgbImage image = AdapterRender(screen, true);
-        const std::vector<uint8_t> visible = Rgba(image);
-        if (blinking) {
-            const std::vector<uint8_t> hidden = Rgba(AdapterRender(screen, false));
-            page_show(visible.data(), hidden.data(), image.width, image.height);
+        ChangedRows changed = UpdateRgba(image, visible_);
+        if (HasBlinkingText(screen)) {
+            const ChangedRows hidden = UpdateRgba(AdapterRender(screen, false), hidden_);
+            changed = {std::min(changed.top, hidden.top), std::max(changed.bottom, hidden.bottom)};
+            page_show(visible_.data(), hidden_.data(), image.width, image.height, changed.top, changed.bottom);
         } else {
-            page_show(visible.data(), nullptr, image.width, image.height);
+            page_show(visible_.data(), nullptr, image.width, image.height, changed.top, changed.bottom);
         }
         shown_.Remember(screen);
         last_show_us_ = NowUs();
@@ -266,6 +289,9 @@ private:
 
     KeyScriptReader read_key_script_;
     ShownScreen shown_;
+    // The screen last shown, which the page reads.
+    std::vector<uint32_t> visible_;
+    std::vector<uint32_t> hidden_;
     double start_ms_ = 0;
     double skipped_ms_ = 0;   // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
