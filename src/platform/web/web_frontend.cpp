@@ -220,6 +220,10 @@ public:
         }
     }
 
+    // Unpaced, the screen is shown only at a poll that reads the clock;
+    // paced, any step may show it.
+    bool LooksAtScreen() override { return pace_us_ > 0 || polls_since_clock_ + 1 >= kPollsPerClockReading; }
+
 private:
     void GiveTurnWhenDue(const Adapter& screen) {
         if (++polls_since_clock_ < kPollsPerClockReading) return;
