@@ -71,7 +71,7 @@ constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
 constexpr int64_t kTightLoopUs = 1000;
 // Drawing loops poll once a column; the clock is read every so many polls.
-constexpr int kPollsPerClockReading = 16;
+constexpr int kPollsPerClockReading = 64;
 
 int64_t NowUs() { return static_cast<int64_t>(page_now_ms() * 1000.0); }
 
