@@ -29,7 +29,7 @@ async function drawnAgain(page) {
     return (performance.now() - t) / n;
   }, n);
   await run(3);
-  return run(10);
+  return run(20);
 }
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
