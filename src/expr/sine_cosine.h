@@ -26,7 +26,9 @@ constexpr double kHalfPi1 = 0x1.921fb544p+0;
 constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
 constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
 
-constexpr double Factorial(int n) { return n <= 1 ? 1.0 : n * Factorial(n - 1); }
+// consteval: the coefficients are constants on every compiler (the web
+// build computed them at every call).
+consteval double Factorial(int n) { return n <= 1 ? 1.0 : n * Factorial(n - 1); }
 
 // sin r for |r| <= pi/4, to r^17: the next term is below 1e-19 of the value.
 inline double SinPolynomial(double r) {
