@@ -53,8 +53,10 @@ protected:
         dir_ = fs::temp_directory_path() / ("velunis-x-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        // -displayfd: the server picks a free display and writes its number.
-        ASSERT_EQ(Shell("Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp > " + P("display") +
+        // -displayfd: the server picks a free display and writes its number;
+        // -noreset: a run that connects just as the last one went finds the
+        // server up, not resetting.
+        ASSERT_EQ(Shell("Xvfb -displayfd 1 -noreset -screen 0 800x600x24 -nolisten tcp > " + P("display") +
                         " 2>/dev/null & echo $! > " + P("xvfb.pid")),
                   0);
         ASSERT_TRUE(WaitFor([&] { return ReadAll(P("display")).find('\n') != std::string::npos; }));
@@ -82,8 +84,10 @@ protected:
                         " " + VELUNIS_BINARY + " --pace 0 2> err.txt & echo $! > velunis.pid; wait $!; echo $? > rc) &"),
                   0);
         ASSERT_TRUE(WaitFor([&] {
-            return Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
+            return fs::exists(P("rc")) ||
+                   Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
         }));
+        ASSERT_FALSE(fs::exists(P("rc"))) << "the run ended before its window showed: " << ReadAll(P("err.txt"));
         window_ = ReadAll(P("window")).substr(0, ReadAll(P("window")).find('\n'));
         Shell(X("windowfocus --sync " + window_));
         AwaitTheNextKey();
@@ -97,20 +101,21 @@ protected:
     // One key (xdotool's KEY or TYPE argument) sent when the program waits
     // for it; `then_waits` waits until the program takes it and waits again.
     void Press(const std::string& how, bool then_waits = true) {
-        if (HasFatalFailure()) return;
         Shell(X(how));
         ++keys_;
         if (then_waits) AwaitTheNextKey();
     }
     // The title screen, the information screen and the greeting take a key each.
     void ReachTheForm() {
-        for (int screen = 0; screen < 3; ++screen) Press("key space");
+        for (int screen = 0; screen < 3; ++screen) ASSERT_NO_FATAL_FAILURE(Press("key space"));
     }
     // windowkill ends the window's X connection; windowclose destroys the window.
     int TakeTheWindowAwayAndWait(const std::string& how = "windowkill") {
         Shell(X(how + " " + window_));
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; }));
-        return std::stoi(ReadAll(P("rc")));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; }))
+            << how << ": the run did not end: " << ReadAll(P("err.txt"));
+        const std::string rc = ReadAll(P("rc"));
+        return rc.empty() ? -1 : std::stoi(rc);
     }
     std::string Script(const std::string& name, const std::string& body) const {
         std::ofstream(P(name)) << "#!/bin/sh\n" << body;
@@ -126,8 +131,8 @@ protected:
 TEST_F(WindowXConnectionTest, TakenAwayInsideTheShellHangsTheShellUpAndExitsZero) {
     for (const std::string how : {"windowkill", "windowclose"}) {
         fs::remove(P("shell.pid"));
-        Start(Script("shell.sh", "echo $$ > " + P("shell.pid") + "\nexec cat\n"));
-        ReachTheForm();
+        ASSERT_NO_FATAL_FAILURE(Start(Script("shell.sh", "echo $$ > " + P("shell.pid") + "\nexec cat\n"))) << how;
+        ASSERT_NO_FATAL_FAILURE(ReachTheForm()) << how;
         Press("key F10", false);
         ASSERT_TRUE(WaitFor([&] { return !ReadAll(P("shell.pid")).empty(); })) << how << ": the shell did not start";
         const pid_t shell = std::stoi(ReadAll(P("shell.pid")));
@@ -139,12 +144,12 @@ TEST_F(WindowXConnectionTest, TakenAwayInsideTheShellHangsTheShellUpAndExitsZero
 }
 
 TEST_F(WindowXConnectionTest, KilledDuringAPrintJobWritesItsPdf) {
-    Start();
-    ReachTheForm();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ReachTheForm());
     // A curve, then I: the job prints the list and waits at the VGA notice.
-    Press("type X");
-    Press("key Return");
-    Press("type I");
+    ASSERT_NO_FATAL_FAILURE(Press("type X"));
+    ASSERT_NO_FATAL_FAILURE(Press("key Return"));
+    ASSERT_NO_FATAL_FAILURE(Press("type I"));
     EXPECT_EQ(TakeTheWindowAwayAndWait(), 0) << ReadAll(P("err.txt"));
     EXPECT_NE(ReadAll(P("err.txt")).find("connection to the X server broke"), std::string::npos) << ReadAll(P("err.txt"));
     // In the documents folder, under the test's own home.
