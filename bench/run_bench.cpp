@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless runs, timed: the start-up with both title screens, drawing
-// five functions in VGA then returning to the main form, and the derivative
-// graph (option F) of one of them. At the end the time per curve and the F
-// study are printed against a lower bound: the 601 evaluations of a curve
-// and the segments joining them written into the screen.
+// one and five functions in VGA then returning to the main form, and the
+// derivative graph (option F) of one of them. At the end the time a curve
+// adds (typing it, compiling it, its 601 columns), the graph's own cost
+// (graphics mode, axes, the form drawn again) and the F study are printed
+// against a lower bound: the 601 evaluations of a curve and the segments
+// joining them written into the screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -53,6 +55,11 @@ void BM_DrawOneCurve(benchmark::State& state) {
     for (auto _ : state) RunOnce("AX^2-2{Enter}");
 }
 BENCHMARK(BM_DrawOneCurve)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOneCurveAndBack(benchmark::State& state) {
+    for (auto _ : state) RunOnce("AX^2-2{Enter}M");
+}
+BENCHMARK(BM_DrawOneCurveAndBack)->Unit(benchmark::kMillisecond);
 
 // The same curve, then its derivative graph swept to the end.
 void BM_DerivativeGraph(benchmark::State& state) {
@@ -129,11 +136,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     const double start_up = collector.Ms("BM_StartUp");
-    const double per_curve = (collector.Ms("BM_DrawFiveCurves") - start_up) / 5.0;
+    const double one_and_back = collector.Ms("BM_DrawOneCurveAndBack");
+    const double per_curve = (collector.Ms("BM_DrawFiveCurves") - one_and_back) / 4.0;
+    const double graph = one_and_back - start_up - per_curve;
     const double derivative = collector.Ms("BM_DerivativeGraph") - collector.Ms("BM_DrawOneCurve");
     const double bound = collector.Ms("BM_LowerBoundFiveCurves") / 5.0;
     std::printf("\n%-24s %10s %12s %8s\n", "", "ms", "bound ms", "ratio");
-    std::printf("%-24s %10.3f %12.3f %8.2f\n", "one curve drawn", per_curve, bound, per_curve / bound);
+    std::printf("%-24s %10.3f %12.3f %8.2f\n", "a curve more", per_curve, bound, per_curve / bound);
+    std::printf("%-24s %10.3f\n", "the graph without curves", graph);
     std::printf("%-24s %10.3f %12.3f %8.2f\n", "derivative graph (F)", derivative, bound, derivative / bound);
     return 0;
 }

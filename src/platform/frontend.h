@@ -28,6 +28,9 @@ public:
     // The program finished a visible step of a paced loop (one plotted
     // column); the window shows the screen and waits the pace.
     virtual void PaceStep(const Adapter& screen) = 0;
+    // Whether the next PollKeys or PaceStep may show the screen to anybody;
+    // when not, text the program puts off need not be written before it.
+    virtual bool LooksAtScreen() { return true; }
 };
 
 // Thrown by a front-end when the run has to end from outside: the key script

@@ -106,6 +106,7 @@ FaultHandler& Platform::Faults() { return faults_ != nullptr ? *faults_ : kIgnor
 void Platform::Fault() { Faults().HandleFault(); }
 
 void Platform::SetScreenMode(int16_t mode) {
+    Settle();
     if (FindMode(mode) == nullptr || !AdapterHasMode(options_.adapter, mode)) {
         Fault();
         return;
@@ -113,9 +114,13 @@ void Platform::SetScreenMode(int16_t mode) {
     AdapterSetMode(screen_, mode);
 }
 
-void Platform::ClearScreen() { AdapterClear(screen_); }
+void Platform::ClearScreen() {
+    Settle();
+    AdapterClear(screen_);
+}
 
 void Platform::MoveCursor(std::optional<int> row, std::optional<int> col) {
+    Settle();
     const int r = row.value_or(screen_.cursor_row + 1);
     const int c = col.value_or(screen_.cursor_col + 1);
     if (r < 1 || r > screen_.info->rows || c < 1 || c > screen_.info->cols) {
@@ -127,6 +132,7 @@ void Platform::MoveCursor(std::optional<int> row, std::optional<int> col) {
 }
 
 void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
+    Settle();
     if ((fg && (*fg < 0 || *fg > 31)) || (bg && (*bg < 0 || *bg > 15))) {
         Fault();
         return;
@@ -141,6 +147,7 @@ void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
 }
 
 void Platform::WriteText(std::string_view cp437, bool newline) {
+    Settle();
     AdapterWrite(screen_, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), newline);
 }
 
@@ -157,6 +164,7 @@ void Platform::WriteNumber(float x, Ending ending) {
 }
 
 int Platform::ReadScreenChar(int row, int col) {
+    Settle();
     if (row < 1 || row > screen_.info->rows || col < 1 || col > screen_.info->cols) {
         Fault();
         return 0;
@@ -166,16 +174,39 @@ int Platform::ReadScreenChar(int row, int col) {
 }
 
 void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    if (deferred_ != nullptr && ReachesDeferred(std::min(y1, y2), std::max(y1, y2))) WriteDeferred();
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
-void Platform::PlotPoint(int x, int y, int colour) { AdapterPoint(screen_, x, y, colour); }
+void Platform::PlotPoint(int x, int y, int colour) {
+    if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
+    AdapterPoint(screen_, x, y, colour);
+}
+
+void Platform::Defer(DeferredText& text, int row) {
+    if (deferred_ != &text) Settle();
+    deferred_ = &text;
+    deferred_row_ = row;
+}
+
+void Platform::WriteDeferred() {
+    DeferredText* text = deferred_;
+    deferred_ = nullptr;
+    text->Write(*this);
+}
+
+bool Platform::ReachesDeferred(int y1, int y2) const {
+    const int height = screen_.info->cell_h;
+    const int top = (deferred_row_ - 1) * height;
+    return y2 >= top && y1 < top + height;
+}
 
 size_t Platform::RectWords(int width, int height) const {
     return 2 + (static_cast<size_t>(height) * RowBytes(screen_, width) + 1) / 2;
 }
 
 void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
+    Settle();
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const Adapter& a = screen_;
@@ -209,6 +240,7 @@ void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {
+    Settle();
     Adapter& a = screen_;
     if (!a.Graphics() || buffer.words.size() < 2) {
         Fault();
@@ -236,6 +268,7 @@ void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted
 }
 
 void Platform::CopyPage(int from, int to) {
+    Settle();
     if (from < 0 || to < 0 || from >= kTextPages || to >= kTextPages) {
         Fault();
         return;
@@ -244,6 +277,7 @@ void Platform::CopyPage(int from, int to) {
 }
 
 Key Platform::ReadKey() {
+    SettleIfLooked();
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();
     if (keys_.empty()) {
@@ -256,6 +290,7 @@ Key Platform::ReadKey() {
 }
 
 void Platform::AwaitKey() {
+    Settle();
     frontend_.PollKeys(keys_, screen_);
     while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
 }
@@ -271,6 +306,7 @@ void Platform::DiscardKeys() {
 }
 
 void Platform::Pause(int seconds) {
+    Settle();
     // Keys already waiting do not end a pause: only a key pressed during it.
     frontend_.PollKeys(keys_, screen_);
     if (seconds <= 0) {
@@ -292,6 +328,7 @@ void Platform::Beep() {
 }
 
 void Platform::RunShell() {
+    Settle();
     if (shell) {
         shell(*this);
         return;
@@ -302,6 +339,7 @@ void Platform::RunShell() {
 }
 
 void Platform::PrintScreen() {
+    Settle();
     if (print_screen) print_screen(*this);
 }
 

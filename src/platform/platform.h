@@ -26,6 +26,21 @@ struct PlatformOptions {
     std::string printer_path;      // "" keeps printer bytes in memory
 };
 
+class Platform;
+
+// Text whose writing may wait until the screen can be seen: a drawing loop
+// rewrites the prompt line at every column, and only what it holds when
+// somebody looks matters. The owner keeps what to write; Platform writes it
+// before any call that reads or changes the screen, or a pixel of its row,
+// and before the front-end looks.
+class DeferredText {
+public:
+    virtual void Write(Platform& io) = 0;
+
+protected:
+    ~DeferredText() = default;
+};
+
 // The PC services the program relies on: screen, keyboard, pause, beep,
 // shell, printer and memory for rectangle buffers. Rows and columns count
 // from 1. An operation that fails raises a fault through the installed
@@ -36,7 +51,12 @@ public:
 
     void InstallFaultHandler(FaultHandler* handler) { faults_ = handler; }
     FaultHandler& Faults();
-    Adapter& Screen() { return screen_; }
+    Adapter& Screen() {
+        Settle();
+        return screen_;
+    }
+    // The screen as it is, for a reader outside the running program: text is
+    // put off only inside a drawing loop, which writes it before it returns.
     const Adapter& Screen() const { return screen_; }
     Printer& PrinterPort() { return printer_; }
     const PlatformOptions& Options() const { return options_; }
@@ -49,8 +69,14 @@ public:
     void WriteText(std::string_view cp437, bool newline = false);
     void WriteNumber(float x, Ending ending = Ending::None);
     int ReadScreenChar(int row, int col);
-    int CursorColumn() const { return screen_.cursor_col + 1; }
-    int CursorRow() const { return screen_.cursor_row + 1; }
+    int CursorColumn() {
+        Settle();
+        return screen_.cursor_col + 1;
+    }
+    int CursorRow() {
+        Settle();
+        return screen_.cursor_row + 1;
+    }
     void DrawLine(int x1, int y1, int x2, int y2, int colour);
     void PlotPoint(int x, int y, int colour);
     void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
@@ -68,7 +94,17 @@ public:
     void Beep();
     int Beeps() const { return beeps_; }
     int64_t NowMs() { return frontend_.NowMs(); }
-    void PaceStep() { frontend_.PaceStep(screen_); }
+    void PaceStep() {
+        SettleIfLooked();
+        frontend_.PaceStep(screen_);
+    }
+    // Puts `text` off until the screen is next seen; it covers cells of
+    // text row `row` only. A text already put off is written first.
+    void Defer(DeferredText& text, int row);
+    // Writes the text put off, if any.
+    void Settle() {
+        if (deferred_ != nullptr) WriteDeferred();
+    }
 
     // Shell and printer.
     void RunShell();
@@ -97,6 +133,12 @@ public:
 
 private:
     void Fault();
+    void WriteDeferred();
+    void SettleIfLooked() {
+        if (deferred_ != nullptr && frontend_.LooksAtScreen()) WriteDeferred();
+    }
+    // Whether a pixel operation over rows y1..y2 reaches the deferred row.
+    bool ReachesDeferred(int y1, int y2) const;
     void EndPrinterItem(Ending ending);
 
     Frontend& frontend_;
@@ -106,6 +148,8 @@ private:
     Printer printer_;
     KeyQueue keys_;
     int beeps_ = 0;
+    DeferredText* deferred_ = nullptr;
+    int deferred_row_ = 0;
 };
 
 }  // namespace velunis

@@ -2,6 +2,7 @@
 #include "plot/curve_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,114 @@ void WritePrompt(Platform& io, std::string_view before, std::string_view number,
     io.WriteText(std::string_view(text, total));
 }
 
+// A value the prompt shows in the eight characters of "+###.###".
+bool FitsPicture(float value) { return std::fabs(value) < 999.0f; }
+
+// The prompt line of the drawing loop: "f(x)=" and the image, or "NO TE
+// IMATGE", at every column. Only what it holds when the screen is seen
+// matters, so while the values fit their picture, each column's texts cover
+// exactly the cells of the column before and only the last x and the last
+// image are kept, to be written when the platform asks. A value that does
+// not fit is written at once, after what was kept.
+class PromptLine final : public DeferredText {
+public:
+    PromptLine(Platform& io, int row) : io_(io), row_(row), no_image_(Cp437("NO TE IMATGE     ")) {}
+    PromptLine(const PromptLine&) = delete;
+    PromptLine& operator=(const PromptLine&) = delete;
+    ~PromptLine() { io_.Settle(); }
+
+    void Column(float x) {
+        if (!FitsPicture(x)) {
+            io_.Settle();
+            WriteX(x);
+            has_x_ = false;
+            return;
+        }
+        x_ = x;
+        has_x_ = true;
+        image_last_ = false;
+        io_.Defer(*this, row_);
+    }
+
+    void NoImage() { Image(no_image_, false, 0.0f); }
+    void Value(float y) { Image({}, true, y); }
+
+    void Write(Platform& io) override {
+        if (has_x_) WriteX(x_);
+        if (kept_image_ != Kept::None) WriteImage();
+        // The cursor ends where the last column's texts left it.
+        if (has_x_ && !image_last_) io.MoveCursor(row_, kAfterX + 1);
+        has_x_ = false;
+        kept_image_ = Kept::None;
+    }
+
+private:
+    static constexpr size_t kAfterX = 12;  // "f(", eight characters and ")="
+    enum class Kept { None, NoImage, Value };
+
+    void Image(std::string_view text, bool is_value, float y) {
+        const bool fits = has_x_ && (!is_value || FitsPicture(y));
+        if (!fits) {
+            io_.Settle();
+            WriteImageNow(text, is_value, y);
+            return;
+        }
+        kept_image_ = is_value ? Kept::Value : Kept::NoImage;
+        y_ = y;
+        width_ = Padded(kAfterX, is_value ? 8 + 9 : text.size());
+        image_last_ = true;
+    }
+
+    void WriteX(float x) {
+        io_.MoveCursor(row_, 1);
+        const std::string x_text = FormatFixed("+###.###", x);
+        after_x_ = x_text.size() + 4;
+        WritePrompt(io_, "f(", x_text, ")=");
+    }
+
+    void WriteImage() {
+        io_.MoveCursor(row_, static_cast<int>(kAfterX) + 1);
+        if (kept_image_ == Kept::NoImage) {
+            WritePrompt(io_, "", no_image_, "", width_);
+        } else {
+            WritePrompt(io_, "", FormatFixed("+###.###", y_), "         ", width_);
+        }
+    }
+
+    // Written where the x text just written left the cursor.
+    void WriteImageNow(std::string_view text, bool is_value, float y) {
+        if (is_value) {
+            const std::string y_text = FormatFixed("+###.###", y);
+            WritePrompt(io_, "", y_text, "         ", Padded(after_x_, y_text.size() + 9));
+        } else {
+            WritePrompt(io_, "", text, "", Padded(after_x_, text.size()));
+        }
+    }
+
+    // The prompt line's columns written so far: a shorter text is padded to
+    // them, so nothing of a wider value is left behind. The widest line,
+    // kWidestFixed wide on both sides, stays inside the 40 columns that
+    // ClearPromptLine clears.
+    size_t Padded(size_t start, size_t length) {
+        const size_t end = start + length;
+        const size_t width = std::max(end, prompt_end_) - start;
+        prompt_end_ = std::max(prompt_end_, end);
+        return width;
+    }
+
+    Platform& io_;
+    const int row_;
+    const std::string no_image_;
+    size_t prompt_end_ = 0;
+    size_t after_x_ = kAfterX;
+    bool has_x_ = false;
+    bool image_last_ = false;
+    Kept kept_image_ = Kept::None;
+    float x_ = 0;
+    float y_ = 0;
+    size_t width_ = 0;
+};
+
 enum class Stop { Finished, ToMainForm };
 
 // Samples and draws the function of DrawSlot column by column from the
@@ -58,18 +167,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
         s.PlotX = static_cast<float>(kFirstPlotColumn - s.PlotStep);
     }
     bool at_end_test = resume;
-    // The prompt line's columns written so far: a shorter text is padded to
-    // them, so nothing of a wider value is left behind. The widest line,
-    // kWidestFixed wide on both sides, stays inside the 40 columns that
-    // ClearPromptLine clears.
-    size_t prompt_end = 0;
-    auto padded = [&prompt_end](size_t start, size_t length) {
-        const size_t end = start + length;
-        const size_t width = std::max(end, prompt_end) - start;
-        prompt_end = std::max(prompt_end, end);
-        return width;
-    };
-    const std::string no_image = Cp437("NO TE IMATGE     ");
+    PromptLine prompt(io, s.TextRows);
     for (;;) {
         if (!at_end_test) {
             s.PlotX += static_cast<float>(s.PlotStep);
@@ -78,22 +176,18 @@ Stop ColumnLoop(Velunis& v, bool resume) {
             const float x = ColumnX(s, s.PlotX);
             float y = 0;
             EvaluateExpression(v.expr, x, y, s.CalcStatus);
-            io.MoveCursor(s.TextRows, 1);
-            const std::string x_text = FormatFixed("+###.###", x);
-            const size_t at = x_text.size() + 4;  // after "f(", x and ")="
-            WritePrompt(io, "f(", x_text, ")=");
+            prompt.Column(x);
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
             if (s.CalcStatus != 10) {
                 d.SampleMark(slot, column) = 'N';
-                WritePrompt(io, "", no_image, "", padded(at, no_image.size()));
+                prompt.NoImage();
                 s.CalcStatus = 10;
                 d.RunLength = 0;
             } else {
                 d.SampleValue(slot, column) = y;
                 ++d.RunLength;
                 if (d.RunLength == 2) {
-                    const std::string y_text = FormatFixed("+###.###", y);
-                    WritePrompt(io, "", y_text, "         ", padded(at, y_text.size() + 9));
+                    prompt.Value(y);
                     const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
                     if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
                     d.RunLength = 1;
@@ -110,6 +204,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
         }
         at_end_test = false;
         if (s.PlotX < kLastPlotColumn) continue;
+        io.Settle();
         s.CalcStatus = 0;
         io.Beep();
         io.MoveCursor(1, 1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/count_faults.h"
 
@@ -41,6 +43,66 @@ TEST(PlatformTest, DrawLineIncludesBothEndsAndClipsAtThePage) {
     f.io.DrawLine(630, 470, 650, 490, 3);
     EXPECT_EQ(Px(f.io, 639, 479), 3);
     EXPECT_EQ(f.faults.count, 0);
+}
+
+// Text put off by the program is written before anything could show or
+// change what it covers, and not before what cannot: a headless poll, or a
+// pixel in another row.
+struct PutOffText final : DeferredText {
+    int writes = 0;
+    void Write(Platform& io) override {
+        ++writes;
+        io.MoveCursor(30, 1);
+        io.WriteText("f(  +1.000)=");
+    }
+};
+
+// A front-end that shows the screen at every poll, as a window may.
+struct LookingFrontend final : HeadlessFrontend {
+    LookingFrontend() : HeadlessFrontend(ParseKeyScript("")) {}
+    bool LooksAtScreen() override { return true; }
+};
+
+TEST(PlatformTest, PutOffTextIsWrittenBeforeTheScreenIsSeenOrItsRowTouched) {
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    PutOffText text;
+    f.io.Defer(text, 30);
+    f.io.ReadKey();
+    f.io.PaceStep();
+    f.io.PlotPoint(5, 463, 9);   // the row above
+    f.io.DrawLine(0, 0, 600, 400, 9);
+    EXPECT_EQ(text.writes, 0);
+    // A pixel of its row is drawn over the text, as if written in turn.
+    f.io.PlotPoint(5, 470, 12);
+    EXPECT_EQ(text.writes, 1);
+    EXPECT_EQ(Px(f.io, 5, 470), 12);
+    EXPECT_EQ(f.io.CursorColumn(), 13);
+    // Every reader of the screen or the cursor sees it written.
+    const std::vector<std::pair<const char*, std::function<void(Platform&)>>> readers = {
+        {"line", [](Platform& io) { io.DrawLine(0, 479, 9, 479, 1); }},
+        {"cursor", [](Platform& io) { io.CursorColumn(); }},
+        {"screen", [](Platform& io) { io.Screen(); }},
+        {"character", [](Platform& io) { io.ReadScreenChar(30, 1); }},
+        {"move", [](Platform& io) { io.MoveCursor(1, 1); }},
+        {"colour", [](Platform& io) { io.SetColour(3); }},
+        {"clear", [](Platform& io) { io.ClearScreen(); }},
+    };
+    for (const auto& [name, read] : readers) {
+        const int before = text.writes;
+        f.io.Defer(text, 30);
+        read(f.io);
+        EXPECT_EQ(text.writes, before + 1) << name;
+        f.io.Settle();
+        EXPECT_EQ(text.writes, before + 1) << name << ": written once";
+    }
+    LookingFrontend looking;
+    Platform shown(looking, {});
+    shown.SetScreenMode(kModeVga);
+    shown.Defer(text, 30);
+    shown.PaceStep();
+    EXPECT_EQ(text.writes, 9);
+    EXPECT_EQ(shown.ReadScreenChar(30, 3), ' ');
 }
 
 TEST(PlatformTest, ColoursMapToTheMode) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "platform/number_format.h"
+#include "plot/canvas.h"
 #include "plot/curve_drawing.h"
 #include "support/headless_run.h"
 
@@ -175,6 +177,35 @@ TEST(GraphTest, WideValuesLeaveNothingBehindOnThePromptLine) {
         auto run = Draw(std::string(formula) + "{Enter}");
         EXPECT_EQ(run.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions") << formula;
         EXPECT_EQ(run.TextAt(30, 40, 41), std::string(41, ' ')) << formula;
+    }
+}
+
+// The prompt line is written only when the screen can be seen; stopped by
+// Esc, it shows the column where the drawing stopped, as when it was
+// written at every column: f(x)= and the image, or NO TE IMATGE from the
+// column without one until the second column with one.
+TEST(GraphTest, StoppedDrawingShowsItsLastColumnOnThePromptLine) {
+    const std::string wide = "{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}-5000"
+                             "{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}5000";
+    struct Case {
+        std::string formula;
+        int wait_ms;
+    };
+    for (const Case& c : {Case{"X^2-2", 150}, Case{"X^.5", 100}, Case{"X^.5", 301}, Case{"X^.5", 300},
+                          Case{"X^.5", 350}, Case{"1000*X", 420}, Case{"X" + wide, 100}, Case{"1/(X-.0125)", 322}}) {
+        auto run = Draw(c.formula + "{Enter}{wait " + std::to_string(c.wait_ms) + "}{Esc}");
+        const ProgramState& s = run.v->state;
+        const int column = static_cast<int>(s.PlotX);
+        ASSERT_LT(column, 600) << c.formula;
+        const std::string marks = run.State()["SampleMark"]["7"];
+        const size_t at = static_cast<size_t>(column - 20);
+        const std::string x_text = FormatFixed("+###.###", ColumnX(s, s.PlotX));
+        std::string image = "NO TE IMATGE";
+        if (marks[at] != 'N' && at > 0 && marks[at - 1] != 'N') {
+            image = FormatFixed("+###.###", run.State()["SampleValue"]["7"][at].get<float>());
+        }
+        const std::string shown = "f(" + x_text + ")=" + image;
+        EXPECT_EQ(run.TextAt(30, 1, static_cast<int>(shown.size())), shown) << c.formula << " " << c.wait_ms;
     }
 }
 

@@ -22,6 +22,8 @@ public:
     int64_t NowMs() override { return now_ms_; }
     void Beep() override {}
     void PaceStep(const Adapter&) override {}
+    // Nobody sees this screen until the run ends and it is dumped.
+    bool LooksAtScreen() override { return false; }
 
     size_t KeysLeft() const { return keys_.Left(); }
     size_t KeysRead() const { return keys_.Taken(); }
