@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/compiled_expression.h"
+#include "expr/sine_cosine.h"
 #include "platform/checked_math.h"
 
 namespace velunis {
@@ -79,9 +80,9 @@ using FunctionKernel = bool (*)(float a, float& out);
 
 namespace function_detail {
 
-inline bool SineRadians(float a, float& out) { return TryStoreFloat(std::sin(static_cast<double>(a)), out); }
+inline bool SineRadians(float a, float& out) { return TryStoreFloat(SineOfFloat(a), out); }
 inline bool SineDegrees(float a, float& out) { return TryStoreFloat(std::sin(Radians(a)), out); }
-inline bool CosineRadians(float a, float& out) { return TryStoreFloat(std::cos(static_cast<double>(a)), out); }
+inline bool CosineRadians(float a, float& out) { return TryStoreFloat(CosineOfFloat(a), out); }
 inline bool CosineDegrees(float a, float& out) { return TryStoreFloat(std::cos(Radians(a)), out); }
 inline bool TangentRadians(float a, float& out) { return TryStoreFloat(std::tan(static_cast<double>(a)), out); }
 inline bool TangentDegrees(float a, float& out) { return TryStoreFloat(std::tan(Radians(a)), out); }

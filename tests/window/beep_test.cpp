@@ -34,10 +34,32 @@ TEST(BeepTest, OpeningTheSoundWritesOneLineAtMost) {
     for (const char* driver : {"alsa", "dummy", "nosuchdriver"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         ::testing::internal::CaptureStderr();
-        { BeepSound beep; }
+        {
+            BeepSound beep;
+            beep.Play();
+            beep.Play();
+        }
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << driver << ":\n" << err;
     }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// The device is open only around beeps: none before the first, closed once
+// quiet, open again at the next.
+TEST(BeepTest, TheDeviceIsOpenOnlyAroundBeeps) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    BeepSound beep;
+    EXPECT_EQ(beep.CloseWhenQuiet(SDL_GetTicks64()), -1);
+    beep.Play();
+    ASSERT_GT(beep.CloseWhenQuiet(SDL_GetTicks64()), 0) << "no dummy sound device";
+    // Long after the beep, the device closes as soon as its queue has played.
+    const uint64_t later = SDL_GetTicks64() + 60'000;
+    const uint64_t give_up = SDL_GetTicks64() + 10'000;
+    while (beep.CloseWhenQuiet(later) != -1 && SDL_GetTicks64() < give_up) SDL_Delay(10);
+    EXPECT_EQ(beep.CloseWhenQuiet(later), -1);
+    beep.Play();
+    EXPECT_GT(beep.CloseWhenQuiet(SDL_GetTicks64()), 0);
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -93,7 +93,9 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vecto
     if (!options.pdf_path.empty()) {
         pdf = PdfJobWriter::OneFile(options.pdf_path);
     } else if (options.window && options.printer_path.empty()) {
-        pdf = PdfJobWriter::FilePerJob(DocumentsFolder());
+        // Finding the folder runs a program; the window's first picture
+        // does not wait for it.
+        pdf = PdfJobWriter::FilePerJob(std::function<std::string()>(DocumentsFolder));
     }
     if (pdf) {
         // False makes the job a printer that fails.

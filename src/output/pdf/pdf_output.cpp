@@ -22,8 +22,18 @@ PdfJobWriter PdfJobWriter::OneFile(std::string path) { return PdfJobWriter(true,
 
 PdfJobWriter PdfJobWriter::FilePerJob(std::string folder) { return PdfJobWriter(false, std::move(folder)); }
 
-std::string PdfJobWriter::FreshJobPath() const {
+PdfJobWriter PdfJobWriter::FilePerJob(std::function<std::string()> find_folder) {
+    PdfJobWriter writer(false, {});
+    writer.find_folder_ = std::move(find_folder);
+    return writer;
+}
+
+std::string PdfJobWriter::FreshJobPath() {
     namespace fs = std::filesystem;
+    if (find_folder_) {
+        place_ = find_folder_();
+        find_folder_ = nullptr;
+    }
     const fs::path folder(place_);
     const std::string name = TimestampedPdfName();
     const std::string stem = name.substr(0, name.size() - 4);

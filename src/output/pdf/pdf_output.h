@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ class PdfJobWriter {
 public:
     static PdfJobWriter OneFile(std::string path);
     static PdfJobWriter FilePerJob(std::string folder = {});
+    // The same, the folder asked of `find_folder` at the first job.
+    static PdfJobWriter FilePerJob(std::function<std::string()> find_folder);
 
     // Writes the PDF; false, with `error` set, when it cannot be written
     // (the job's bytes then count as handled all the same). Nothing new
@@ -43,12 +46,13 @@ public:
 
 private:
     PdfJobWriter(bool one_file, std::string place) : one_file_(one_file), place_(std::move(place)) {}
-    std::string FreshJobPath() const;
+    std::string FreshJobPath();
     // One file: every job so far into the PDF.
     bool WriteJobs(std::string_view printer_bytes, std::string& error) const;
 
     bool one_file_;
     std::string place_;   // the PDF (one file) or the folder (file per job)
+    std::function<std::string()> find_folder_;   // the folder, until it is known
     size_t rendered_ = 0;
     std::vector<size_t> job_ends_;   // one file: where each job's bytes end
     bool waiting_ = false;           // jobs not yet written to a one-time output

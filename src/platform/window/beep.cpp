@@ -56,13 +56,7 @@ std::vector<int16_t> BeepSamples(int rate_hz) {
     return samples;
 }
 
-BeepSound::BeepSound() {
-    {
-        const QuietStderr quiet;
-        Open();
-    }
-    if (device_ == 0) std::fprintf(stderr, "velunis: no sound for the beep: %s\n", SDL_GetError());
-}
+BeepSound::BeepSound() = default;
 
 void BeepSound::Open() {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
@@ -83,12 +77,38 @@ void BeepSound::Open() {
 }
 
 BeepSound::~BeepSound() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    Close();
     if (own_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void BeepSound::Close() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+int64_t BeepSound::CloseWhenQuiet(uint64_t now_ms) {
+    if (device_ == 0) return -1;
+    const auto quiet_ms = static_cast<int64_t>(now_ms - last_play_ms_);
+    if (quiet_ms >= kQuietCloseMs && SDL_GetQueuedAudioSize(device_) == 0) {
+        Close();
+        return -1;
+    }
+    return std::max<int64_t>(kQuietCloseMs - quiet_ms, 1);
+}
+
 void BeepSound::Play() {
+    if (device_ == 0 && !unavailable_) {
+        {
+            const QuietStderr quiet;
+            Open();
+        }
+        if (device_ == 0) {
+            unavailable_ = true;
+            std::fprintf(stderr, "velunis: no sound for the beep: %s\n", SDL_GetError());
+        }
+    }
     if (device_ == 0) return;
+    last_play_ms_ = SDL_GetTicks64();
     const auto backlog_bytes = static_cast<int64_t>(SDL_GetQueuedAudioSize(device_));
     const int64_t max_bytes = static_cast<int64_t>(rate_hz_) * kMaxBacklogMs / 1000 * 2;
     if (backlog_bytes > max_bytes) return;

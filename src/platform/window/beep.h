@@ -9,7 +9,9 @@ namespace velunis {
 
 // The PC speaker's beep: a short square tone. Sounds through the first
 // audio device SDL can open; without one the beep is silent, and one line
-// on standard error says so.
+// on standard error says so. The device is opened at a beep and closed
+// again when it has been quiet a while: an open device keeps a thread
+// feeding it silence every few milliseconds.
 
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 150;
@@ -26,13 +28,20 @@ public:
     BeepSound& operator=(const BeepSound&) = delete;
 
     void Play();
-    bool HasDevice() const { return device_ != 0; }
+    // Closes the device once it has been quiet for kQuietCloseMs; returns the
+    // milliseconds until it would (-1 when no device is open), for the
+    // caller's next wake-up.
+    int64_t CloseWhenQuiet(uint64_t now_ms);
 
 private:
+    static constexpr int64_t kQuietCloseMs = 2000;
     void Open();
+    void Close();
 
     SDL_AudioDeviceID device_ = 0;
     bool own_subsystem_ = false;
+    bool unavailable_ = false;   // opening failed once; said so, not tried again
+    uint64_t last_play_ms_ = 0;
     int rate_hz_ = 0;
     std::vector<int16_t> samples_;
 };

@@ -409,6 +409,8 @@ bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, in
             if (left_ms <= 0) return false;
             wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
         }
+        const int64_t beep_ms = beep_.CloseWhenQuiet(SDL_GetTicks64());
+        if (beep_ms >= 0) wait_ms = wait_ms < 0 ? beep_ms : std::min(wait_ms, beep_ms);
         // A press waiting for its text is typed when the text does not come.
         if (keys_.Waiting()) {
             const auto compose_ms = static_cast<int64_t>(kComposeWaitMs);
