@@ -7,7 +7,8 @@
 #              read it from there); a package made from the very same
 #              installed files, package settings and system is kept
 #   contents   its control fields, files and icon sizes
-#   lintian    lintian reports no error (warnings are listed for the reader)
+#   lintian    lintian reports no error (warnings are listed for the reader);
+#              its report is kept while the package and lintian stay the same
 #   validators desktop-file-validate, appstreamcli and man -l on its files
 #   run        the unpacked program runs headless from another folder
 #   install    a plain `cmake --install` into a prefix of its own runs the
@@ -60,7 +61,11 @@ build)
   rm -rf "$stage" "$root"
   mkdir -p "$work"
   cmake --install "$build" --prefix "$stage" >/dev/null || fail "cmake --install"
+  # The files' dates in the package are fixed, so that the same files make
+  # the very same package (and lintian's report on it stays valid).
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1735689600}
   key=$( {
+    echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
     cpack --version
     dpkg-deb --version | head -1
     cat "$build/CPackConfig.cmake"
@@ -109,12 +114,32 @@ contents)
   echo "package $(basename "$deb"): fields and files as expected"
   ;;
 lintian)
+  # Lintian's verdict depends only on the package's bytes, lintian itself
+  # and how it is set up: while all of them stay the same, the report made
+  # for them is read again instead of spending seconds making it anew.
   deb=$(package)
-  report=$(mktemp)
-  trap 'rm -f "$report"' EXIT
-  lintian --tag-display-limit 0 "$deb" >"$report" 2>&1 || true
-  cat "$report"
-  if grep -q "^E:" "$report"; then fail "lintian reports errors"; fi
+  options=(--tag-display-limit 0)
+  key=$( {
+    sha256sum < "$deb"
+    dpkg-query -W -f='${Package} ${Version}\n' lintian
+    dpkg-vendor --query Vendor
+    echo "${options[*]} ${LINTIAN_PROFILE-}"
+    cat /etc/lintianrc "${XDG_CONFIG_HOME:-$HOME/.config}/lintian/lintianrc" "$HOME/.lintianrc" 2>/dev/null || true
+  } | sha256sum)
+  if [ -f "$work/lintian.key" ] && [ "$(cat "$work/lintian.key")" = "$key" ] && [ -f "$work/lintian.report" ]; then
+    echo "the same package and lintian as when lintian last checked it: its report again"
+  else
+    rm -f "$work/lintian.key" "$work/lintian.report"
+    status=0
+    lintian "${options[@]}" "$deb" >"$work/lintian.new" 2>&1 || status=$?
+    # 0: nothing at the failing level, 1: something at it; anything else is
+    # lintian itself failing, and no verdict.
+    if [ "$status" -gt 1 ]; then cat "$work/lintian.new"; fail "lintian did not run (status $status)"; fi
+    mv "$work/lintian.new" "$work/lintian.report"
+    echo "$key" > "$work/lintian.key"
+  fi
+  cat "$work/lintian.report"
+  if grep -q "^E:" "$work/lintian.report"; then fail "lintian reports errors"; fi
   echo "package $(basename "$deb"): lintian clean of errors"
   ;;
 validators)

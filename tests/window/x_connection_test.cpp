@@ -34,12 +34,14 @@ int Shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The limit only bounds a failure: a passing run waits as long as the
+// condition takes.
 template <typename Done>
 bool WaitFor(Done done, std::chrono::milliseconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(10ms);
     }
     return true;
 }
@@ -51,8 +53,10 @@ protected:
         dir_ = fs::temp_directory_path() / ("velunis-x-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        // -displayfd: the server picks a free display and writes its number.
-        ASSERT_EQ(Shell("Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp > " + P("display") +
+        // -displayfd: the server picks a free display and writes its number;
+        // -noreset: a run that connects just as the last one went finds the
+        // server up, not resetting.
+        ASSERT_EQ(Shell("Xvfb -displayfd 1 -noreset -screen 0 800x600x24 -nolisten tcp > " + P("display") +
                         " 2>/dev/null & echo $! > " + P("xvfb.pid")),
                   0);
         ASSERT_TRUE(WaitFor([&] { return ReadAll(P("display")).find('\n') != std::string::npos; }));
@@ -70,33 +74,48 @@ protected:
     }
     std::string P(const std::string& name) const { return (dir_ / name).string(); }
     // velunis in the window, in the test's folder, with SHELL as given; its
-    // status lands in rc.
-    void Start(const std::string& shell) {
+    // status lands in rc. The window says on standard error when it waits
+    // for a key and how many it has had, which tells when the next key
+    // reaches the screen it is meant for (the screens drop keys typed ahead).
+    void Start(const std::string& shell = "/bin/sh") {
         fs::remove(P("rc"));
-        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy HOME=" + dir_.string() + " SHELL=" + shell +
+        keys_ = 0;
+        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy VELUNIS_WINDOW_STATS=1 HOME=" + dir_.string() + " SHELL=" + shell +
                         " " + VELUNIS_BINARY + " --pace 0 2> err.txt & echo $! > velunis.pid; wait $!; echo $? > rc) &"),
                   0);
         ASSERT_TRUE(WaitFor([&] {
-            return Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
+            return fs::exists(P("rc")) ||
+                   Shell("DISPLAY=" + display_ + " xdotool search --name Velunis > " + P("window") + " 2>/dev/null") == 0;
         }));
+        ASSERT_FALSE(fs::exists(P("rc"))) << "the run ended before its window showed: " << ReadAll(P("err.txt"));
         window_ = ReadAll(P("window")).substr(0, ReadAll(P("window")).find('\n'));
         Shell(X("windowfocus --sync " + window_));
+        AwaitTheNextKey();
     }
     std::string X(const std::string& args) const { return "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null"; }
-    // Presses F10 until the shell has run (the title screens take keys first).
-    void ReachTheShell(const std::string& marker) {
-        ASSERT_TRUE(WaitFor([&] {
-            if (fs::exists(P(marker))) return true;
-            Shell(X("key F10"));
-            std::this_thread::sleep_for(300ms);
-            return fs::exists(P(marker));
-        }));
+    void AwaitTheNextKey() {
+        const std::string line = "window: waiting keys=" + std::to_string(keys_) + "\n";
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(P("err.txt")).find(line) != std::string::npos; }))
+            << "no wait after " << keys_ << " keys: " << ReadAll(P("err.txt"));
+    }
+    // One key (xdotool's KEY or TYPE argument) sent when the program waits
+    // for it; `then_waits` waits until the program takes it and waits again.
+    void Press(const std::string& how, bool then_waits = true) {
+        Shell(X(how));
+        ++keys_;
+        if (then_waits) AwaitTheNextKey();
+    }
+    // The title screen, the information screen and the greeting take a key each.
+    void ReachTheForm() {
+        for (int screen = 0; screen < 3; ++screen) ASSERT_NO_FATAL_FAILURE(Press("key space"));
     }
     // windowkill ends the window's X connection; windowclose destroys the window.
     int TakeTheWindowAwayAndWait(const std::string& how = "windowkill") {
         Shell(X(how + " " + window_));
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; }));
-        return std::stoi(ReadAll(P("rc")));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; }))
+            << how << ": the run did not end: " << ReadAll(P("err.txt"));
+        const std::string rc = ReadAll(P("rc"));
+        return rc.empty() ? -1 : std::stoi(rc);
     }
     std::string Script(const std::string& name, const std::string& body) const {
         std::ofstream(P(name)) << "#!/bin/sh\n" << body;
@@ -106,13 +125,16 @@ protected:
     fs::path dir_;
     std::string display_;
     std::string window_;
+    int keys_ = 0;
 };
 
 TEST_F(WindowXConnectionTest, TakenAwayInsideTheShellHangsTheShellUpAndExitsZero) {
     for (const std::string how : {"windowkill", "windowclose"}) {
         fs::remove(P("shell.pid"));
-        Start(Script("shell.sh", "echo $$ > " + P("shell.pid") + "\nexec cat\n"));
-        ReachTheShell("shell.pid");
+        ASSERT_NO_FATAL_FAILURE(Start(Script("shell.sh", "echo $$ > " + P("shell.pid") + "\nexec cat\n"))) << how;
+        ASSERT_NO_FATAL_FAILURE(ReachTheForm()) << how;
+        Press("key F10", false);
+        ASSERT_TRUE(WaitFor([&] { return !ReadAll(P("shell.pid")).empty(); })) << how << ": the shell did not start";
         const pid_t shell = std::stoi(ReadAll(P("shell.pid")));
         EXPECT_EQ(TakeTheWindowAwayAndWait(how), 0) << how << ": " << ReadAll(P("err.txt"));
         // Reaped, not left running or as a zombie.
@@ -122,13 +144,12 @@ TEST_F(WindowXConnectionTest, TakenAwayInsideTheShellHangsTheShellUpAndExitsZero
 }
 
 TEST_F(WindowXConnectionTest, KilledDuringAPrintJobWritesItsPdf) {
-    Start(Script("shell.sh", "touch " + P("form") + "\n"));
-    ReachTheShell("form");   // the shell left at once: the form is back
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ReachTheForm());
     // A curve, then I: the job prints the list and waits at the VGA notice.
-    Shell(X("type --delay 30 X") + " && " + X("key Return"));
-    std::this_thread::sleep_for(1500ms);
-    Shell(X("type I"));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_NO_FATAL_FAILURE(Press("type X"));
+    ASSERT_NO_FATAL_FAILURE(Press("key Return"));
+    ASSERT_NO_FATAL_FAILURE(Press("type I"));
     EXPECT_EQ(TakeTheWindowAwayAndWait(), 0) << ReadAll(P("err.txt"));
     EXPECT_NE(ReadAll(P("err.txt")).find("connection to the X server broke"), std::string::npos) << ReadAll(P("err.txt"));
     // In the documents folder, under the test's own home.

@@ -229,10 +229,13 @@ private:
     uint64_t start_ms_ = 0;
     uint64_t last_picture_ms_ = 0;
     bool pictured_ = false;
-    // For the window benchmark (VELUNIS_WINDOW_STATS set): pictures shown,
-    // and when the first one was, in milliseconds of the system clock.
+    // For the window benchmark and tests (VELUNIS_WINDOW_STATS set):
+    // pictures shown, and when the first one was, in milliseconds of the
+    // system clock; and on every wait for a key, the keys had so far, so that
+    // a driver outside knows when a key it sends is the one read there.
     bool stats_ = false;
     int64_t pictures_ = 0;
+    int64_t keys_had_ = 0;
     int64_t first_picture_epoch_ms_ = -1;
     void CountPicture();
     uint64_t last_pump_ms_ = 0;
@@ -342,11 +345,13 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
             const std::vector<Key> earlier = keys_.TakeEarlier();
             queue.insert(queue.end(), earlier.begin(), earlier.end());
             if (!meaning.key.empty()) queue.push_back(meaning.key);
+            keys_had_ += static_cast<int64_t>(earlier.size()) + (meaning.key.empty() ? 0 : 1);
             return !meaning.key.empty() || !earlier.empty();
         }
         case SDL_TEXTINPUT: {
             const std::vector<Key> typed = keys_.Text(event.text.text);
             queue.insert(queue.end(), typed.begin(), typed.end());
+            keys_had_ += static_cast<int64_t>(typed.size());
             return !typed.empty();
         }
         default:
@@ -370,6 +375,7 @@ bool SdlWindowFrontend::DrainEvents(KeyQueue& queue) {
     }
     const std::vector<Key> late = keys_.Idle(SDL_GetTicks64());
     queue.insert(queue.end(), late.begin(), late.end());
+    keys_had_ += static_cast<int64_t>(late.size());
     return got_key || !late.empty();
 }
 
@@ -394,6 +400,7 @@ void SdlWindowFrontend::IdleTick() {
 bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) {
     idle_calls_ = 0;
     const uint64_t start = SDL_GetTicks64();
+    bool reported = false;
     for (;;) {
         if (DrainEvents(queue)) return true;
         int64_t wait_ms = Refresh(screen);
@@ -408,6 +415,10 @@ bool SdlWindowFrontend::WaitForNewKey(KeyQueue& queue, const Adapter& screen, in
         if (keys_.Waiting()) {
             const auto compose_ms = static_cast<int64_t>(kComposeWaitMs);
             wait_ms = wait_ms < 0 ? compose_ms : std::min(wait_ms, compose_ms);
+        }
+        if (stats_ && !reported) {
+            std::fprintf(stderr, "window: waiting keys=%lld\n", static_cast<long long>(keys_had_));
+            reported = true;
         }
         SDL_Event event;
         const int got = wait_ms < 0 ? SDL_WaitEvent(&event)

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace velunis {
@@ -42,6 +43,11 @@ int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 void WatchTheXWindow(SDL_Window* window, bool& lost) {
     SDL_SysWMinfo info;
     if (!X11Info(window, info)) return;
+    // A request written after the server closed the connection would raise
+    // SIGPIPE and kill the program before Xlib sees the connection broken;
+    // ignored, the write fails and the run ends as below. The shell's
+    // interpreter gets the default action back.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(KeepGoing);
     XSetIOErrorExitHandler(info.info.x11.display, OnConnectionBroken, &lost);
     XSetErrorHandler(IgnoreProtocolError);

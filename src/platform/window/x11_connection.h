@@ -12,7 +12,8 @@ namespace velunis {
 // with status 1 at once, or the program would go on without a window. The
 // run ends instead as when the window is closed (RunEnded), so the shell is
 // hung up and reaped and the PDFs are written, and the program exits with
-// status 0.
+// status 0. SIGPIPE is ignored from then on, so that a write to the closed
+// connection fails instead of killing the program.
 //
 // `lost` is set when that happens: SDL must then not be shut down, as its
 // last requests on the gone window would meet errors that Xlib's restored
