@@ -2,6 +2,7 @@
 #include "expr/program_recorder.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -107,6 +108,16 @@ StepCode BinaryStep(TokenKind op, Form form) {
 
 bool Commutes(TokenKind op) { return op == TokenKind::Plus || op == TokenKind::Times; }
 
+// A power of two whose reciprocal is a float too: dividing by it gives the
+// float that multiplying by that exact reciprocal gives, faults included,
+// without the divider's latency.
+bool ExactReciprocal(float k, float& reciprocal) {
+    int exponent = 0;
+    if (std::frexp(std::fabs(k), &exponent) != 0.5f || exponent < -124 || exponent > 126) return false;
+    reciprocal = 1.0f / k;
+    return true;
+}
+
 class ProgramWriter {
 public:
     ProgramWriter(const NodeRecorder& nodes, EvaluationProgram& program) : nodes_(nodes), program_(program) {}
@@ -152,6 +163,11 @@ private:
         // x op k has its own step; k op x becomes it where the order is free
         // (single-precision sums and products are exactly commutative).
         if (Commutes(node.op) && nodes_.IsConstant(a) && IsX(b)) std::swap(a, b);
+        TokenKind op = node.op;
+        float b_constant = nodes_.IsConstant(b) ? nodes_.At(b).value : 0.0f;
+        if (op == TokenKind::Divide && nodes_.IsConstant(b) && ExactReciprocal(b_constant, b_constant)) {
+            op = TokenKind::Times;
+        }
 
         SmallPower power{};
         const bool constant_exponent = node.op == TokenKind::Power && nodes_.IsConstant(b);
@@ -170,13 +186,13 @@ private:
                 PutWhich(StepCode::SmallPower, 0.0f, static_cast<uint8_t>(power));
             }
         } else if (IsX(a) && nodes_.IsConstant(b)) {
-            Put(BinaryStep(node.op, Form::XK), nodes_.At(b).value);
+            Put(BinaryStep(op, Form::XK), b_constant);
         } else if (IsLeaf(b)) {
             Emit(a);
             if (IsX(b)) {
                 Put(BinaryStep(node.op, Form::AccX));
             } else {
-                Put(BinaryStep(node.op, Form::AccK), nodes_.At(b).value);
+                Put(BinaryStep(op, Form::AccK), b_constant);
             }
         } else if (IsLeaf(a)) {
             Emit(b);

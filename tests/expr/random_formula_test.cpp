@@ -234,7 +234,9 @@ bool HasStep(const CompiledExpression& expr, StepCode code) {
 TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
     // The powers the program computes by multiplication, division or a
     // square root, on x and on a computed base, against the reduction's pow,
-    // over floats of every magnitude (random bit patterns) and the edges.
+    // and divisions by a power of two done as multiplications by its
+    // reciprocal, against the reduction's division, over floats of every
+    // magnitude (random bit patterns) and the edges.
     struct Case {
         const char* text;
         StepCode code;
@@ -246,6 +248,8 @@ TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
         {"(X+1)^3", StepCode::SmallPower},      {"(X*3)^4", StepCode::SmallPower},
         {"(X-.5)^(-1)", StepCode::SmallPower},  {"(1/X)^(-2)", StepCode::SmallPower},
         {"(X*X)^(1/2)", StepCode::SmallPower},  {"X^3-3*X^2+2*X-1", StepCode::SmallPowerX},
+        {"X/2", StepCode::MulXK},               {"X/(-.125)", StepCode::MulXK},
+        {"(X+1)/4096", StepCode::MulAccK},      {"EXP(-X^2/2)", StepCode::MulAccK},
     };
     static constexpr std::array<float, 10> kEdges = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 3e38f, -3e38f,
                                                     std::numeric_limits<float>::denorm_min(), 1e-20f};
@@ -256,7 +260,7 @@ TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
         float status = -1.0f;
         CompileExpression(expr, text, status);
         ASSERT_EQ(status, 0.0f) << c.text;
-        ASSERT_TRUE(HasStep(expr, c.code)) << c.text << " is not computed without pow";
+        ASSERT_TRUE(HasStep(expr, c.code)) << c.text << " is not computed without pow or division";
         for (float x : kEdges) ExpectSameEvaluation(expr, x, c.text);
         for (int i = 0; i < 200000; ++i) {
             const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
