@@ -62,9 +62,22 @@ for screen in title information main_form; do
   printf '%-22s %10s\n' "$screen" "$(cpu_over "$seconds")"
   stop
 done
-first_ms=$(field first_picture_epoch_ms)
-first=${first_ms:+$((first_ms - started))}
 echo "renderer used: $(field renderer)"
+
+# Start to first picture, five starts on the X server now warm (the first
+# client of a fresh Xvfb pays for the server's own start); the median.
+firsts=()
+# No xdotool here: its search polls the server while the window starts.
+for _ in 1 2 3 4 5; do
+  started=$(now_ms)
+  "$bin" 2>"$stats" &
+  pid=$!
+  sleep 1
+  stop
+  first_ms=$(field first_picture_epoch_ms)
+  [ -n "$first_ms" ] && firsts+=($((first_ms - started)))
+done
+first=$(printf '%s\n' "${firsts[@]}" | sort -n | awk '{v[NR]=$1} END {if (NR) printf "%d (%d-%d)", v[int((NR+1)/2)], v[1], v[NR]}')
 
 # Five curves at the window's own pace (about a second each); the pictures
 # of the same run without the drawing are taken off.
@@ -87,5 +100,5 @@ after=$(field pictures)
 rate=n/a
 [ -n "$before" ] && [ -n "$after" ] && rate=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 5 }')
 printf '%-22s %10s %8s pictures/s\n' "drawing five curves" "$cpu" "$rate"
-printf '%-22s %10s ms\n' "first picture" "${first:-n/a}"
+printf '%-22s %10s ms\n' "first picture, median" "${first:-n/a}"
 rm -f "$stats"
