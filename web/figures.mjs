@@ -114,12 +114,13 @@ try {
     // run_bench prints its own table; the figures come from its JSON file.
     const dir = mkdtempSync(join(tmpdir(), "velunis-bench-"));
     const json = join(dir, "bench.json");
-    execFileSync(join(repo, "build/bench/run_bench"), ["--benchmark_filter=DrawFiveCurves|DrawOneCurve",
+    execFileSync(join(repo, "build/bench/run_bench"), ["--benchmark_filter=DrawFiveCurves|DrawOneCurveAndBack", "--benchmark_repetitions=5",
       `--benchmark_out=${json}`, "--benchmark_out_format=json"], { stdio: "ignore" });
-    const b = Object.fromEntries(JSON.parse(readFileSync(json, "utf8")).benchmarks.map((x) => [x.name, x.real_time]));
+    const b = Object.fromEntries(JSON.parse(readFileSync(json, "utf8")).benchmarks
+      .filter((x) => x.aggregate_name === "median").map((x) => [x.run_name, x.real_time]));
     rmSync(dir, { recursive: true, force: true });
-    // Five curves against one, as on the page.
-    const nativeCurve = (b.BM_DrawFiveCurves - b.BM_DrawOneCurve) / 4;
+    // Five curves against one, each back at the form, as on the page.
+    const nativeCurve = (b.BM_DrawFiveCurves - b.BM_DrawOneCurveAndBack) / 4;
     native = `${nativeCurve.toFixed(2)} ms per curve; web/native: drawn again ${(median(steadyPerCurve) / nativeCurve).toFixed(2)}, ` +
       `first drawing ${(median(perCurve) / nativeCurve).toFixed(2)} by the wall clock`;
   } catch (e) {

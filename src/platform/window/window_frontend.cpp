@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/window/beep.h"
+#include "platform/window/compose_cache.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/x11_connection.h"
@@ -55,7 +56,10 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 class SdlVideo {
 public:
     SdlVideo() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("SDL video");
+        {
+            const ComposeCache cache;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("SDL video");
+        }
         // Without a display SDL falls back to drivers that show nothing; the
         // program would then wait for keys no one can type. They serve only
         // when asked for by name (the window's own tests do).
