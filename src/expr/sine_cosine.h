@@ -86,26 +86,23 @@ inline double Reduced(double x, int shift) {
     return InQuadrant(static_cast<int64_t>(k) + shift, r);
 }
 
+// sin x (shift 0) or cos x (shift 1) as the library's double, or one that
+// rounds to the same float.
+inline double OfFloat(float x, int shift) {
+    const double d = x;
+    if (std::fabs(d) < kLimit) {
+        const double v = Reduced(d, shift);
+        if (RoundsSurely(v)) return v;
+    }
+    return shift == 0 ? std::sin(d) : std::cos(d);
+}
+
 }  // namespace sine_cosine_detail
 
 // The double std::sin gives for x, or one that rounds to the same float.
-inline double SineOfFloat(float x) {
-    const double d = x;
-    if (std::fabs(d) < sine_cosine_detail::kLimit) {
-        const double v = sine_cosine_detail::Reduced(d, 0);
-        if (sine_cosine_detail::RoundsSurely(v)) return v;
-    }
-    return std::sin(d);
-}
+inline double SineOfFloat(float x) { return sine_cosine_detail::OfFloat(x, 0); }
 
 // The same for std::cos.
-inline double CosineOfFloat(float x) {
-    const double d = x;
-    if (std::fabs(d) < sine_cosine_detail::kLimit) {
-        const double v = sine_cosine_detail::Reduced(d, 1);
-        if (sine_cosine_detail::RoundsSurely(v)) return v;
-    }
-    return std::cos(d);
-}
+inline double CosineOfFloat(float x) { return sine_cosine_detail::OfFloat(x, 1); }
 
 }  // namespace velunis
