@@ -2,6 +2,7 @@
 #include "platform/adapter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,33 @@ const std::unordered_map<std::string, uint8_t>& GlyphIndex(int cell_h) {
     static const std::unordered_map<std::string, uint8_t> index14 = build(14);
     static const std::unordered_map<std::string, uint8_t> index16 = build(16);
     return cell_h == 8 ? index8 : cell_h == 14 ? index14 : index16;
+}
+
+// What the pattern search of AdapterReadChar gives, for each character, on
+// a cell known to show it in an ink other than the paper's 0: made once for
+// each cell height.
+const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
+    static const auto build = [](int h) {
+        std::array<uint8_t, 256> reading{};
+        const auto& index = GlyphIndex(h);
+        for (int ch = 0; ch < 256; ++ch) {
+            const uint8_t* rows = GlyphRows(h, static_cast<uint8_t>(ch));
+            bool blank = true;
+            bool full = true;
+            for (int y = 0; y < h; ++y) {
+                blank = blank && rows[y] == 0;
+                full = full && rows[y] == 0xFF;
+            }
+            // One colour in the whole cell reads as a blank.
+            reading[static_cast<size_t>(ch)] =
+                blank || full ? ' ' : index.at(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)));
+        }
+        return reading;
+    };
+    static const std::array<uint8_t, 256> reading8 = build(8);
+    static const std::array<uint8_t, 256> reading14 = build(14);
+    static const std::array<uint8_t, 256> reading16 = build(16);
+    return cell_h == 8 ? reading8 : cell_h == 14 ? reading14 : reading16;
 }
 
 }  // namespace
@@ -254,6 +282,12 @@ int AdapterReadChar(const Adapter& a, int row, int col) {
     if (!a.Graphics()) return a.pages[0][static_cast<size_t>(row * kTextCols + col)].ch;
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
+    // A cell whose glyph is remembered shows just that glyph in its ink on
+    // the paper: the search below would read it from the pixels alike.
+    if (cw == 8 && WholeCells(a, row, col, 1)) {
+        const uint16_t known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
+        if (known != 0) return (known >> 8 & 0x7F) == 0 ? ' ' : KnownGlyphReading(chh)[known & 0xFF];
+    }
     int colours[3];
     int count = 0;
     for (int y = 0; y < chh; ++y) {

@@ -32,12 +32,12 @@ size_t RowBytes(const Adapter& a, int width) {
 }
 
 // One row of a saved rectangle: the pixels packed from the high bits of
-// each byte down, the bytes past the last pixel (the padding of the planar
-// rows) cleared. The studies save and restore bands of the whole graph
+// each byte down. The bytes past the last pixel (the padding of the planar
+// rows) are left as they are: SaveRect clears the rows first. The studies save and restore bands of the whole graph
 // height at every column, so the 16-colour rows go 32 pixels at a time
 // where the processor has 128-bit registers.
 template <int kBpp>
-void PackRow(const uint8_t* pixels, int w, uint8_t* row, size_t row_bytes) {
+void PackRow(const uint8_t* pixels, int w, uint8_t* row) {
     constexpr int kPerByte = 8 / kBpp;
     const int whole = w / kPerByte;
     int i = 0;
@@ -60,13 +60,22 @@ void PackRow(const uint8_t* pixels, int w, uint8_t* row, size_t row_bytes) {
         for (int k = 0; k < kPerByte; ++k) b = (b << kBpp) | p[k];
         row[i] = static_cast<uint8_t>(b);
     }
-    size_t used = static_cast<size_t>(whole);
     if (const int rest = w % kPerByte; rest != 0) {
         unsigned b = 0;
         for (int k = 0; k < rest; ++k) b |= unsigned{pixels[whole * kPerByte + k]} << (8 - kBpp * (k + 1));
-        row[used++] = static_cast<uint8_t>(b);
+        row[whole] = static_cast<uint8_t>(b);
     }
-    std::memset(row + used, 0, row_bytes - used);
+}
+
+// Every row of a saved rectangle, one bit depth for the whole loop: the
+// studies save and restore a column of the whole graph height at every
+// plotted column.
+template <int kBpp>
+void PackRows(const Adapter& a, int x1, int y1, int w, int h, uint8_t* bytes, size_t row_bytes) {
+    std::memset(bytes, 0, static_cast<size_t>(h) * row_bytes);
+    const size_t stride = static_cast<size_t>(a.Width());
+    const uint8_t* pixels = a.pixels.data() + static_cast<size_t>(y1) * stride + static_cast<size_t>(x1);
+    for (int y = 0; y < h; ++y, pixels += stride, bytes += row_bytes) PackRow<kBpp>(pixels, w, bytes);
 }
 
 template <int kBpp>
@@ -91,6 +100,13 @@ void UnpackRow(const uint8_t* row, int w, uint8_t* pixels, bool inverted) {
         const int bit = x * kBpp;
         pixels[x] = static_cast<uint8_t>(((row[bit / 8] >> (8 - kBpp - bit % 8)) & kMask) ^ flip);
     }
+}
+
+template <int kBpp>
+void UnpackRows(Adapter& a, int x, int y, int w, int h, const uint8_t* bytes, size_t row_bytes, bool inverted) {
+    const size_t stride = static_cast<size_t>(a.Width());
+    uint8_t* pixels = &a.Pixel(x, y);
+    for (int yy = 0; yy < h; ++yy, pixels += stride, bytes += row_bytes) UnpackRow<kBpp>(bytes, w, pixels, inverted);
 }
 
 }  // namespace
@@ -227,15 +243,10 @@ void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
     buffer.words[need - 1] = 0;  // the half of the last word that no row may fill
     const size_t row_bytes = RowBytes(a, w);
     auto* bytes = reinterpret_cast<uint8_t*>(&buffer.words[2]);
-    const int bpp = BitsPerPixel(a);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* pixels = a.pixels.data() + static_cast<size_t>(y1 + y) * static_cast<size_t>(a.Width()) + static_cast<size_t>(x1);
-        uint8_t* row = bytes + static_cast<size_t>(y) * row_bytes;
-        switch (bpp) {
-            case 4: PackRow<4>(pixels, w, row, row_bytes); break;
-            case 2: PackRow<2>(pixels, w, row, row_bytes); break;
-            default: PackRow<1>(pixels, w, row, row_bytes); break;
-        }
+    switch (BitsPerPixel(a)) {
+        case 4: PackRows<4>(a, x1, y1, w, h, bytes, row_bytes); break;
+        case 2: PackRows<2>(a, x1, y1, w, h, bytes, row_bytes); break;
+        default: PackRows<1>(a, x1, y1, w, h, bytes, row_bytes); break;
     }
 }
 
@@ -253,17 +264,12 @@ void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted
         return;
     }
     AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
-    const int bpp = BitsPerPixel(a);
     const size_t row_bytes = RowBytes(a, w);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer.words[2]);
-    for (int yy = 0; yy < h; ++yy) {
-        const uint8_t* row = bytes + static_cast<size_t>(yy) * row_bytes;
-        uint8_t* pixels = &a.Pixel(x, y + yy);
-        switch (bpp) {
-            case 4: UnpackRow<4>(row, w, pixels, inverted); break;
-            case 2: UnpackRow<2>(row, w, pixels, inverted); break;
-            default: UnpackRow<1>(row, w, pixels, inverted); break;
-        }
+    switch (BitsPerPixel(a)) {
+        case 4: UnpackRows<4>(a, x, y, w, h, bytes, row_bytes, inverted); break;
+        case 2: UnpackRows<2>(a, x, y, w, h, bytes, row_bytes, inverted); break;
+        default: UnpackRows<1>(a, x, y, w, h, bytes, row_bytes, inverted); break;
     }
 }
 

@@ -3,6 +3,7 @@
 // the pause and key rules, print zones, and faults of failing operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -103,6 +104,34 @@ TEST(PlatformTest, PutOffTextIsWrittenBeforeTheScreenIsSeenOrItsRowTouched) {
     shown.PaceStep();
     EXPECT_EQ(text.writes, 9);
     EXPECT_EQ(shown.ReadScreenChar(30, 3), ' ');
+}
+
+// A cell whose glyph the screen remembers reads without a pixel search; it
+// must read as the search reads the same pixels, for every character and
+// ink in every graphics mode (blank and solid glyphs, characters sharing a
+// pattern, the paper's own colour as ink).
+TEST(PlatformTest, RememberedGlyphsReadAsTheirPixels) {
+    for (const int16_t mode : {kModeVga, kModeEga, kModeCga1, kModeCga2}) {
+        Adapter remembered;
+        remembered.kind = AdapterKind::Vga;
+        AdapterSetMode(remembered, mode);
+        for (const uint8_t ink : {0, 1, 3, 15}) {
+            for (int ch = 0; ch < 256; ++ch) {
+                const int col = ch % remembered.info->cols;
+                const int row = ch / remembered.info->cols;
+                AdapterDrawGlyph(remembered, row, col, static_cast<uint8_t>(ch), ink);
+            }
+            Adapter searched = remembered;
+            std::fill(searched.drawn_glyphs.begin(), searched.drawn_glyphs.end(), uint16_t{0});
+            for (int ch = 0; ch < 256; ++ch) {
+                const int col = ch % remembered.info->cols;
+                const int row = ch / remembered.info->cols;
+                ASSERT_NE(remembered.drawn_glyphs[static_cast<size_t>(row * remembered.info->cols + col)], 0);
+                EXPECT_EQ(AdapterReadChar(remembered, row, col), AdapterReadChar(searched, row, col))
+                    << "mode " << mode << " ink " << int{ink} << " character " << ch;
+            }
+        }
+    }
 }
 
 TEST(PlatformTest, ColoursMapToTheMode) {
