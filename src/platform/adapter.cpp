@@ -288,6 +288,21 @@ int AdapterReadChar(const Adapter& a, int row, int col) {
         const uint16_t known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
         if (known != 0) return (known >> 8 & 0x7F) == 0 ? ' ' : KnownGlyphReading(chh)[known & 0xFF];
     }
+    // A cell of one colour is a blank, as the search below finds: its rows
+    // compared eight pixels at a time.
+    if (cw == 8 && WholeCells(a, row, col, 1)) {
+        const size_t stride = static_cast<size_t>(a.Width());
+        const uint8_t* cell = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(col * 8);
+        uint64_t first = 0;
+        std::memcpy(&first, cell, 8);
+        bool uniform = first == (first & 0xFF) * 0x0101010101010101ULL;
+        for (int y = 1; uniform && y < chh; ++y) {
+            uint64_t line = 0;
+            std::memcpy(&line, cell + static_cast<size_t>(y) * stride, 8);
+            uniform = line == first;
+        }
+        if (uniform) return ' ';
+    }
     int colours[3];
     int count = 0;
     for (int y = 0; y < chh; ++y) {
