@@ -96,6 +96,14 @@ void UnpackRow(const uint8_t* row, int w, uint8_t* pixels, bool inverted) {
         }
     }
 #endif
+    if constexpr (kBpp == 4) {
+        // Two pixels a byte, high nibble first.
+        for (; x + 2 <= w; x += 2) {
+            const unsigned b = row[x / 2];
+            pixels[x] = static_cast<uint8_t>((b >> 4) ^ flip);
+            pixels[x + 1] = static_cast<uint8_t>((b & 0x0F) ^ flip);
+        }
+    }
     for (; x < w; ++x) {
         const int bit = x * kBpp;
         pixels[x] = static_cast<uint8_t>(((row[bit / 8] >> (8 - kBpp - bit % 8)) & kMask) ^ flip);
