@@ -54,6 +54,19 @@ void PackRow(const uint8_t* pixels, int w, uint8_t* row) {
         }
     }
 #endif
+    if constexpr (kBpp == 4) {
+        // Eight pixels into four bytes in a 64-bit word, where there are no
+        // 128-bit registers (the web page) and for what they leave.
+        for (; i + 4 <= whole; i += 4) {
+            uint64_t v = 0;
+            std::memcpy(&v, pixels + 2 * i, 8);
+            uint64_t t = ((v & 0x00FF00FF00FF00FFULL) << 4) | ((v >> 8) & 0x00FF00FF00FF00FFULL);
+            t = (t | (t >> 8)) & 0x0000FFFF0000FFFFULL;
+            t = (t | (t >> 16)) & 0x00000000FFFFFFFFULL;
+            const auto packed = static_cast<uint32_t>(t);
+            std::memcpy(row + i, &packed, 4);
+        }
+    }
     for (; i < whole; ++i) {
         const uint8_t* p = pixels + i * kPerByte;
         unsigned b = 0;
@@ -97,7 +110,17 @@ void UnpackRow(const uint8_t* row, int w, uint8_t* pixels, bool inverted) {
     }
 #endif
     if constexpr (kBpp == 4) {
-        // Two pixels a byte, high nibble first.
+        // Four bytes into eight pixels in a 64-bit word, then two a byte.
+        const uint64_t flips = flip != 0 ? 0x0F0F0F0F0F0F0F0FULL : 0;
+        for (; x + 8 <= w; x += 8) {
+            uint32_t packed = 0;
+            std::memcpy(&packed, row + x / 2, 4);
+            uint64_t t = packed;
+            t = (t | (t << 16)) & 0x0000FFFF0000FFFFULL;
+            t = (t | (t << 8)) & 0x00FF00FF00FF00FFULL;
+            const uint64_t v = (((t >> 4) & 0x000F000F000F000FULL) | ((t & 0x000F000F000F000FULL) << 8)) ^ flips;
+            std::memcpy(pixels + x, &v, 8);
+        }
         for (; x + 2 <= w; x += 2) {
             const unsigned b = row[x / 2];
             pixels[x] = static_cast<uint8_t>((b >> 4) ^ flip);

@@ -211,6 +211,16 @@ TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
     EXPECT_EQ(buffer.words[0], 5);
     EXPECT_EQ(buffer.words[1], 1);
     EXPECT_EQ(buffer.words[2], 0xC06C);  // 01 10 11 00, then 11 and three blank pixels
+    // Sixteen colours: two pixels a byte, the first in the high half.
+    Fixture v;
+    v.io.SetScreenMode(kModeVga);
+    for (int x = 0; x < 16; ++x) v.io.PlotPoint(x, 0, (x + 1) % 16);
+    WordBuffer packed;
+    v.io.AllocateBuffer(packed, 10, false);
+    v.io.SaveRect(0, 0, 15, 0, packed);
+    EXPECT_EQ(packed.words[2], 0x3412);
+    EXPECT_EQ(packed.words[3], 0x7856);
+    EXPECT_EQ(packed.words[5], 0xF0DE);
 }
 
 TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
