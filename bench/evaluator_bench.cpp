@@ -9,10 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "median_collector.h"
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 
@@ -122,26 +122,6 @@ double MuparserAt([[maybe_unused]] const Formula& formula, [[maybe_unused]] doub
 #endif
 }
 
-// Keeps the time per iteration of every run beside the usual console output;
-// with repetitions, the median.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            ns_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Ns(const std::string& name) const {
-        const auto found = ns_.find(name);
-        return found == ns_.end() ? NAN : found->second;
-    }
-
-private:
-    std::map<std::string, double> ns_;
-};
-
 std::string Name(const char* kind, size_t index) { return std::string(kind) + "/" + std::to_string(index + 1); }
 
 }  // namespace
@@ -170,17 +150,17 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    Collector collector;
+    velunis::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
     std::printf("\n%-3s %10s %10s %10s %10s %8s %10s %10s  formula\n", "#", "velunis", "muparser", "by hand",
                 "reduction", "ratio", "f(0.7)", "mu f(0.7)");
     for (size_t i = 0; i < std::size(kFormulas); ++i) {
-        const double ours = collector.Ns(Name("velunis", i));
-        const double mu = collector.Ns(Name("muparser", i));
+        const double ours = collector.Time(Name("velunis", i));
+        const double mu = collector.Time(Name("muparser", i));
         std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2f %10.6g %10.6g  %s\n", i + 1, ours, mu,
-                    collector.Ns(Name("by_hand", i)), collector.Ns(Name("reduction", i)), ours / mu,
+                    collector.Time(Name("by_hand", i)), collector.Time(Name("reduction", i)), ours / mu,
                     static_cast<double>(OursAt(kFormulas[i], 0.7f)), MuparserAt(kFormulas[i], 0.7), kFormulas[i].ours);
     }
 #ifndef VELUNIS_HAS_MUPARSER

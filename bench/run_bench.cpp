@@ -10,12 +10,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/desktop/command_line.h"
 #include "app/desktop/run.h"
+#include "median_collector.h"
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "platform/headless/headless_frontend.h"
@@ -95,25 +95,6 @@ void BM_LowerBoundFiveCurves(benchmark::State& state) {
 }
 BENCHMARK(BM_LowerBoundFiveCurves)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run beside the console output.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            ms_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Ms(const std::string& name) const {
-        const auto found = ms_.find(name);
-        return found == ms_.end() ? NAN : found->second;
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
 // A key script of 14 MB on one line, every key in braces, checked and then
 // taken key by key: the time grows with the size, not with its square.
 void BM_KeyScriptOneLongLine(benchmark::State& state) {
@@ -132,15 +113,15 @@ BENCHMARK(BM_KeyScriptOneLongLine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    velunis::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    const double start_up = collector.Ms("BM_StartUp");
-    const double one_and_back = collector.Ms("BM_DrawOneCurveAndBack");
-    const double per_curve = (collector.Ms("BM_DrawFiveCurves") - one_and_back) / 4.0;
+    const double start_up = collector.Time("BM_StartUp");
+    const double one_and_back = collector.Time("BM_DrawOneCurveAndBack");
+    const double per_curve = (collector.Time("BM_DrawFiveCurves") - one_and_back) / 4.0;
     const double graph = one_and_back - start_up - per_curve;
-    const double derivative = collector.Ms("BM_DerivativeGraph") - collector.Ms("BM_DrawOneCurve");
-    const double bound = collector.Ms("BM_LowerBoundFiveCurves") / 5.0;
+    const double derivative = collector.Time("BM_DerivativeGraph") - collector.Time("BM_DrawOneCurve");
+    const double bound = collector.Time("BM_LowerBoundFiveCurves") / 5.0;
     std::printf("\n%-24s %10s %12s %8s\n", "", "ms", "bound ms", "ratio");
     std::printf("%-24s %10.3f %12.3f %8.2f\n", "a curve more", per_curve, bound, per_curve / bound);
     std::printf("%-24s %10.3f\n", "the graph without curves", graph);

@@ -282,15 +282,13 @@ int AdapterReadChar(const Adapter& a, int row, int col) {
     if (!a.Graphics()) return a.pages[0][static_cast<size_t>(row * kTextCols + col)].ch;
     const int cw = a.info->cell_w;
     const int chh = a.info->cell_h;
-    // A cell whose glyph is remembered shows just that glyph in its ink on
-    // the paper: the search below would read it from the pixels alike.
     if (cw == 8 && WholeCells(a, row, col, 1)) {
+        // A cell whose glyph is remembered shows just that glyph in its ink
+        // on the paper: the search below would read it from the pixels alike.
         const uint16_t known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
         if (known != 0) return (known >> 8 & 0x7F) == 0 ? ' ' : KnownGlyphReading(chh)[known & 0xFF];
-    }
-    // A cell of one colour is a blank, as the search below finds: its rows
-    // compared eight pixels at a time.
-    if (cw == 8 && WholeCells(a, row, col, 1)) {
+        // A cell of one colour is a blank, as the search finds: its rows
+        // compared eight pixels at a time.
         const size_t stride = static_cast<size_t>(a.Width());
         const uint8_t* cell = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(col * 8);
         uint64_t first = 0;

@@ -22,25 +22,13 @@ namespace {
 
 bool Inside(float row) { return row > 20 && row < 380; }
 
-// Writes before + number + after, then blanks up to `width` characters, in
-// one go; the prompt line is written at every plotted column, so it is put
-// together without allocating.
+// Writes before + number + after, then blanks up to `width` characters.
 void WritePrompt(Platform& io, std::string_view before, std::string_view number, std::string_view after,
                  size_t width = 0) {
-    const size_t n = before.size() + number.size() + after.size();
-    const size_t total = std::max(n, width);
-    char on_stack[64];
-    std::string on_heap;
-    char* text = on_stack;
-    if (total > sizeof on_stack) {
-        on_heap.resize(total);
-        text = on_heap.data();
-    }
-    char* at = std::copy(before.begin(), before.end(), text);
-    at = std::copy(number.begin(), number.end(), at);
-    at = std::copy(after.begin(), after.end(), at);
-    std::fill(at, text + total, ' ');
-    io.WriteText(std::string_view(text, total));
+    std::string text;
+    text.append(before).append(number).append(after);
+    if (text.size() < width) text.resize(width, ' ');
+    io.WriteText(text);
 }
 
 // A value the prompt shows in the eight characters of "+###.###".
@@ -72,8 +60,8 @@ public:
         io_.Defer(*this, row_);
     }
 
-    void NoImage() { Image(no_image_, false, 0.0f); }
-    void Value(float y) { Image({}, true, y); }
+    void NoImage() { Image(false, 0.0f); }
+    void Value(float y) { Image(true, y); }
 
     void Write(Platform& io) override {
         if (has_x_) WriteX(x_);
@@ -88,16 +76,22 @@ private:
     static constexpr size_t kAfterX = 12;  // "f(", eight characters and ")="
     enum class Kept { None, NoImage, Value };
 
-    void Image(std::string_view text, bool is_value, float y) {
-        const bool fits = has_x_ && (!is_value || FitsPicture(y));
-        if (!fits) {
+    // The image's text: the value and nine blanks, or NO TE IMATGE.
+    std::string ImageText(bool is_value, float y) const {
+        return is_value ? FormatFixed("+###.###", y) + "         " : no_image_;
+    }
+
+    void Image(bool is_value, float y) {
+        if (!has_x_ || (is_value && !FitsPicture(y))) {
+            // Written at once, where the x text just written left the cursor.
             io_.Settle();
-            WriteImageNow(text, is_value, y);
+            const std::string text = ImageText(is_value, y);
+            WritePrompt(io_, "", text, "", Padded(after_x_, text.size()));
             return;
         }
         kept_image_ = is_value ? Kept::Value : Kept::NoImage;
         y_ = y;
-        width_ = Padded(kAfterX, is_value ? 8 + 9 : text.size());
+        width_ = Padded(kAfterX, is_value ? 8 + 9 : no_image_.size());
         image_last_ = true;
     }
 
@@ -110,21 +104,7 @@ private:
 
     void WriteImage() {
         io_.MoveCursor(row_, static_cast<int>(kAfterX) + 1);
-        if (kept_image_ == Kept::NoImage) {
-            WritePrompt(io_, "", no_image_, "", width_);
-        } else {
-            WritePrompt(io_, "", FormatFixed("+###.###", y_), "         ", width_);
-        }
-    }
-
-    // Written where the x text just written left the cursor.
-    void WriteImageNow(std::string_view text, bool is_value, float y) {
-        if (is_value) {
-            const std::string y_text = FormatFixed("+###.###", y);
-            WritePrompt(io_, "", y_text, "         ", Padded(after_x_, y_text.size() + 9));
-        } else {
-            WritePrompt(io_, "", text, "", Padded(after_x_, text.size()));
-        }
+        WritePrompt(io_, "", ImageText(kept_image_ == Kept::Value, y_), "", width_);
     }
 
     // The prompt line's columns written so far: a shorter text is padded to

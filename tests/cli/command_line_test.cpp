@@ -31,11 +31,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 using ::velunis::testing::Quote;
+using ::velunis::testing::TempFolder;
 
 // Bad command lines and key scripts are refused before the program starts.
 TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
-    const fs::path out = fs::temp_directory_path() / ("velunis-cli-" + std::to_string(getpid()));
-    fs::create_directories(out);
+    const TempFolder out("cli");
     std::ofstream(out / "bad.keys") << "ab\nc{Bogus}";
     struct Case {
         std::string args;
@@ -62,7 +62,6 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
         EXPECT_NE(ReadAll(out / "err.txt").find(c.message), std::string::npos) << c.args << ": " << ReadAll(out / "err.txt");
     }
-    fs::remove_all(out);
 }
 
 // Runs the binary with `args` and the environment changes in `env`
@@ -73,14 +72,12 @@ struct Outcome {
     std::string err;
 };
 Outcome RunBinary(const std::string& env, const std::string& args) {
-    const fs::path out = fs::temp_directory_path() / ("velunis-cli-run-" + std::to_string(getpid()));
-    fs::create_directories(out);
+    const TempFolder out("cli-run");
     const std::string command = "env " + env + " " + Quote(VELUNIS_BINARY) + " " + args + " > " +
                                 Quote((out / "out.txt").string()) + " 2> " + Quote((out / "err.txt").string()) +
                                 " < /dev/null";
     const int status = std::system(command.c_str());
     Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out / "out.txt"), ReadAll(out / "err.txt")};
-    fs::remove_all(out);
     return o;
 }
 

@@ -36,12 +36,6 @@ size_t Count(const std::string& text, const std::string& word) {
 
 class OutputsCliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velunis-outputs-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Keys(const std::string& name, const std::string& script) const {
         std::ofstream(Path(name), std::ios::binary) << script;
@@ -59,7 +53,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Errors() const { return ReadAll(Path("err.txt")); }
-    fs::path dir_;
+    velunis::testing::TempFolder dir_{"outputs"};
 };
 
 TEST_F(OutputsCliTest, TheSameFileTwiceIsRefusedBeforeAnythingRuns) {

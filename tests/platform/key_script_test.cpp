@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -110,13 +112,8 @@ TEST(KeyScriptTest, LongLines) {
 
 class KeyScriptFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velunis-keyfile-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    velunis::testing::TempFolder dir_{"keyfile"};
 };
 
 TEST_F(KeyScriptFileTest, ReadsAFileOrAPipeToItsEnd) {

@@ -26,24 +26,18 @@ using ::velunis::testing::ReadAll;
 
 class OutputFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velunis-output-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     // Only the named entries are in the folder: no temporary file was left.
     void ExpectFolderHolds(std::set<std::string> names) const {
         std::set<std::string> found;
-        for (const auto& e : fs::directory_iterator(dir_)) found.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.path())) found.insert(e.path().filename().string());
         EXPECT_EQ(found, names);
     }
     // A private device node (never the machine's own /dev); false where mknod is not allowed.
     bool MakeDevice(const std::string& name, unsigned minor) const {
         return mknod(Path(name).c_str(), S_IFCHR | 0600, makedev(1, minor)) == 0;
     }
-    fs::path dir_;
+    velunis::testing::TempFolder dir_{"output"};
 };
 
 TEST_F(OutputFileTest, RegularFilesAreReplacedWholeKeepingTheirMode) {

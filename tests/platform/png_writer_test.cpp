@@ -2,6 +2,8 @@
 #include "platform/headless/png_writer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/files.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,15 +16,7 @@ namespace fs = std::filesystem;
 
 class PngWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velunis_png_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    velunis::testing::TempFolder dir_{"png"};
 };
 
 TEST_F(PngWriterTest, PixelsSurviveWriteAndRead) {

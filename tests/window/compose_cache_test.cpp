@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/files.h"
+
 namespace velunis {
 namespace {
 
@@ -38,9 +40,8 @@ std::string Env(const char* name) {
 }
 
 TEST(ComposeCacheTest, NamesTheUsersOwnFolderWhileItLives) {
-    const fs::path home = fs::temp_directory_path() / ("velunis-compose-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
+    const testing::TempFolder folder("compose");
+    const fs::path& home = folder.path();
     const EnvVar h("HOME", home.c_str());
     const EnvVar user_cache("XCOMPOSECACHE", nullptr);
     struct Case {
@@ -74,7 +75,6 @@ TEST(ComposeCacheTest, NamesTheUsersOwnFolderWhileItLives) {
         const ComposeCache cache;
         EXPECT_EQ(Env("XCOMPOSECACHE"), "(unset)");
     }
-    fs::remove_all(home);
 }
 
 TEST(ComposeCacheTest, TheUsersOwnSettingStays) {
