@@ -31,6 +31,13 @@ public:
     // Whether the next PollKeys or PaceStep may show the screen to anybody;
     // when not, text the program puts off need not be written before it.
     virtual bool LooksAtScreen() { return true; }
+    // A front-end whose waits must go back to an event loop (the page's)
+    // does not wait inside PollKeys, IdleTick or PaceStep: it asks for a
+    // turn, and the Platform gives it one right after that call, or the
+    // loop that polls with Platform::PollKey does, outside its hot code.
+    virtual bool TurnDue() const { return false; }
+    // Waits as asked: shows the screen, sleeps, gives the browser its turn.
+    virtual void TakeTurn(const Adapter& /*screen*/) {}
 };
 
 // Thrown by a front-end when the run has to end from outside: the key script

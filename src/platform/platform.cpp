@@ -314,6 +314,12 @@ void Platform::CopyPage(int from, int to) {
 }
 
 Key Platform::ReadKey() {
+    Key key = PollKey();
+    if (TurnDue()) TakeTurn();
+    return key;
+}
+
+Key Platform::PollKey() {
     SettleIfLooked();
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();

@@ -85,6 +85,18 @@ public:
 
     // Keyboard and time.
     Key ReadKey();
+    // ReadKey and PaceStep without the front-end's turn: they never wait. A
+    // loop that uses them gives the turn (TakeTurn) whenever TurnDue.
+    Key PollKey();
+    void PaceTick() {
+        SettleIfLooked();
+        frontend_.PaceStep(screen_);
+    }
+    bool TurnDue() const { return frontend_.TurnDue(); }
+    void TakeTurn() {
+        Settle();
+        frontend_.TakeTurn(screen_);
+    }
     void AwaitKey();
     // Waits for a key and reads it with its letters in capitals.
     Key AwaitKeyUpper();
@@ -95,8 +107,8 @@ public:
     int Beeps() const { return beeps_; }
     int64_t NowMs() { return frontend_.NowMs(); }
     void PaceStep() {
-        SettleIfLooked();
-        frontend_.PaceStep(screen_);
+        PaceTick();
+        if (TurnDue()) TakeTurn();
     }
     // Puts `text` off until the screen is next seen; it covers cells of
     // text row `row` only. A text already put off is written first.

@@ -9,6 +9,7 @@
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "ui/value_prompt.h"
+#include "platform/never_waits.h"
 #include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
@@ -33,6 +34,13 @@ void WritePrompt(Platform& io, std::string_view before, std::string_view number,
 
 // A value the prompt shows in the eight characters of "+###.###".
 bool FitsPicture(float value) { return std::fabs(value) < 999.0f; }
+
+}  // namespace
+
+// The drawing loop's columns and their prompt line. The web build needs
+// DrawColumns exported (see VELUNIS_NEVER_WAITS), so they are not in the
+// file's unnamed namespace.
+namespace column_drawing {
 
 // The prompt line of the drawing loop: "f(x)=" and the image, or "NO TE
 // IMATGE", at every column. Only what it holds when the screen is seen
@@ -131,17 +139,68 @@ private:
     size_t width_ = 0;
 };
 
-enum class Stop { Finished, ToMainForm };
+// Why DrawColumns returned.
+enum class Columns { Last, Esc, Turn };
 
 // Samples and draws the function of DrawSlot column by column from the
-// column after PlotX, with x and f(x) on the prompt line; Esc in between
-// offers to go on or back to the form. `resume` enters at the end test of
-// the last column drawn.
-Stop ColumnLoop(Velunis& v, bool resume) {
+// column after PlotX, with x and f(x) on the prompt line, until the last
+// column, an Esc, or a turn the front-end asks for. It never waits, so that
+// the web build leaves it as compiled.
+VELUNIS_NEVER_WAITS("velunis_draw_columns")
+Columns DrawColumns(Velunis& v, PromptLine& prompt) {
     ProgramState& s = v.state;
     SampleStore& d = v.samples;
     Platform& io = v.io;
     const int slot = s.DrawSlot;
+    for (;;) {
+        s.PlotX += static_cast<float>(s.PlotStep);
+        const int column = static_cast<int>(s.PlotX);
+        PlotVirtualPoint(v, s.PlotX, s.OriginY, s.MarkerColour);
+        const float x = ColumnX(s, s.PlotX);
+        float y = 0;
+        EvaluateExpression(v.expr, x, y, s.CalcStatus);
+        prompt.Column(x);
+        PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
+        if (s.CalcStatus != 10) {
+            d.SampleMark(slot, column) = 'N';
+            prompt.NoImage();
+            s.CalcStatus = 10;
+            d.RunLength = 0;
+        } else {
+            d.SampleValue(slot, column) = y;
+            ++d.RunLength;
+            if (d.RunLength == 2) {
+                prompt.Value(y);
+                const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
+                if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
+                d.RunLength = 1;
+            }
+        }
+        d.PrevColumn = s.PlotX;
+        d.PrevRow = VirtualY(s, y);
+        if (Is(io.PollKey(), Control::Esc)) return Columns::Esc;
+        io.PaceTick();
+        if (io.TurnDue()) return Columns::Turn;
+        if (s.PlotX >= kLastPlotColumn) return Columns::Last;
+    }
+}
+
+}  // namespace column_drawing
+
+namespace {
+
+using column_drawing::Columns;
+using column_drawing::PromptLine;
+
+enum class Stop { Finished, ToMainForm };
+
+// Draws the function of DrawSlot (DrawColumns); Esc in between offers to go
+// on or back to the form. `resume` enters at the end test of the last
+// column drawn.
+Stop ColumnLoop(Velunis& v, bool resume) {
+    ProgramState& s = v.state;
+    SampleStore& d = v.samples;
+    Platform& io = v.io;
     if (!resume) {
         d.RunLength = 0;
         s.PlotX = static_cast<float>(kFirstPlotColumn - s.PlotStep);
@@ -150,37 +209,16 @@ Stop ColumnLoop(Velunis& v, bool resume) {
     PromptLine prompt(io, s.TextRows);
     for (;;) {
         if (!at_end_test) {
-            s.PlotX += static_cast<float>(s.PlotStep);
-            const int column = static_cast<int>(s.PlotX);
-            PlotVirtualPoint(v, s.PlotX, s.OriginY, s.MarkerColour);
-            const float x = ColumnX(s, s.PlotX);
-            float y = 0;
-            EvaluateExpression(v.expr, x, y, s.CalcStatus);
-            prompt.Column(x);
-            PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
-            if (s.CalcStatus != 10) {
-                d.SampleMark(slot, column) = 'N';
-                prompt.NoImage();
-                s.CalcStatus = 10;
-                d.RunLength = 0;
-            } else {
-                d.SampleValue(slot, column) = y;
-                ++d.RunLength;
-                if (d.RunLength == 2) {
-                    prompt.Value(y);
-                    const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
-                    if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
-                    d.RunLength = 1;
-                }
+            switch (column_drawing::DrawColumns(v, prompt)) {
+                case Columns::Last: break;
+                case Columns::Esc:
+                    ContinueOrMenu(v);
+                    if (s.KeepGraphImage == "S") SaveGraphImage(v);
+                    if (s.AbortFlag == 1) return Stop::ToMainForm;
+                    io.PaceStep();
+                    break;
+                case Columns::Turn: io.TakeTurn(); break;
             }
-            d.PrevColumn = s.PlotX;
-            d.PrevRow = VirtualY(s, y);
-            if (Is(io.ReadKey(), Control::Esc)) {
-                ContinueOrMenu(v);
-                if (s.KeepGraphImage == "S") SaveGraphImage(v);
-                if (s.AbortFlag == 1) return Stop::ToMainForm;
-            }
-            io.PaceStep();
         }
         at_end_test = false;
         if (s.PlotX < kLastPlotColumn) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/count_faults.h"
+#include "support/turning_frontend.h"
 
 #include "platform/headless/headless_frontend.h"
 #include "platform/platform.h"
@@ -104,6 +105,29 @@ TEST(PlatformTest, PutOffTextIsWrittenBeforeTheScreenIsSeenOrItsRowTouched) {
     shown.PaceStep();
     EXPECT_EQ(text.writes, 9);
     EXPECT_EQ(shown.ReadScreenChar(30, 3), ' ');
+}
+
+// A front-end that asks for a turn gets it from ReadKey and PaceStep, after
+// the text put off is written; PollKey and PaceTick leave it to the caller.
+TEST(PlatformTest, TurnsAskedForAreGivenByReadKeyAndPaceStepOnly) {
+    testing::TurningFrontend turning(ParseKeyScript(""), 1);
+    Platform io(turning, {});
+    io.SetScreenMode(kModeVga);
+    PutOffText text;
+    io.Defer(text, 30);
+    io.PollKey();
+    io.PaceTick();
+    EXPECT_TRUE(io.TurnDue());
+    EXPECT_EQ(turning.turns, 0);
+    EXPECT_EQ(text.writes, 0);
+    io.TakeTurn();
+    EXPECT_EQ(turning.turns, 1);
+    EXPECT_EQ(text.writes, 1);
+    io.ReadKey();
+    EXPECT_EQ(turning.turns, 2);
+    io.PaceStep();
+    EXPECT_EQ(turning.turns, 3);
+    EXPECT_FALSE(io.TurnDue());
 }
 
 // A cell whose glyph the screen remembers reads without a pixel search; it

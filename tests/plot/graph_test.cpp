@@ -10,6 +10,7 @@
 #include "plot/canvas.h"
 #include "plot/curve_drawing.h"
 #include "support/headless_run.h"
+#include "support/turning_frontend.h"
 
 namespace velunis {
 namespace {
@@ -206,6 +207,24 @@ TEST(GraphTest, StoppedDrawingShowsItsLastColumnOnThePromptLine) {
         }
         const std::string shown = "f(" + x_text + ")=" + image;
         EXPECT_EQ(run.TextAt(30, 1, static_cast<int>(shown.size())), shown) << c.formula << " " << c.wait_ms;
+    }
+}
+
+// On a front-end that asks for turns (the page's), the drawing loop gives
+// each one at the column that asked, and draws what it draws without them,
+// Esc and continuing included.
+TEST(GraphTest, DrawingGivesEveryTurnAskedForAndDrawsTheSame) {
+    for (const std::string keys : {"X^2-2{Down}1/X{Enter}", "X/4{Enter}{wait 100}{Esc}C"}) {
+        auto straight = Draw(keys);
+        auto turning = std::make_unique<testing::TurningFrontend>(ParseKeyScript("A" + keys), 7);
+        const testing::TurningFrontend& frontend = *turning;
+        auto turned = testing::RunScriptOn(std::move(turning));
+        EXPECT_GT(frontend.turns, 170) << keys;   // 1202 polls and steps a curve
+        // Asked at a poll, the turn comes after that poll's idle tick and
+        // the column's pace step, not a column later.
+        EXPECT_LE(frontend.most_calls_while_due, 2) << keys;
+        EXPECT_EQ(turned.State(), straight.State()) << keys;
+        EXPECT_EQ(turned.platform->Screen().pixels, straight.platform->Screen().pixels) << keys;
     }
 }
 

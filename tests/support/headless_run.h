@@ -3,6 +3,7 @@
 // Runs the program in-process on the headless front-end, for scenario tests.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,17 +50,23 @@ struct HeadlessRun {
     nlohmann::json State() const { return StateJson(*v); }
 };
 
-// `args` as on the command line (options and tail); `keys` is a key script.
-inline HeadlessRun RunScript(const std::string& keys, const std::vector<std::string>& args = {}) {
+// `args` as on the command line (options and tail); the front-end holds
+// the key script.
+inline HeadlessRun RunScriptOn(std::unique_ptr<HeadlessFrontend> frontend, const std::vector<std::string>& args = {}) {
     HeadlessRun run;
     RunOptions options = ParseCommandLine(args);
     // Scripts here may press F10 among random keys: no real interpreter.
     options.run_shell = false;
-    run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
+    run.frontend = std::move(frontend);
     run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
     run.v = std::make_unique<Velunis>(*run.platform);
     RunOn(*run.v, options, run.error);
     return run;
+}
+
+// `keys` is a key script.
+inline HeadlessRun RunScript(const std::string& keys, const std::vector<std::string>& args = {}) {
+    return RunScriptOn(std::make_unique<HeadlessFrontend>(ParseKeyScript(keys)), args);
 }
 
 }  // namespace velunis::testing

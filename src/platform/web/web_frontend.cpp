@@ -70,8 +70,8 @@ constexpr int64_t kDefaultPaceUs = 1667;  // the window's: 600 columns in about 
 constexpr int64_t kPaceSlackUs = 50'000;
 constexpr int kTightLoopCalls = 100;
 constexpr int64_t kTightLoopUs = 1000;
-// Drawing loops poll once a column; the clock is read every so many polls.
-constexpr int kPollsPerClockReading = 64;
+// Drawing loops poll twice a column; the clock is read every so many polls.
+constexpr int kPollsPerClockReading = 256;
 
 int64_t NowUs() { return static_cast<int64_t>(page_now_ms() * 1000.0); }
 
@@ -137,10 +137,10 @@ public:
         page_set_input_flag(&input_flag_);
     }
 
-    void PollKeys(KeyQueue& queue, const Adapter& screen) override {
+    void PollKeys(KeyQueue& queue, const Adapter&) override {
         // A long computation polls for Esc; it gives the browser a turn now
         // and then, so keys arrive and the screen shows its progress.
-        GiveTurnWhenDue(screen);
+        CountPoll();
         TakeEvents(queue);
         DeliverTimedScriptKeys(queue);
     }
@@ -157,14 +157,12 @@ public:
         if (idle_calls_ == 0) idle_run_start_us_ = now_us;
         if (++idle_calls_ < kTightLoopCalls) return;
         idle_calls_ = 0;
-        if (now_us - idle_run_start_us_ < kTightLoopUs) {
-            page_sleep(1);
-            last_turn_us_ = NowUs();
-        }
+        if (now_us - idle_run_start_us_ < kTightLoopUs) turn_ = Turn::Nap;
     }
 
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
         idle_calls_ = 0;
+        turn_ = Turn::None;  // waiting is a turn
         const double start = page_now_ms();
         for (;;) {
             const size_t before = queue.size();
@@ -202,10 +200,10 @@ public:
     int64_t NowMs() override { return static_cast<int64_t>(page_now_ms() + skipped_ms_ - start_ms_); }
     void Beep() override { page_beep(); }
 
-    void PaceStep(const Adapter& screen) override {
+    void PaceStep(const Adapter&) override {
         drawing_ = true;
         if (pace_us_ == 0) {
-            GiveTurnWhenDue(screen);
+            CountPoll();
             return;
         }
         const int64_t now_us = NowUs();
@@ -213,26 +211,44 @@ public:
         pace_deadline_us_ += pace_us_;
         // Columns are computed ahead up to a frame's worth, then shown
         // together: a browser paints once a frame anyway.
-        if (pace_deadline_us_ - now_us >= kFrameMs * 1000) {
-            Refresh(screen);
-            page_sleep(static_cast<double>(pace_deadline_us_ - now_us) / 1000.0);
-            last_turn_us_ = NowUs();
-        }
+        if (pace_deadline_us_ - now_us >= kFrameMs * 1000) turn_ = Turn::Pace;
     }
 
-    // Unpaced, the screen is shown only at a poll that reads the clock;
-    // paced, any step may show it.
-    bool LooksAtScreen() override { return pace_us_ > 0 || polls_since_clock_ + 1 >= kPollsPerClockReading; }
+    // The screen is shown only in a turn or a wait, and the Platform
+    // writes what it put off before either.
+    bool LooksAtScreen() override { return false; }
+
+    bool TurnDue() const override { return turn_ != Turn::None; }
+
+    void TakeTurn(const Adapter& screen) override {
+        switch (turn_) {
+            case Turn::None: return;
+            case Turn::Yield:
+                if (NowUs() - last_show_us_ >= kShowAtTurnMs * 1000) Refresh(screen);
+                page_yield();
+                break;
+            case Turn::Nap: page_sleep(1); break;
+            case Turn::Pace: {
+                Refresh(screen);
+                const int64_t ahead_us = pace_deadline_us_ - NowUs();
+                if (ahead_us > 0) page_sleep(static_cast<double>(ahead_us) / 1000.0);
+                break;
+            }
+        }
+        turn_ = Turn::None;
+        last_turn_us_ = NowUs();
+    }
 
 private:
-    void GiveTurnWhenDue(const Adapter& screen) {
+    // What the next turn does: give the browser a turn in a long
+    // computation, nap in a loop that only polls, or wait a paced drawing's
+    // deadline.
+    enum class Turn { None, Yield, Nap, Pace };
+
+    void CountPoll() {
         if (++polls_since_clock_ < kPollsPerClockReading) return;
         polls_since_clock_ = 0;
-        const int64_t now_us = NowUs();
-        if (now_us - last_turn_us_ < kTurnMs * 1000) return;
-        if (now_us - last_show_us_ >= kShowAtTurnMs * 1000) Refresh(screen);
-        page_yield();
-        last_turn_us_ = NowUs();
+        if (turn_ == Turn::None && NowUs() - last_turn_us_ >= kTurnMs * 1000) turn_ = Turn::Yield;
     }
 
     void TakeEvents(KeyQueue& queue) {
@@ -304,6 +320,7 @@ private:
     int polls_since_clock_ = 0;
     int32_t input_flag_ = 0;  // written by the page (its address escapes to it)
     bool drawing_ = false;
+    Turn turn_ = Turn::None;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
     int64_t pace_deadline_us_ = 0;
