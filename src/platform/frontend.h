@@ -28,16 +28,24 @@ public:
     // The program finished a visible step of a paced loop (one plotted
     // column); the window shows the screen and waits the pace.
     virtual void PaceStep(const Adapter& screen) = 0;
-    // Whether the next PollKeys or PaceStep may show the screen to anybody;
-    // when not, text the program puts off need not be written before it.
-    virtual bool LooksAtScreen() { return true; }
+    // Whether PollKeys or PaceStep may show the screen to anybody; when
+    // not, text the program puts off need not be written before them. The
+    // Platform asks once.
+    virtual bool LooksAtScreen() const { return true; }
     // A front-end whose waits must go back to an event loop (the page's)
     // does not wait inside PollKeys, IdleTick or PaceStep: it asks for a
     // turn, and the Platform gives it one right after that call, or the
     // loop that polls with Platform::PollKey does, outside its hot code.
-    virtual bool TurnDue() const { return false; }
+    bool TurnDue() const { return turn_due_; }
     // Waits as asked: shows the screen, sleeps, gives the browser its turn.
-    virtual void TakeTurn(const Adapter& /*screen*/) {}
+    virtual void TakeTurn(const Adapter& /*screen*/) { turn_due_ = false; }
+
+protected:
+    void AskForTurn() { turn_due_ = true; }
+    void TurnTaken() { turn_due_ = false; }
+
+private:
+    bool turn_due_ = false;
 };
 
 // Thrown by a front-end when the run has to end from outside: the key script

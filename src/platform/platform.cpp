@@ -143,7 +143,10 @@ void UnpackRows(Adapter& a, int x, int y, int w, int h, const uint8_t* bytes, si
 }  // namespace
 
 Platform::Platform(Frontend& frontend, PlatformOptions options)
-    : frontend_(frontend), options_(std::move(options)), printer_(options_.printer_path) {
+    : frontend_(frontend),
+      looks_at_screen_(frontend.LooksAtScreen()),
+      options_(std::move(options)),
+      printer_(options_.printer_path) {
     screen_.kind = options_.adapter;
     AdapterSetMode(screen_, kTextMode);
 }

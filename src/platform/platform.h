@@ -147,13 +147,14 @@ private:
     void Fault();
     void WriteDeferred();
     void SettleIfLooked() {
-        if (deferred_ != nullptr && frontend_.LooksAtScreen()) WriteDeferred();
+        if (deferred_ != nullptr && looks_at_screen_) WriteDeferred();
     }
     // Whether a pixel operation over rows y1..y2 reaches the deferred row.
     bool ReachesDeferred(int y1, int y2) const;
     void EndPrinterItem(Ending ending);
 
     Frontend& frontend_;
+    const bool looks_at_screen_;
     PlatformOptions options_;
     FaultHandler* faults_ = nullptr;
     Adapter screen_;

@@ -62,7 +62,7 @@ struct PutOffText final : DeferredText {
 // A front-end that shows the screen at every poll, as a window may.
 struct LookingFrontend final : HeadlessFrontend {
     LookingFrontend() : HeadlessFrontend(ParseKeyScript("")) {}
-    bool LooksAtScreen() override { return true; }
+    bool LooksAtScreen() const override { return true; }
 };
 
 TEST(PlatformTest, PutOffTextIsWrittenBeforeTheScreenIsSeenOrItsRowTouched) {

@@ -24,23 +24,21 @@ struct TurningFrontend final : HeadlessFrontend {
         HeadlessFrontend::PaceStep(screen);
         Count();
     }
-    bool TurnDue() const override { return due; }
     void TakeTurn(const Adapter&) override {
         ++turns;
-        due = false;
+        TurnTaken();
         calls_while_due = 0;
     }
 
     // A call with a turn already due: the loop has not given it yet.
     void Count() {
-        if (due) most_calls_while_due = std::max(most_calls_while_due, ++calls_while_due);
-        if (++calls % every == 0) due = true;
+        if (TurnDue()) most_calls_while_due = std::max(most_calls_while_due, ++calls_while_due);
+        if (++calls % every == 0) AskForTurn();
     }
 
     const int every;
     int calls = 0;
     int turns = 0;
-    bool due = false;
     int calls_while_due = 0;
     int most_calls_while_due = 0;
 };

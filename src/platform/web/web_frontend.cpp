@@ -157,12 +157,13 @@ public:
         if (idle_calls_ == 0) idle_run_start_us_ = now_us;
         if (++idle_calls_ < kTightLoopCalls) return;
         idle_calls_ = 0;
-        if (now_us - idle_run_start_us_ < kTightLoopUs) turn_ = Turn::Nap;
+        if (now_us - idle_run_start_us_ < kTightLoopUs) Ask(Turn::Nap);
     }
 
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
         idle_calls_ = 0;
         turn_ = Turn::None;  // waiting is a turn
+        TurnTaken();
         const double start = page_now_ms();
         for (;;) {
             const size_t before = queue.size();
@@ -211,14 +212,12 @@ public:
         pace_deadline_us_ += pace_us_;
         // Columns are computed ahead up to a frame's worth, then shown
         // together: a browser paints once a frame anyway.
-        if (pace_deadline_us_ - now_us >= kFrameMs * 1000) turn_ = Turn::Pace;
+        if (pace_deadline_us_ - now_us >= kFrameMs * 1000) Ask(Turn::Pace);
     }
 
     // The screen is shown only in a turn or a wait, and the Platform
     // writes what it put off before either.
-    bool LooksAtScreen() override { return false; }
-
-    bool TurnDue() const override { return turn_ != Turn::None; }
+    bool LooksAtScreen() const override { return false; }
 
     void TakeTurn(const Adapter& screen) override {
         switch (turn_) {
@@ -236,6 +235,7 @@ public:
             }
         }
         turn_ = Turn::None;
+        TurnTaken();
         last_turn_us_ = NowUs();
     }
 
@@ -248,7 +248,12 @@ private:
     void CountPoll() {
         if (++polls_since_clock_ < kPollsPerClockReading) return;
         polls_since_clock_ = 0;
-        if (turn_ == Turn::None && NowUs() - last_turn_us_ >= kTurnMs * 1000) turn_ = Turn::Yield;
+        if (turn_ == Turn::None && NowUs() - last_turn_us_ >= kTurnMs * 1000) Ask(Turn::Yield);
+    }
+
+    void Ask(Turn turn) {
+        turn_ = turn;
+        AskForTurn();
     }
 
     void TakeEvents(KeyQueue& queue) {
