@@ -112,8 +112,8 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     if (a.drawn_glyphs.empty()) return;
     if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
         if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
-        const int row = y0 / a.info->cell_h;
-        const int col = x0 / a.info->cell_w;
+        const int row = CellRow(*a.info, y0);
+        const int col = CellColumn(*a.info, x0);
         if (row < a.info->rows && col < a.info->cols) a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)] = 0;
         return;
     }
@@ -125,11 +125,11 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     y1 = std::min(y1, a.Height() - 1);
     if (x0 > x1 || y0 > y1) return;
     const int cols = a.info->cols;
-    const int last_row = std::min(y1 / a.info->cell_h, a.info->rows - 1);
-    const int last_col = std::min(x1 / a.info->cell_w, cols - 1);
-    for (int row = y0 / a.info->cell_h; row <= last_row; ++row) {
+    const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
+    const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
+    for (int row = CellRow(*a.info, y0); row <= last_row; ++row) {
         uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
-        std::fill(cells + x0 / a.info->cell_w, cells + last_col + 1, uint16_t{0});
+        std::fill(cells + CellColumn(*a.info, x0), cells + last_col + 1, uint16_t{0});
     }
 }
 

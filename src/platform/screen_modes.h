@@ -27,6 +27,19 @@ struct ModeInfo {
     bool planar;    // 4-bit planar layout in saved rectangles
 };
 
+// The text cell of a pixel (x, y >= 0). The divisions are by constants for
+// the modes' cell sizes, which compile to multiplications: every plotted
+// point asks.
+inline int CellRow(const ModeInfo& m, int y) {
+    switch (m.cell_h) {
+        case 8: return y / 8;
+        case 14: return y / 14;
+        case 16: return y / 16;
+        default: return y / m.cell_h;
+    }
+}
+inline int CellColumn(const ModeInfo& m, int x) { return m.cell_w == 8 ? x / 8 : x / m.cell_w; }
+
 // Table of the five modes; Mode() fails for an unknown number (returns nullptr).
 const ModeInfo* FindMode(int16_t mode);
 

@@ -155,12 +155,22 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
     for (;;) {
         s.PlotX += static_cast<float>(s.PlotStep);
         const int column = static_cast<int>(s.PlotX);
-        PlotVirtualPoint(v, s.PlotX, s.OriginY, s.MarkerColour);
+        // The column's mark on the X axis while its image is computed, then
+        // the axis again, at one pixel converted once; a conversion that
+        // faults is tried again for the axis, as any plotted point.
+        int16_t mark_x = 0;
+        int16_t mark_y = 0;
+        const bool marked = PixelX(v, s.PlotX, mark_x) && PixelY(v, s.OriginY, mark_y);
+        if (marked) io.PlotPoint(mark_x, mark_y, s.MarkerColour);
         const float x = ColumnX(s, s.PlotX);
         float y = 0;
         EvaluateExpression(v.expr, x, y, s.CalcStatus);
         prompt.Column(x);
-        PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
+        if (marked) {
+            io.PlotPoint(mark_x, mark_y, d.AxisColour);
+        } else {
+            PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
+        }
         if (s.CalcStatus != 10) {
             d.SampleMark(slot, column) = 'N';
             prompt.NoImage();
