@@ -19,8 +19,12 @@ const types = {
   ".css": "text/css", ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml", ".png": "image/png",
 };
 
-// A static server of the site on a free port of 127.0.0.1.
-export async function serveSite() {
+// A static server of the site on a free port of 127.0.0.1. `isolated`
+// adds the headers that make the page cross-origin isolated, where the
+// browser's clock reads to microseconds instead of a tenth of a
+// millisecond (for the figures; a school's server need not send them).
+export async function serveSite({ isolated = false } = {}) {
+  const headers = isolated ? { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" } : {};
   const server = createServer((req, res) => {
     const path = new URL(req.url, "http://localhost").pathname;
     const file = normalize(join(site, path === "/" ? "index.html" : path));
@@ -30,7 +34,7 @@ export async function serveSite() {
     }
     try {
       const body = readFileSync(file);
-      res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" }).end(body);
+      res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream", ...headers }).end(body);
     } catch {
       res.writeHead(404).end();
     }
