@@ -16,7 +16,7 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
   let asleepSince = -1;
@@ -228,6 +228,7 @@
       osc.connect(gain).connect(audio.destination);
       osc.start(t);
       osc.stop(t + 0.15);
+      stats.beeps++;
     },
     param(name) { return params.get(name) || ""; },
     download(name, bytes) {

@@ -186,6 +186,37 @@ test("a bad key script is reported and the program goes on", async () => {
   }
 });
 
+// What a person uses around the program: the beep once a key has been
+// pressed (the browser allows sound only then), Alt+Enter in and out of
+// full screen, and the profile selector starting the program again in
+// another profile.
+test("the page's beep, full screen and profile selector work", async () => {
+  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  try {
+    await page.focus("#picture");
+    await page.keyboard.press("a");
+    await feed(page, "X*X-1{Enter}");
+    assert.ok((await page.evaluate(() => window.velunisTest.stats().beeps)) >= 1, "the curve's end beeps");
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal(await fullScreen(), false);
+    await Promise.all([page.waitForNavigation(), page.select("#profile", "C")]);
+    assert.equal(new URL(page.url()).searchParams.get("tail"), "C");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await expectScreenLikeNative(page, "", "C", "title after choosing CGA1");
+  } finally {
+    await page.close();
+  }
+});
+
 test("after one visit the page opens with the server stopped", async () => {
   const own = await serveSite();
   const page = await openPage(chrome.browser, own.url + "?tail=2");
