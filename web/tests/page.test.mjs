@@ -264,8 +264,9 @@ const oneFunction = [
 ];
 
 test("every screen that waits gives the browser its turn and resumes", async () => {
-  // A slow pace, so that drawing sleeps at every frame.
-  const page = await openPage(chrome.browser, server.url + "?pace=1");
+  // A slow pace, so that drawing sleeps at every frame, and a browser turn
+  // at every poll, so that every place that polls returns to the browser.
+  const page = await openPage(chrome.browser, server.url + "?pace=1&turns=all");
   const errors = [];
   const failed = new Promise((_, fail) => page.on("pageerror", (e) => { errors.push(e.message); fail(e); }));
   failed.catch(() => {});

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis.js: the program on the web page. The settings come from the
-// page's address (?tail=, ?pace=); print jobs become PDF downloads.
+// page's address (?tail=, ?pace=, ?turns=); print jobs become PDF downloads.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,6 +17,7 @@ int main() {
     using namespace velunis;
     WebOptions options;
     options.pace_ms_per_column = PagePace();
+    options.turn_at_every_poll = PageTurnsAtEveryPoll();
     options.read_key_script = [](std::string_view text) {
         std::vector<ScriptedKey> keys;
         KeyScript script(std::string{text});

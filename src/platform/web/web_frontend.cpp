@@ -131,7 +131,8 @@ using KeyScriptReader = std::function<std::vector<ScriptedKey>(std::string_view)
 
 class WebFrontend final : public Frontend {
 public:
-    explicit WebFrontend(const WebOptions& options) : read_key_script_(options.read_key_script) {
+    explicit WebFrontend(const WebOptions& options)
+        : read_key_script_(options.read_key_script), turn_at_every_poll_(options.turn_at_every_poll) {
         if (options.pace_ms_per_column >= 0) pace_us_ = int64_t{options.pace_ms_per_column} * 1000;
         start_ms_ = page_now_ms();
         page_set_input_flag(&input_flag_);
@@ -246,6 +247,10 @@ private:
     enum class Turn { None, Yield, Nap, Pace };
 
     void CountPoll() {
+        if (turn_at_every_poll_ && turn_ == Turn::None) {
+            Ask(Turn::Yield);
+            return;
+        }
         if (++polls_since_clock_ < kPollsPerClockReading) return;
         polls_since_clock_ = 0;
         if (turn_ == Turn::None && NowUs() - last_turn_us_ >= kTurnMs * 1000) Ask(Turn::Yield);
@@ -313,6 +318,7 @@ private:
     }
 
     KeyScriptReader read_key_script_;
+    const bool turn_at_every_poll_;
     ShownScreen shown_;
     // The screen last shown, which the page reads.
     std::vector<uint32_t> visible_;
@@ -353,6 +359,8 @@ int PagePace() {
     if (pace.empty() || pace.size() > 4 || pace.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::stoi(pace);
 }
+
+bool PageTurnsAtEveryPoll() { return Param("turns") == "all"; }
 
 void OfferDownload(const std::string& file_name, const std::string& bytes) {
     page_offer_download(file_name.c_str(), bytes.data(), static_cast<int>(bytes.size()));

@@ -29,15 +29,20 @@ struct ScriptedKey {
 
 struct WebOptions {
     int pace_ms_per_column = -1;   // -1: the window's pace; 0: no pacing
+    // Every poll and pace step asks for a browser turn (the tests' ?turns=all):
+    // each place that polls then returns to the browser and resumes.
+    bool turn_at_every_poll = false;
     // Reads a key script; throws std::exception for a bad one.
     std::function<std::vector<ScriptedKey>(std::string_view)> read_key_script;
 };
 
 std::unique_ptr<Frontend> MakeWebFrontend(const WebOptions& options);
 
-// The page's query settings: the command tail (?tail=) and the pace (?pace=).
+// The page's query settings: the command tail (?tail=), the pace (?pace=)
+// and ?turns=all.
 std::string PageTail();
 int PagePace();
+bool PageTurnsAtEveryPoll();
 
 // Hands a finished PDF to the page, which offers it as a download.
 void OfferDownload(const std::string& file_name, const std::string& bytes);
