@@ -106,8 +106,10 @@ try {
       const cdp = await page.createCDPSession();
       await cdp.send("Performance.enable");
       const metric = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
-      const before = await metric();
+      // The counters are read outside the measured span: reading them runs
+      // a script of the figures' own on the page.
       const countBefore = await page.evaluate(() => window.velunisTest.stats());
+      const before = await metric();
       await new Promise((ok) => setTimeout(ok, 5000));
       const afterWait = await metric();
       const countAfter = await page.evaluate(() => window.velunisTest.stats());
