@@ -144,7 +144,15 @@ try {
   const ratios = [];
   let native = "(build/bench/run_bench not built)";
   for (let i = 0; i < runs; i++) {
-    const web = (await drawnAgain(fivePage, 40) - await drawnAgain(onePage, 40)) / 4;
+    // The two pages take turns in short spans, so that a change of the
+    // machine's pace falls on both alike.
+    let five = 0;
+    let one = 0;
+    for (let k = 0; k < 4; k++) {
+      five += await drawnAgain(fivePage, 10);
+      one += await drawnAgain(onePage, 10);
+    }
+    const web = (five - one) / 4 / 4;
     steadyPerCurve.push(web);
     try {
       const n = nativeCurve();
