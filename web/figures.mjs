@@ -13,7 +13,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
-import { idle, launchBrowser, serveSite, site } from "./tests/support.mjs";
+import { feed, launchBrowser, openPage, serveSite, site } from "./tests/support.mjs";
 
 const repo = resolve(fileURLToPath(new URL(".", import.meta.url)), "..");
 const curves = "X^2-2{Down}2*SIN(X)^2{Down}5*(X-2*SIN(X)){Down}ABS(SIN(X))+(1+(X)){Down}1/X{Enter}M";
@@ -64,19 +64,14 @@ try {
   let idleFigures = null;
   // A first visit compiles the program and fills chromium's code cache;
   // the measured runs all start from that cache, as a returning visitor's.
+  const unpaced = server.url + "?pace=0";
   {
-    const page = await chrome.browser.newPage();
-    await page.goto(server.url + "?pace=0");
-    await page.waitForFunction(() => window.velunisTest !== undefined);
-    await idle(page);
-    await page.evaluate(async (k) => { window.velunisTest.feed(k); await window.velunisTest.whenIdle(); }, "A" + curves);
+    const page = await openPage(chrome.browser, unpaced);
+    await feed(page, "A" + curves);
     await page.close();
   }
   for (let i = 0; i < runs; i++) {
-    let page = await chrome.browser.newPage();
-    await page.goto(server.url + "?pace=0");
-    await page.waitForFunction(() => window.velunisTest !== undefined);
-    await idle(page);
+    let page = await openPage(chrome.browser, unpaced);
     loads.push(await page.evaluate(() => window.velunisTest.stats().firstWaitMs));
     // Five curves against one, both from the title: the difference is four
     // curves' drawing.
@@ -94,10 +89,7 @@ try {
     const five = await timed("A" + curves);
     // Each run on a page of its own, as the first.
     await page.close();
-    page = await chrome.browser.newPage();
-    await page.goto(server.url + "?pace=0");
-    await page.waitForFunction(() => window.velunisTest !== undefined);
-    await idle(page);
+    page = await openPage(chrome.browser, unpaced);
     const one = await timed("AX^2-2{Enter}M");
     perCurve.push((five.wall - one.wall) / 4);
     busyPerCurve.push((five.busy - one.busy) / 4);
@@ -130,11 +122,8 @@ try {
   }
   // Two pages stay open, five curves and one, for the rounds.
   const open = async (keys) => {
-    const page = await chrome.browser.newPage();
-    await page.goto(server.url + "?pace=0");
-    await page.waitForFunction(() => window.velunisTest !== undefined);
-    await idle(page);
-    await page.evaluate(async (k) => { window.velunisTest.feed(k); await window.velunisTest.whenIdle(); }, keys);
+    const page = await openPage(chrome.browser, unpaced);
+    await feed(page, keys);
     await drawnAgain(page, 10);
     return page;
   };

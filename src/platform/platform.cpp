@@ -33,9 +33,10 @@ size_t RowBytes(const Adapter& a, int width) {
 
 // One row of a saved rectangle: the pixels packed from the high bits of
 // each byte down. The bytes past the last pixel (the padding of the planar
-// rows) are left as they are: SaveRect clears the rows first. The studies save and restore bands of the whole graph
-// height at every column, so the 16-colour rows go 32 pixels at a time
-// where the processor has 128-bit registers.
+// rows) are left as they are: PackRows clears the rows first. The studies
+// save and restore bands of the whole graph height at every column, so the
+// 16-colour rows go 32 pixels at a time where the processor has 128-bit
+// registers.
 template <int kBpp>
 void PackRow(const uint8_t* pixels, int w, uint8_t* row) {
     constexpr int kPerByte = 8 / kBpp;

@@ -163,8 +163,7 @@ public:
 
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override {
         idle_calls_ = 0;
-        turn_ = Turn::None;  // waiting is a turn
-        TurnTaken();
+        TurnTaken();  // waiting is a turn
         const double start = page_now_ms();
         for (;;) {
             const size_t before = queue.size();
@@ -221,8 +220,8 @@ public:
     bool LooksAtScreen() const override { return false; }
 
     void TakeTurn(const Adapter& screen) override {
+        if (!TurnDue()) return;
         switch (turn_) {
-            case Turn::None: return;
             case Turn::Yield:
                 if (NowUs() - last_show_us_ >= kShowAtTurnMs * 1000) Refresh(screen);
                 page_yield();
@@ -235,25 +234,24 @@ public:
                 break;
             }
         }
-        turn_ = Turn::None;
         TurnTaken();
         last_turn_us_ = NowUs();
     }
 
 private:
-    // What the next turn does: give the browser a turn in a long
-    // computation, nap in a loop that only polls, or wait a paced drawing's
-    // deadline.
-    enum class Turn { None, Yield, Nap, Pace };
+    // What the turn asked for does (while TurnDue): give the browser a turn
+    // in a long computation, nap in a loop that only polls, or wait a paced
+    // drawing's deadline.
+    enum class Turn { Yield, Nap, Pace };
 
     void CountPoll() {
-        if (turn_at_every_poll_ && turn_ == Turn::None) {
+        if (turn_at_every_poll_ && !TurnDue()) {
             Ask(Turn::Yield);
             return;
         }
         if (++polls_since_clock_ < kPollsPerClockReading) return;
         polls_since_clock_ = 0;
-        if (turn_ == Turn::None && NowUs() - last_turn_us_ >= kTurnMs * 1000) Ask(Turn::Yield);
+        if (!TurnDue() && NowUs() - last_turn_us_ >= kTurnMs * 1000) Ask(Turn::Yield);
     }
 
     void Ask(Turn turn) {
@@ -331,7 +329,7 @@ private:
     int polls_since_clock_ = 0;
     int32_t input_flag_ = 0;  // written by the page (its address escapes to it)
     bool drawing_ = false;
-    Turn turn_ = Turn::None;
+    Turn turn_ = Turn::Yield;
     int64_t idle_run_start_us_ = 0;
     int64_t pace_us_ = kDefaultPaceUs;
     int64_t pace_deadline_us_ = 0;
