@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/study_options.h"
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "output/graph_print.h"
@@ -57,28 +58,12 @@ void DiscontinuityLine(Velunis& v, int k) {
     }
 }
 
-struct ResultList {
-    const char* heading;
-    char mark;          // the mark of the listed columns; 0 for discontinuities
-    bool with_y;
-};
-
-// The list of the study just finished, chosen by the first matching row.
+// The list of the study just finished: its option's, or the intersections'.
 bool ChooseList(const Velunis& v, ResultList& list) {
-    const std::string& option = v.study.ChosenOption;
-    static constexpr struct {
-        const char* option;
-        ResultList list;
-    } kLists[] = {
-        {"2", {"Antiimatges de:", 'G', false}}, {"3", {"Arrels:", 'A', false}},
-        {"4", {"Discontinuïtats aïllades:", 0, false}}, {"5", {"Màxims:", 'X', true}},
-        {"6", {"Mínims:", 'I', true}},          {"7", {"Punts d'inflexió:", 'F', true}},
-    };
-    for (const auto& row : kLists) {
-        if (option == row.option) {
-            list = row.list;
-            return true;
-        }
+    const StudyOption* option = StudyOptionOfKey(v.study.ChosenOption);
+    if (option != nullptr && option->list.heading != nullptr) {
+        list = option->list;
+        return true;
     }
     if (v.state.CurvesDrawn == 2 && v.study.MenuKey == "T") {
         list = {"Punts de tall:", 'C', true};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/study_options.h"
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "platform/text_out.h"
@@ -28,16 +29,6 @@ struct DerivativeTexts {
 };
 constexpr DerivativeTexts kFirstDerivative{"NO TE DERIVADA         ", "y'="};
 constexpr DerivativeTexts kSecondDerivative{"NO TE SEGONA DERIVADA        ", "y''="};
-
-struct FinalTitle {
-    const char* option;
-    const char* title;
-};
-constexpr std::array<FinalTitle, 3> kFinalTitles{{
-    {"F", "Funció  Derivada"},
-    {"G", "Funció  Derivada Segona "},
-    {"H", "Funció  Integral"},
-}};
 
 // The tangent of slope `slope` through the sample (column, value), drawn
 // over 100 / PlotStep virtual columns on each side, with the cursor line
@@ -128,9 +119,8 @@ void ShowDerivedGraph(Velunis& v, const DerivedGraph& graph) {
     ContinueOrMenu(v);
     if (s.AbortFlag == 1) return;
     io.ClearScreen();
-    for (const FinalTitle& t : kFinalTitles) {
-        if (v.study.ChosenOption == t.option) WriteAt(io, 1, 1, t.title);
-    }
+    const StudyOption* option = StudyOptionOfKey(v.study.ChosenOption);
+    if (option != nullptr && !option->final_title.empty()) WriteAt(io, 1, 1, option->final_title);
     if (v.study.ChosenOption == "H") {
         WriteAt(io, s.TextRows - 1, 1, "⌠ x");
         WriteAt(io, s.TextRows, 1, "⌡");

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/study_options.h"
 #include "study/one_function_studies.h"
 
 namespace velunis {
@@ -11,33 +12,26 @@ namespace {
 
 using Study = void (*)(Velunis&);
 
-struct OptionStudy {
-    char option;
-    Study study;
-};
-
 void DefiniteIntegral(Velunis& v) { IntegralStudy(v, false); }
 
 void ArcLength(Velunis& v) { IntegralStudy(v, true); }
 
-constexpr std::array<OptionStudy, 17> kStudies{{
-    {'1', ImageStudy},           {'2', AntiImageStudy},       {'3', CriticalPointScan},   {'4', CriticalPointScan},
-    {'5', CriticalPointScan},    {'6', CriticalPointScan},    {'7', CriticalPointScan},   {'8', DerivativeStudy},
-    {'9', DefiniteIntegral},     {'A', ArcLength},            {'B', IntervalStudy},       {'C', IntervalStudy},
-    {'D', IntervalStudy},        {'E', IntervalStudy},        {'F', DerivativeGraphStudy}, {'G', DerivativeGraphStudy},
-    {'H', IntegralFunctionStudy},
-}};
+// The study of each option, in the order of StudyOptionId.
+constexpr std::array<Study, kStudyOptionCount> kStudyOf{
+    ImageStudy,       AntiImageStudy, CriticalPointScan, CriticalPointScan,    CriticalPointScan, CriticalPointScan,
+    CriticalPointScan, DerivativeStudy, DefiniteIntegral, ArcLength,           IntervalStudy,     IntervalStudy,
+    IntervalStudy,     IntervalStudy,   DerivativeGraphStudy, DerivativeGraphStudy, IntegralFunctionStudy,
+};
 
 }  // namespace
 
 void RunStudy(Velunis& v, char option) {
-    for (const OptionStudy& entry : kStudies) {
-        if (entry.option == option) {
-            entry.study(v);
-            return;
-        }
+    const StudyOption* row = StudyOptionOfKey(std::string_view(&option, 1));
+    if (row == nullptr) {
+        v.state.AbortFlag = 1;
+        return;
     }
-    v.state.AbortFlag = 1;
+    kStudyOf[static_cast<size_t>(row->id)](v);
 }
 
 }  // namespace velunis

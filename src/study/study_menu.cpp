@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/study_options.h"
 #include "expr/round_for_display.h"
 #include "platform/text_out.h"
 #include "plot/graph_image.h"
@@ -17,35 +18,23 @@ namespace velunis {
 
 namespace {
 
-constexpr std::array<const char*, 22> kOptionsBox = {
-    "╔═══════════════════════════════╗", "║                               ║", "║  0  menú anterior             ║",
-    "║  1  imatge                    ║", "║  2  antiimatge                ║", "║  3  arrels                    ║",
-    "║  4  discontinuïtats aïllades  ║", "║  5  màxims                    ║", "║  6  mínims                    ║",
-    "║  7  punts d'inflexió          ║", "║  8  derivada en un punt       ║", "║  9  integral definida         ║",
-    "║  A  integral de línia         ║", "║  B  intervals de creixement   ║", "║  C  intervals de decreixement ║",
-    "║  D  intervals de concavitat   ║", "║  E  intervals de convexitat   ║", "║  F  funció derivada           ║",
-    "║  G  segona derivada           ║", "║  H  funció integral           ║", "║                               ║",
-    "╚═══════════════════════════════╝",
-};
+constexpr int kOptionsBoxInside = 31;   // the box's width inside its frame
 
-// The title the menu writes before each study, by option.
-struct OptionTitle {
-    char option;
-    const char* title;
-};
-constexpr std::array<OptionTitle, 11> kTitles{{
-    {'3', "Arrels"},
-    {'4', "Discontinuïtats aïllades:"},
-    {'5', "Màxims"},
-    {'6', "Mínims"},
-    {'7', "Punts d'inflexió"},
-    {'B', "Intervals de creixement"},
-    {'C', "Intervals de decreixement"},
-    {'D', "Intervals de concavitat"},
-    {'E', "Intervals de convexitat"},
-    {'F', "Funció derivada"},
-    {'G', "Funció derivada segona"},
-}};
+std::string BoxLine(std::string_view inside) {
+    return "║" + std::string(inside) + std::string(static_cast<size_t>(kOptionsBoxInside) - Cp437(inside).size(), ' ') + "║";
+}
+
+// The frame, "0" for the menu before, then a line per study option.
+void WriteOptionsBox(Platform& io) {
+    Write(io, "╔" + Repeat("═", kOptionsBoxInside) + "╗", true);
+    Write(io, BoxLine(""), true);
+    Write(io, BoxLine("  0  menú anterior"), true);
+    for (const StudyOption& option : kStudyOptions) {
+        Write(io, BoxLine("  " + std::string(1, option.key) + "  " + std::string(option.label)), true);
+    }
+    Write(io, BoxLine(""), true);
+    Write(io, "╚" + Repeat("═", kOptionsBoxInside) + "╝", true);
+}
 
 // After a study, by its exit code.
 void PostStudy(Velunis& v) {
@@ -69,9 +58,8 @@ void RunOption(Velunis& v, char option) {
     v.study.ListReady = 0;
     v.study.ErrorDY = 0.001f;
     v.io.MoveCursor(1, 1);
-    for (const OptionTitle& t : kTitles) {
-        if (t.option == option) Write(v.io, t.title);
-    }
+    const StudyOption* row = StudyOptionOfKey(std::string_view(&option, 1));
+    if (row != nullptr && !row->title.empty()) Write(v.io, row->title);
     RunStudy(v, option);
     PostStudy(v);
 }
@@ -80,7 +68,7 @@ void RunOption(Velunis& v, char option) {
 bool OptionsBox(Velunis& v) {
     Platform& io = v.io;
     io.MoveCursor(1, 1);
-    for (const char* line : kOptionsBox) Write(io, line, true);
+    WriteOptionsBox(io);
     FillStudySlots(v);
     WriteAt(io, v.state.TextRows, 1, "Prem  el nombre de l' opció a escollir  ");
     io.DiscardKeys();
@@ -89,7 +77,7 @@ bool OptionsBox(Velunis& v) {
         const Key key = io.AwaitKeyUpper();
         v.study.ChosenOption = key;
         if (key == "0" || Is(key, Control::Esc)) return false;
-        if (key.size() == 1 && ((key[0] >= '1' && key[0] <= '9') || (key[0] >= 'A' && key[0] <= 'H'))) {
+        if (StudyOptionOfKey(key) != nullptr) {
             RunOption(v, key[0]);
             return true;
         }

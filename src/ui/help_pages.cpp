@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/study_options.h"
 #include "platform/text_out.h"
 #include "ui/help_text.h"
 #include "ui/boxes.h"
@@ -80,6 +81,13 @@ void DrawPage(Velunis& v, int number) {
     WriteAt(io, kHelpTitleRow, kHelpTitleColumn, page.title);
     for (const HelpLine& line : page.shared) WriteLine(io, line, kPaper);
     for (const HelpLine& line : page.lines) WriteLine(io, line, kPaper);
+    if (page.study_options) {
+        io.SetColour(kStudyOptionColour, kPaper);
+        for (size_t i = 0; i < kStudyOptions.size(); ++i) {
+            const HelpPlace place = StudyOptionPlace(i);
+            WriteAt(io, place.row, place.col, std::string(1, kStudyOptions[i].key) + "  " + std::string(kStudyOptions[i].label));
+        }
+    }
     if (const HelpPicture* picture = page.picture) {
         DrawBox(v, picture->left, picture->top, picture->width, picture->height);
         for (const HelpLine& line : picture->lines) WriteLine(io, line, picture->paper);

@@ -8,7 +8,7 @@ namespace velunis {
 namespace {
 
 constexpr int kText = 7;        // normal text
-constexpr int kHighlight = 3;   // highlighted lines
+constexpr int kHighlight = kStudyOptionColour;   // highlighted lines
 constexpr int kHeading = 2;     // headings inside a page, as the titles
 constexpr int kOption = 5;      // option letters and cross references
 constexpr int kBracket = 14;    // brackets of the axis diagram
@@ -120,28 +120,12 @@ constexpr HelpLine kStudyMenuShared[] = {
     {11, 5, kText, "permet fer una còpia de les pantalles gràfiques. Només funciona en CGA."},
 };
 
-// One function drawn: the studies of the options submenu.
+// One function drawn: the studies of the options submenu, whose lines follow
+// from the options box.
 constexpr HelpLine kOneFunctionStudies[] = {
     {13, 8, kOption, "O  "},
     {13, 11, kText, "Anar a  tot un seguit  d'opcions  per estudiar  diferents caracte-"},
     {14, 5, kText, "rístiques de la funció:"},
-    {16, 13, kHighlight, "1  imatge"},
-    {17, 13, kHighlight, "2  antiimatge"},
-    {18, 13, kHighlight, "3  arrels"},
-    {19, 13, kHighlight, "4  discontinuïtats aïllades"},
-    {20, 13, kHighlight, "5  màxims"},
-    {21, 13, kHighlight, "6  mínims"},
-    {22, 13, kHighlight, "7  punts d'inflexió"},
-    {23, 13, kHighlight, "8  derivada en un punt"},
-    {15, 46, kHighlight, "9  integral de línia"},
-    {16, 46, kHighlight, "A  integral definida"},
-    {17, 46, kHighlight, "B  intervals de creixement"},
-    {18, 46, kHighlight, "C  intervals de decreixement"},
-    {19, 46, kHighlight, "D  intervals de concavitat"},
-    {20, 46, kHighlight, "E  intervals de convexitat"},
-    {21, 46, kHighlight, "F  funció derivada"},
-    {22, 46, kHighlight, "G  segona derivada"},
-    {23, 46, kHighlight, "H  funció integral"},
 };
 
 // Two functions drawn: intersections and the area between them.
@@ -168,7 +152,7 @@ constexpr std::array<HelpPage, kHelpPageCount> kHelpPages{{
     {"PARAMETRES: són les característiques dels eixos.", {}, kAxisPage},
     {"FUNCIONAMENT I COMANDES DEL MENU PRINCIPAL:", {}, kMainFormPage},
     {"CALCULADORA:", {}, kCalculatorPage, &kCalculatorPicture},
-    {"ESTUDI D'UNA FUNCIO:", kStudyMenuShared, kOneFunctionStudies},
+    {"ESTUDI D'UNA FUNCIO:", kStudyMenuShared, kOneFunctionStudies, nullptr, true},
     {"ESTUDI DE DUES FUNCIONS:", kStudyMenuShared, kTwoFunctionStudies},
     {"ESTUDI DE MES DE DUES FUNCIONS (5 COM A MAXIM):", kStudyMenuShared, {}},
     {"L'equip de Velunis", {}, kContactPage},

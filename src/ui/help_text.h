@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -39,7 +40,21 @@ struct HelpPage {
     std::span<const HelpLine> shared;     // the part the study menu pages have in common
     std::span<const HelpLine> lines;      // written after the shared part
     const HelpPicture* picture = nullptr; // drawn after the lines
+    bool study_options = false;           // then the options of the options box, at StudyOptionPlace
 };
+
+// Where the help line of the study option at `index` (of kStudyOptions)
+// stands: the first eight down one column, the rest down the next.
+struct HelpPlace {
+    int row;
+    int col;
+};
+constexpr HelpPlace StudyOptionPlace(size_t index) {
+    constexpr size_t kFirstColumnRows = 8;
+    if (index < kFirstColumnRows) return {16 + static_cast<int>(index), 13};
+    return {15 + static_cast<int>(index - kFirstColumnRows), 46};
+}
+constexpr int kStudyOptionColour = 3;
 
 constexpr int kHelpTitleRow = 3;
 constexpr int kHelpTitleColumn = 15;

@@ -297,6 +297,28 @@ TEST(GraphTest, OptionsBoxOpensOnlyForOneFunction) {
     EXPECT_EQ(three.State()["MenuKey"], "T");
 }
 
+// The help page of the one-function studies names each option as the box
+// does: a student who follows it runs the study it says.
+TEST(GraphTest, HelpPageNamesTheOptionsAsTheBoxDoes) {
+    auto box = Draw("X{Enter}O");
+    const std::string help = [] {
+        auto page = Draw("X{Enter}{F1}");
+        std::string all;
+        for (int row = 1; row <= 25; ++row) all += page.TextAt(row, 1, 80) + "\n";
+        return all;
+    }();
+    int options = 0;
+    for (int row = 4; row <= 20; ++row) {
+        std::string line = box.TextAt(row, 4, 29);   // "K  label", blank-padded
+        line.erase(line.find_last_not_of(' ') + 1);
+        ASSERT_GE(line.size(), 4u) << row;
+        EXPECT_NE(help.find(" " + line + " "), std::string::npos) << "help page lacks \"" << line << "\"";
+        ++options;
+    }
+    EXPECT_EQ(options, 17);
+    EXPECT_NE(help.find("ESTUDI D'UNA FUNCIO:"), std::string::npos);
+}
+
 TEST(GraphTest, ClipRuleTable) {
     struct Case {
         float p, r;

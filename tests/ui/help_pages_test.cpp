@@ -151,7 +151,7 @@ TEST(HelpPagesTest, PageLinesAtTheirPlacesAndColours) {
         {6, 13, 8, 5, "O  "},
         {6, 19, 13, 3, "4  discontinuïtats aïllades"},
         {6, 23, 13, 3, "8  derivada en un punt"},
-        {6, 15, 46, 3, "9  integral de línia"},
+        {6, 15, 46, 3, "9  integral definida"},
         {6, 23, 46, 3, "H  funció integral"},
         {7, 9, 8, 5, "I  "},
         {7, 13, 11, 7, "Busca els punts de tall entre les dues funcions.  Al final es dóna"},
