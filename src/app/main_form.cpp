@@ -91,7 +91,7 @@ bool FieldPasses(Velunis& v, const MainForm& f) {
     std::string scratch = CurrentText(v, f);
     if (scratch.empty()) return true;
     CompileExpression(v.expr, scratch, v.state.CalcStatus);
-    if (v.state.CalcStatus == 0) return true;
+    if (v.state.CalcStatus == kStatusOk) return true;
     ReportSyntaxError(v);
     return false;
 }
@@ -127,7 +127,7 @@ Outcome Continue(Velunis& v) {
         v.io.MoveCursor(1, 1);
         v.io.WriteText(scratch);
         CompileExpression(v.expr, scratch, s.CalcStatus);
-        s.CalcStatus = 10;
+        s.CalcStatus = kStatusEvaluating;
         if (ResumeDrawing(v)) StudyMenu(v);
     } else {
         s.GraphOnScreen = 1;
@@ -240,7 +240,7 @@ Outcome FormCycle(Velunis& v) {
     v.io.DiscardKeys();
     for (;;) {
         f.KeyText = v.io.AwaitKeyUpper();
-        v.state.CalcStatus = 0;
+        v.state.CalcStatus = kStatusOk;
         PaintCursor(v, f, false);
         // Up and Down are told by their last character, so the letters H and
         // P validate the axes too. Ctrl+D draws as Enter does, so it checks
@@ -279,9 +279,9 @@ void ShowNoMemoryScreen(Velunis& v) {
 
 bool AllocateImageBuffers(Velunis& v) {
     ProgramState& s = v.state;
-    s.CalcStatus = 50;
+    s.CalcStatus = kStatusAllocating;
     try {
-        if (s.KeepGraphImage == "S") {
+        if (s.KeepGraphImage) {
             // CGA keeps the whole screen in buffer 1; its buffers 2 to 4 hold one word.
             for (size_t i = 1; i <= 4; ++i) v.io.AllocateBuffer(s.ImageBuffer[i], s.BufferUpper[i], true);
         }

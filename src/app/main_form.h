@@ -8,7 +8,7 @@ namespace velunis {
 void RunMainForm(Velunis& v);
 
 // The start of the form that obtains the image buffers: buffers 1 to 4
-// keep the graph image when KeepGraphImage is "S"; when they do not fit the
+// keep the graph image when KeepGraphImage is set; when they do not fit the
 // run goes on without them. Returns false when not even the studies' work
 // buffer can be had (the program then ends with a message).
 bool AllocateImageBuffers(Velunis& v);

@@ -66,9 +66,9 @@ void ReadCommandLine(ProgramState& s, const std::string& command_tail) {
     for (char& c : s.CommandLine) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
-    s.KeepGraphImage = "S";
-    if (s.CommandLine.find('N') != std::string::npos) s.NoGraphPrint = "N";
-    if (s.CommandLine.find('M') != std::string::npos) s.KeepGraphImage = "N";
+    s.KeepGraphImage = true;
+    if (s.CommandLine.find('N') != std::string::npos) s.NoGraphPrint = true;
+    if (s.CommandLine.find('M') != std::string::npos) s.KeepGraphImage = false;
 }
 
 void ShowNoAdapterScreen(Velunis& v) {

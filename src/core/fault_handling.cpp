@@ -9,14 +9,14 @@ void HandleFault(ProgramState& state) {
     if (profile == "EGA") throw ContinueAtProfile{2};
     if (profile == "CGA1") throw ContinueAtProfile{3};
     if (profile == "CGA2") throw ContinueAtNoAdapter{};
-    if (state.CalcStatus == 40) throw ContinueAtPrinterFailure{};
-    if (state.CalcStatus == 50) {
-        state.KeepGraphImage = "N";
+    if (state.CalcStatus == kStatusPrinting) throw ContinueAtPrinterFailure{};
+    if (state.CalcStatus == kStatusAllocating) {
+        state.KeepGraphImage = false;
         throw ContinueAtBuffer5{};
     }
     // The faulting step is skipped by its caller; the value it was to store
     // keeps its previous content.
-    state.CalcStatus = 11;
+    state.CalcStatus = kStatusUndefined;
 }
 
 }  // namespace velunis

@@ -10,6 +10,22 @@ namespace velunis {
 
 constexpr int kFieldCount = 11;
 
+// What CalcStatus holds besides the compiler's syntax codes 1 to 7. It is a
+// float because the compiler, the evaluator's callers and the fault handler
+// share it as one number.
+constexpr float kStatusOk = 0;
+constexpr float kStatusEvaluating = 10;   // set before an evaluation; still there after it: defined
+constexpr float kStatusUndefined = 11;    // a fault made the value being computed undefined
+constexpr float kStatusPrinting = 40;     // a printer fault goes to the print job's failure step
+constexpr float kStatusAllocating = 50;   // an allocation fault gives up keeping the graph image
+
+// What AbortFlag holds: how the user left an input, and then a study's exit
+// code, which tells the study menu what follows.
+constexpr int kAbortNone = 0;         // RETURN or C; a study that ended normally: the print menu
+constexpr int kAbortLeft = 1;         // Esc in an input or M at "Continua Menú": nothing follows
+constexpr int kAbortShownError = 2;   // a message on the prompt line: a key is awaited
+constexpr int kAbortNoValue = 3;      // the last point had no value or was off the screen
+
 // The state that lives for the whole run and that every part of the program
 // shares: field texts, axis parameters, the status word, the graph state,
 // the command-line switches, the display profile and the image buffers.
@@ -30,8 +46,8 @@ struct ProgramState {
 
     // Status word shared by the compiler, the evaluator's callers, the print
     // job and the fault handler.
-    float CalcStatus = 0;
-    int AbortFlag = 0;
+    float CalcStatus = kStatusOk;
+    int AbortFlag = kAbortNone;
 
     // Graph state.
     int GraphState = 0;
@@ -42,8 +58,8 @@ struct ProgramState {
 
     // Command line.
     std::string CommandLine;
-    std::string KeepGraphImage = "S";
-    std::string NoGraphPrint;
+    bool KeepGraphImage = true;   // "S" in the state dump: the graph image is kept, not redrawn
+    bool NoGraphPrint = false;    // "N" in the state dump: the print menu offers no copy of the graph
 
     // Display profile.
     std::string ProfileName;

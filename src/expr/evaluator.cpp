@@ -49,7 +49,7 @@ void EvaluateByReduction(const CompiledExpression& expr, float x, float& y, floa
     float result = 0.0f;
     const bool reduced = reduction.Run(result);
     if (!reduced || arithmetic.faulted()) {
-        CalcStatus = kUndefinedStatus;
+        CalcStatus = kStatusUndefined;
         return;
     }
     y = result;

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include "core/compiled_expression.h"
+#include "core/program_state.h"
 #include "expr/program_steps.h"
 
 namespace velunis {
-
-// What the fault handler makes of CalcStatus at a fault during an evaluation.
-constexpr float kUndefinedStatus = 11.0f;
 
 // The value of the compiled expression at x. The caller sets CalcStatus to
 // 10 first; when the formula has no value at x (any arithmetic fault of the
@@ -24,7 +22,7 @@ void EvaluateByReduction(const CompiledExpression& expr, float x, float& y, floa
 inline void EvaluateExpression(const CompiledExpression& expr, float x, float& y, float& CalcStatus) {
     const EvaluationProgram& program = expr.program;
     if (program.kind == ProgramKind::Steps) {
-        if (!RunProgram(program, x, y)) CalcStatus = kUndefinedStatus;
+        if (!RunProgram(program, x, y)) CalcStatus = kStatusUndefined;
     } else if (program.kind == ProgramKind::Constant) {
         y = program.constant;
     } else {

@@ -66,7 +66,7 @@ void PrintGraph(Velunis& v) {
 void PrinterFailure(Velunis& v) {
     Platform& io = v.io;
     ProgramState& s = v.state;
-    s.CalcStatus = 0;
+    s.CalcStatus = kStatusOk;
     v.handoffs.DrawMainScreen(v);
     DrawWarning(v, 25, 9, 32, 7, 11, {{13, 28, "LA IMPRESSORA NO FUNCIONA"}});
     io.Beep();

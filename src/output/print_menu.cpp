@@ -117,7 +117,7 @@ void PrintJob(Velunis& v) {
     if (ChooseList(v, list)) PrintList(v, list);
     Line(io);
     Line(io);
-    if (s.NoGraphPrint.empty() || s.NoGraphPrint[0] != 'N') PrintGraph(v);
+    if (!s.NoGraphPrint) PrintGraph(v);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ void PrintErrorBounds(Velunis& v) {
 }
 
 void PrintResults(Velunis& v) {
-    v.state.CalcStatus = 40;
+    v.state.CalcStatus = kStatusPrinting;
     try {
         PrintJob(v);
     } catch (const ContinueAtPrinterFailure&) {
@@ -147,7 +147,7 @@ void PrintResults(Velunis& v) {
         v.io.PrintJobEnded();
         return;
     }
-    v.state.CalcStatus = 0;
+    v.state.CalcStatus = kStatusOk;
     // A PDF that cannot be written is a printer that fails.
     if (!v.io.PrintJobEnded()) PrinterFailure(v);
 }
@@ -173,7 +173,7 @@ void PrintMenu(Velunis& v) {
             break;
         }
     }
-    s.AbortFlag = 1;
+    s.AbortFlag = kAbortLeft;
     io.MoveCursor(s.TextRows, s.PromptColumn);
     io.WriteText(std::string(14, ' '));
 }

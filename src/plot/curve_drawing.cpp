@@ -171,10 +171,10 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
         } else {
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
         }
-        if (s.CalcStatus != 10) {
+        if (s.CalcStatus != kStatusEvaluating) {
             d.SampleMark(slot, column) = 'N';
             prompt.NoImage();
-            s.CalcStatus = 10;
+            s.CalcStatus = kStatusEvaluating;
             d.RunLength = 0;
         } else {
             d.SampleValue(slot, column) = y;
@@ -223,8 +223,8 @@ Stop ColumnLoop(Velunis& v, bool resume) {
                 case Columns::Last: break;
                 case Columns::Esc:
                     ContinueOrMenu(v);
-                    if (s.KeepGraphImage == "S") SaveGraphImage(v);
-                    if (s.AbortFlag == 1) return Stop::ToMainForm;
+                    if (s.KeepGraphImage) SaveGraphImage(v);
+                    if (s.AbortFlag == kAbortLeft) return Stop::ToMainForm;
                     io.PaceStep();
                     break;
                 case Columns::Turn: io.TakeTurn(); break;
@@ -233,7 +233,7 @@ Stop ColumnLoop(Velunis& v, bool resume) {
         at_end_test = false;
         if (s.PlotX < kLastPlotColumn) continue;
         io.Settle();
-        s.CalcStatus = 0;
+        s.CalcStatus = kStatusOk;
         io.Beep();
         io.MoveCursor(1, 1);
         io.WriteText(std::string(static_cast<size_t>(d.TextLength), ' '));
@@ -270,12 +270,12 @@ bool SlotLoop(Velunis& v, bool resume) {
         io.WriteText(shown);
         d.TextLength = static_cast<float>(shown.size());
         CompileExpression(v.expr, working_copy, s.CalcStatus);
-        s.CalcStatus = 10;
+        s.CalcStatus = kStatusEvaluating;
         if (ColumnLoop(v, false) == Stop::ToMainForm) return false;
     }
     s.GraphState = 2;
     s.GraphOnScreen = 1;
-    if (s.KeepGraphImage == "S") SaveGraphImage(v);
+    if (s.KeepGraphImage) SaveGraphImage(v);
     return true;
 }
 

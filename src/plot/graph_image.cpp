@@ -75,7 +75,7 @@ void SaveGraphImage(Velunis& v) {
 
 void RestoreGraphImage(Velunis& v) {
     ProgramState& s = v.state;
-    if (s.KeepGraphImage != "S") {
+    if (!s.KeepGraphImage) {
         RedrawFromSamples(v);
         return;
     }

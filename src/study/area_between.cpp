@@ -104,14 +104,14 @@ void AreaBetweenFunctions(Velunis& v) {
         if (last) break;
         io.WriteText(std::string(14, ' '));
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         io.PaceStep();
         from = to;
     }
     const float bound = PrintedBound(shown, area.bound);
     if (bound > 0) Write(io, "±" + FormatNumber(bound));
     io.WriteText(std::string(14, ' '));
-    s.AbortFlag = 0;
+    s.AbortFlag = kAbortNone;
 }
 
 }  // namespace velunis

@@ -38,7 +38,7 @@ void BlanksAt(Velunis& v, int col, int count) {
 // the result's text is blanked (when `blanks` > 0) and the sweep goes on.
 bool ContinueAfterResult(Velunis& v, int blanks) {
     ContinueOrMenu(v);
-    if (v.state.AbortFlag == 1) return false;
+    if (v.state.AbortFlag == kAbortLeft) return false;
     if (blanks > 0) BlanksAt(v, 3, blanks);
     return true;
 }
@@ -344,7 +344,7 @@ void ForgetEarlierResults(Velunis& v, int slot, const OptionTest& t) {
 void CriticalPointScan(Velunis& v) {
     const OptionTest* option = TestOf(v.study.ChosenOption);
     if (option == nullptr) {
-        v.state.AbortFlag = 1;
+        v.state.AbortFlag = kAbortLeft;
         return;
     }
     ProgramState& s = v.state;
@@ -359,14 +359,14 @@ void CriticalPointScan(Velunis& v) {
         SaveColumnStrip(v, col);
         DrawCursorLine(v, col, SampleAt(v, slot, col));
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         WriteNumberAt(v, 3, ShownX(v, col));
         io.WriteText("     ");
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
         const int start = col;
         const bool found = option->test(context, col);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         // At a result the cursor line stays as its mark.
         if (!found) RestoreColumnStrip(v, start);
         io.PaceStep();

@@ -48,20 +48,20 @@ void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     Platform& io = v.io;
     p.x = RoundForDisplay(p.x);
     float y = 0;
-    s.CalcStatus = 10;
+    s.CalcStatus = kStatusEvaluating;
     EvaluateExpression(v.expr, p.x, y, s.CalcStatus);
     WriteAt(io, s.TextRows, 1, std::string(40, ' '));
     WriteAt(io, s.TextRows, 1, "x=");
     io.WriteNumber(p.x);
-    if (s.CalcStatus != 10) {
+    if (s.CalcStatus != kStatusEvaluating) {
         Write(io, "NO TE IMATGE, NO TE  DERIVADA.");
-        s.AbortFlag = 3;
+        s.AbortFlag = kAbortNoValue;
         return;
     }
     if (!Drawable(s, p.x, y)) {
         if (io.CursorColumn() > s.PromptColumn) io.MoveCursor(s.TextRows, s.PromptColumn);
         Write(io, ",Fora  de la pantalla.");
-        s.AbortFlag = 3;
+        s.AbortFlag = kAbortNoValue;
         return;
     }
     const int e = FirstColumnAtOrAfter(v, p.x);
@@ -75,7 +75,7 @@ void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     if (slope.kind == SlopeKind::None) {
         // The two sides disagree (a kink), or x has no values beside it.
         Write(io, "NO TE DERIVADA");
-        s.AbortFlag = 3;
+        s.AbortFlag = kAbortNoValue;
         return;
     }
     if (slope.kind == SlopeKind::Unbounded) {
@@ -99,9 +99,9 @@ void DerivativeStudy(Velunis& v) {
     WriteAt(io, s.TextRows, 1, "Introduir  el valor de la x:            ");
     v.input.InputFirstColumn = 30;
     const float typed = ReadNumber(v);
-    if (s.AbortFlag == 1) return;
+    if (s.AbortFlag == kAbortLeft) return;
     if (typed == 0.0f && v.input.InputText != "0") {
-        s.AbortFlag = 2;
+        s.AbortFlag = kAbortShownError;
         WriteAt(io, s.TextRows, 1, "Valor de la x incorrecte");
         return;
     }
@@ -128,7 +128,7 @@ void DerivativeStudy(Velunis& v) {
         }
         if (p.band_saved) RestoreBand(v, p.band);
         p.band_saved = false;
-        s.AbortFlag = 0;
+        s.AbortFlag = kAbortNone;
     }
 }
 

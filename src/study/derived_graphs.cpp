@@ -98,7 +98,7 @@ void DerivativeGraphStudy(Velunis& v) {
             graph.Mark(k) = ' ';
         }
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         // The band spans the whole height: putting it back also takes the
         // prompt-line text of this step, which the next step writes again.
         if (!second) RestoreBand(v, band);
@@ -117,7 +117,7 @@ void ShowDerivedGraph(Velunis& v, const DerivedGraph& graph) {
     ProgramState& s = v.state;
     Platform& io = v.io;
     ContinueOrMenu(v);
-    if (s.AbortFlag == 1) return;
+    if (s.AbortFlag == kAbortLeft) return;
     io.ClearScreen();
     const StudyOption* option = StudyOptionOfKey(v.study.ChosenOption);
     if (option != nullptr && !option->final_title.empty()) WriteAt(io, 1, 1, option->final_title);
@@ -139,7 +139,7 @@ void ShowDerivedGraph(Velunis& v, const DerivedGraph& graph) {
             DrawVirtualLineIn(v, static_cast<float>(k - step), from, static_cast<float>(k), to, s.MarkerColour);
         }
     }
-    s.AbortFlag = 0;
+    s.AbortFlag = kAbortNone;
 }
 
 }  // namespace velunis

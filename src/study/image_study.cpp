@@ -34,7 +34,7 @@ std::optional<float> AskValue(Velunis& v, std::string_view prompt) {
     WriteAt(v.io, v.state.TextRows, 1, prompt);
     v.input.InputFirstColumn = kValueColumn;
     const float value = ReadNumber(v);
-    if (v.state.AbortFlag == 1) return std::nullopt;
+    if (v.state.AbortFlag == kAbortLeft) return std::nullopt;
     return value;
 }
 
@@ -57,16 +57,16 @@ void RestoreStripAt(Velunis& v, float column) {
 bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
     ProgramState& s = v.state;
     Platform& io = v.io;
-    s.CalcStatus = 10;
+    s.CalcStatus = kStatusEvaluating;
     float y = 0;
     EvaluateExpression(v.expr, x, y, s.CalcStatus);
     WriteAt(io, s.TextRows, 1, std::string(kPromptWidth, ' '));
     WriteAt(io, s.TextRows, 1, "x=");
     io.WriteNumber(x);
     Write(io, "y=");
-    if (s.CalcStatus != 10) {
+    if (s.CalcStatus != kStatusEvaluating) {
         Write(io, "NO TE IMATGE            ");
-        s.AbortFlag = 3;
+        s.AbortFlag = kAbortNoValue;
         return true;
     }
     io.WriteNumber(RoundForDisplay(y));
@@ -78,7 +78,7 @@ bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
     }
     if (io.CursorColumn() > s.PromptColumn) io.MoveCursor(s.TextRows, s.PromptColumn);
     Write(io, ",Fora de la pantalla");
-    s.AbortFlag = 2;
+    s.AbortFlag = kAbortShownError;
     return false;
 }
 
@@ -132,7 +132,7 @@ void ImageStudy(Velunis& v) {
     if (!typed) return;
     if (!TypedValueAccepted(*typed, v.input.InputText)) {
         WriteAt(io, s.TextRows, 1, "Valor de la x incorrecte");
-        s.AbortFlag = 2;
+        s.AbortFlag = kAbortShownError;
         return;
     }
     std::string scratch = s.FieldText[static_cast<size_t>(StudySlot(v))];
@@ -154,7 +154,7 @@ void ImageStudy(Velunis& v) {
         }
         x = *moved;
         if (marked_column) RestoreStripAt(v, *marked_column);
-        s.AbortFlag = 0;
+        s.AbortFlag = kAbortNone;
     }
 }
 
@@ -175,7 +175,7 @@ void AntiImageStudy(Velunis& v) {
                                                                       : nullptr;
     if (refusal != nullptr) {
         Write(io, refusal);
-        s.AbortFlag = 2;
+        s.AbortFlag = kAbortShownError;
         return;
     }
     const float row = VirtualY(s, y);
@@ -196,7 +196,7 @@ void AntiImageStudy(Velunis& v) {
         SaveColumnStrip(v, col);
         DrawCursorLine(v, col, d.SampleValue(slot, col));
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         const float column_x = ColumnX(s, static_cast<float>(col));
         io.MoveCursor(s.TextRows, x_column);
         io.WriteNumber(ShownResultX(v, column_x));
@@ -212,7 +212,7 @@ void AntiImageStudy(Velunis& v) {
             const float off = LargestDistance(h, 0, {x});
             if (off > st.ErrorDY) st.ErrorDY = off;
             ContinueOrMenu(v);
-            if (s.AbortFlag == 1) return;
+            if (s.AbortFlag == kAbortLeft) return;
             io.MoveCursor(s.TextRows, x_column);
             io.WriteText(std::string(static_cast<size_t>(kPromptWidth - x_column + 1), ' '));
         } else {

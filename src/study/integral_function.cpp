@@ -78,7 +78,7 @@ bool IntegratePass(Velunis& v, const FreshFunction& f, DerivedGraph& graph, cons
         ResultYAt(v, k) = value;
         graph.Mark(k) = ' ';
         CheckEscape(v);
-        if (s.AbortFlag == 1) return false;
+        if (s.AbortFlag == kAbortLeft) return false;
         const float row_from = VirtualY(s, previous);
         const float row_to = VirtualY(s, value);
         if (RowOnCanvas(row_from) || RowOnCanvas(row_to)) {

@@ -28,7 +28,7 @@ bool TypedAsNumber(float value, const std::string& text) { return value != 0.0f 
 bool InsideXRange(const ProgramState& s, float x) { return s.XLeft <= x && x <= s.XRight; }
 
 void Refuse(Velunis& v, std::string_view message) {
-    v.state.AbortFlag = 2;
+    v.state.AbortFlag = kAbortShownError;
     WriteAt(v.io, v.state.TextRows, 1, message);
 }
 
@@ -39,7 +39,7 @@ TypedLimit ReadTyped(Velunis& v, std::string_view prompt, int input_column) {
     v.input.InputFirstColumn = static_cast<float>(input_column);
     TypedLimit typed;
     typed.x = ReadNumber(v);
-    typed.outcome = v.state.AbortFlag == 1 ? LimitOutcome::Escaped : LimitOutcome::Accepted;
+    typed.outcome = v.state.AbortFlag == kAbortLeft ? LimitOutcome::Escaped : LimitOutcome::Accepted;
     return typed;
 }
 
@@ -112,14 +112,14 @@ bool ImageAt(Velunis& v, int slot, float x, float& y) {
     ProgramState& s = v.state;
     std::string scratch = s.FieldText[static_cast<size_t>(slot)];
     CompileExpression(v.expr, scratch, s.CalcStatus);
-    s.CalcStatus = 10;
+    s.CalcStatus = kStatusEvaluating;
     EvaluateExpression(v.expr, x, y, s.CalcStatus);
-    return s.CalcStatus == 10;
+    return s.CalcStatus == kStatusEvaluating;
 }
 
 void ReportNoImage(Velunis& v, float x, std::string_view tail) {
     Platform& io = v.io;
-    v.state.AbortFlag = 2;
+    v.state.AbortFlag = kAbortShownError;
     io.MoveCursor(v.state.TextRows, 1);
     Write(io, "x=");
     io.WriteNumber(x);

@@ -104,7 +104,7 @@ void IntegralStudy(Velunis& v, bool arc_length) {
         if (last) break;
         io.WriteText(std::string(9, ' '));
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         io.PaceStep();
         from = to;
     }
@@ -120,7 +120,7 @@ void IntegralStudy(Velunis& v, bool arc_length) {
         }
     }
     io.WriteText(std::string(9, ' '));
-    s.AbortFlag = 0;
+    s.AbortFlag = kAbortNone;
 }
 
 }  // namespace velunis

@@ -99,7 +99,7 @@ void IntersectionStudy(Velunis& v) {
         io.WriteNumber(ShownResultX(v, ColumnX(s, static_cast<float>(k))));
         io.WriteText(std::string(6, ' '));
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         io.PaceStep();
 
         const std::optional<float> meeting = MeetingNear(v, probes, k);
@@ -125,12 +125,12 @@ void IntersectionStudy(Velunis& v) {
         st.ResultY[index] = y;
         d.SampleMark(f_slot, k) = 'C';
         ContinueOrMenu(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         ClearPromptLine(v);
         WriteAt(io, s.TextRows, 1, "x=");
     }
     ClearPromptLine(v);
-    if (s.AbortFlag == 0) {
+    if (s.AbortFlag == kAbortNone) {
         io.Beep();
         v.handoffs.PrintMenu(v);
     }

@@ -69,7 +69,7 @@ void IntervalStudy(Velunis& v) {
         SaveColumnStrip(v, k);
         DrawCursorLine(v, k, m);
         CheckEscape(v);
-        if (s.AbortFlag == 1) return;
+        if (s.AbortFlag == kAbortLeft) return;
         io.MoveCursor(s.TextRows, 3);
         io.WriteNumber(RoundForDisplay(ColumnX(s, static_cast<float>(k))));
         io.WriteText(std::string(6, ' '));
@@ -83,7 +83,7 @@ void IntervalStudy(Velunis& v) {
         io.PaceStep();
     }
     ClearPromptLine(v);
-    s.AbortFlag = 0;
+    s.AbortFlag = kAbortNone;
 }
 
 }  // namespace velunis

@@ -28,7 +28,7 @@ constexpr std::array<Study, kStudyOptionCount> kStudyOf{
 void RunStudy(Velunis& v, char option) {
     const StudyOption* row = StudyOptionOfKey(std::string_view(&option, 1));
     if (row == nullptr) {
-        v.state.AbortFlag = 1;
+        v.state.AbortFlag = kAbortLeft;
         return;
     }
     kStudyOf[static_cast<size_t>(row->id)](v);

@@ -39,11 +39,11 @@ void WriteOptionsBox(Platform& io) {
 // After a study, by its exit code.
 void PostStudy(Velunis& v) {
     switch (v.state.AbortFlag) {
-        case 0:
+        case kAbortNone:
             v.io.Beep();
             v.handoffs.PrintMenu(v);
             break;
-        case 2:
+        case kAbortShownError:
             v.io.Beep();
             v.io.AwaitKey();
             v.io.DiscardKeys();
@@ -98,7 +98,7 @@ void StudyMenu(Velunis& v) {
         if (restore) RestoreGraphImage(v);
         restore = true;
         s.GraphOnScreen = 0;
-        s.AbortFlag = 0;
+        s.AbortFlag = kAbortNone;
         io.MoveCursor(s.TextRows, 1);
         if (s.CurvesDrawn == 1) {
             Write(io, "Menú anterior, Imprimir, altres Opcions");

@@ -72,7 +72,7 @@ void ShowSyntaxError(Velunis& v) {
 
 void ReportSyntaxError(Velunis& v) {
     ShowSyntaxError(v);
-    v.state.CalcStatus = 0;
+    v.state.CalcStatus = kStatusOk;
 }
 
 void ShowYesNoButtons(Velunis& v) {

@@ -39,14 +39,14 @@ bool ReadFormula(Velunis& v) {
         in.CalculatorInput = 1;
         EditLine(v);
         in.CalculatorInput = 0;
-        if (v.state.AbortFlag == 1) {
-            v.state.AbortFlag = 0;
+        if (v.state.AbortFlag == kAbortLeft) {
+            v.state.AbortFlag = kAbortNone;
             return false;
         }
         if (in.InputText.empty()) return false;
         std::string scratch = in.InputText;
         CompileExpression(v.expr, scratch, v.state.CalcStatus);
-        if (v.state.CalcStatus == 0) return true;
+        if (v.state.CalcStatus == kStatusOk) return true;
         ReportSyntaxError(v);
     }
 }
@@ -70,18 +70,18 @@ void RunCalculator(Velunis& v) {
     io.SetColour(0, 3);
     WriteAt(io, 17, 6, "? ");
     if (ReadFormula(v)) {
-        s.CalcStatus = 10;
+        s.CalcStatus = kStatusEvaluating;
         float y = 0;
         // A formula with X is evaluated with X = 1.
         EvaluateExpression(v.expr, 1.0f, y, s.CalcStatus);
-        if (s.CalcStatus == 10) {
+        if (s.CalcStatus == kStatusEvaluating) {
             WriteAt(io, 19, 20, "          EL RESULTAT ES:");
             io.WriteNumber(y);
             io.WriteText(std::string(13, ' '), true);
             io.Pause(0);
         } else {
             ShowUndefined(v);
-            s.CalcStatus = 0;
+            s.CalcStatus = kStatusOk;
         }
     }
     io.CopyPage(2, 0);

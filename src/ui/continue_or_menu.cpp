@@ -13,12 +13,12 @@ void ContinueOrMenu(Velunis& v) {
     const ProgramState& s = v.state;
     io.Beep();
     WriteAt(io, s.TextRows, s.PromptColumn - 1, "|Continua Menú");
-    v.state.AbortFlag = 0;
+    v.state.AbortFlag = kAbortNone;
     for (;;) {
         const Key key = io.AwaitKeyUpper();
         if (key == "C") break;
         if (key == "M") {
-            v.state.AbortFlag = 1;
+            v.state.AbortFlag = kAbortLeft;
             break;
         }
     }

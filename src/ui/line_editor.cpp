@@ -78,14 +78,14 @@ void EditLine(Velunis& v) {
     InputField& in = v.input;
     Platform& io = v.io;
     const int width = Pos(in.InputLastColumn) - Pos(in.InputFirstColumn) + 1;
-    v.state.AbortFlag = 0;
+    v.state.AbortFlag = kAbortNone;
     if (in.CalculatorInput == 0) ToggleGraphicsCursor(v);
     for (;;) {
         const Key key = io.AwaitKeyUpper();
         const int pos = Pos(in.InputColumn) - Pos(in.InputFirstColumn) + 1;
         ToggleCursor(v);
         if (Is(key, Control::Esc)) {
-            v.state.AbortFlag = 1;
+            v.state.AbortFlag = kAbortLeft;
             return;
         }
         if (Is(key, Control::Enter)) {

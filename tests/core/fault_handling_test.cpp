@@ -31,7 +31,7 @@ TEST(FaultHandlingTest, PrintingAndBufferAllocationContinueElsewhere) {
     EXPECT_THROW(HandleFault(s), ContinueAtPrinterFailure);
     s.CalcStatus = 50;
     EXPECT_THROW(HandleFault(s), ContinueAtBuffer5);
-    EXPECT_EQ(s.KeepGraphImage, "N");
+    EXPECT_FALSE(s.KeepGraphImage);
 }
 
 TEST(FaultHandlingTest, OtherwiseTheFaultingStepIsSkipped) {

@@ -32,8 +32,8 @@ nlohmann::json StateJson(Velunis& v) {
     j["YScale"] = Num(s.YScale);
     j["TextRows"] = s.TextRows;
     j["PlotStep"] = s.PlotStep;
-    j["KeepGraphImage"] = s.KeepGraphImage;
-    j["NoGraphPrint"] = s.NoGraphPrint;
+    j["KeepGraphImage"] = s.KeepGraphImage ? "S" : "N";
+    j["NoGraphPrint"] = s.NoGraphPrint ? "N" : "";
     j["CommandLine"] = Text(s.CommandLine);
     j["CalcStatus"] = Num(s.CalcStatus);
     j["AbortFlag"] = s.AbortFlag;
