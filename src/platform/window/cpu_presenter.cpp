@@ -38,9 +38,9 @@ void CpuPresenter::Push(const std::vector<PixelRect>& rects, bool whole, bool bl
     SDL_Surface* surface = WindowSurface(window_);
     const std::vector<uint32_t>& pixels = picture_.Pixels(blink_visible);
     if (picture_.Width() <= 0 || picture_.Height() <= 0 || pixels.empty()) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), picture_.Width(),
-                                                             picture_.Height(), 32, picture_.Width() * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), picture_.Width(), picture_.Height(),
+                                           32, picture_.Width() * 4, SDL_PIXELFORMAT_RGB888);
     if (source == nullptr) ThrowSdlError("SDL surface");
     std::vector<SDL_Rect> pushed;
     if (whole) {

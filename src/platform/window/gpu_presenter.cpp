@@ -112,7 +112,7 @@ void GpuPresenter::Draw(bool blink_visible) {
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const SDL_Rect dest = FitPicture(out_w, out_h);
-    Layer& layer = layers_[blink_visible ? 1 : 0];
+    Layer& layer = layers_[blink_visible || !blinking_ ? 1 : 0];
     // Black borders only where the picture leaves some (full screen on a
     // screen that is not 4:3); elsewhere the picture covers everything.
     if (!layer.screen || dest.w != out_w || dest.h != out_h) {

@@ -36,8 +36,9 @@ public:
     // Whether the screen of the last Update has text that blinks visibly.
     virtual bool Blinking() const = 0;
     // Puts the picture of the last Update in the window, in the phase where
-    // blinking text shows (blink_visible) or not; `whole`: all of the
-    // window, else only what that Update changed.
+    // blinking text shows (blink_visible) or not (the same picture when no
+    // text blinks); `whole`: all of the window, else only what that Update
+    // changed.
     virtual void Show(bool blink_visible, bool whole) = 0;
     // The picture in the phase asked, read back from the window at the size
     // of its drawing area (for checks of the window itself).

@@ -345,7 +345,6 @@ int64_t SdlWindowFrontend::Refresh(const Adapter& screen) {
     return kBlinkHalfPeriodMs - static_cast<int64_t>(now % kBlinkHalfPeriodMs);
 }
 
-
 void SdlWindowFrontend::ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
