@@ -137,7 +137,7 @@ private:
     WindowCounters counters_;
     SdlPtr<SDL_Window> window_;
     std::unique_ptr<Presenter> presenter_;  // destroyed before the window it draws in
-    bool shown_blink_visible_ = false;     // the blink phase last shown
+    bool shown_blink_visible_ = false;      // the blink phase last shown
     bool repaint_ = true;
     uint64_t start_ms_ = 0;
     uint64_t last_picture_ms_ = 0;
