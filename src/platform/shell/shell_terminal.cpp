@@ -74,12 +74,18 @@ struct KeyOfScan {
 };
 
 constexpr std::array<KeyOfScan, 12> kExtendedKeys{{
-    {Scan::Up, VTERM_KEY_UP, VTERM_MOD_NONE},         {Scan::Down, VTERM_KEY_DOWN, VTERM_MOD_NONE},
-    {Scan::Left, VTERM_KEY_LEFT, VTERM_MOD_NONE},     {Scan::Right, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
-    {Scan::Home, VTERM_KEY_HOME, VTERM_MOD_NONE},     {Scan::End, VTERM_KEY_END, VTERM_MOD_NONE},
-    {Scan::PgUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},   {Scan::PgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
-    {Scan::Ins, VTERM_KEY_INS, VTERM_MOD_NONE},       {Scan::Del, VTERM_KEY_DEL, VTERM_MOD_NONE},
-    {Scan::CtrlLeft, VTERM_KEY_LEFT, VTERM_MOD_CTRL}, {Scan::CtrlRight, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
+    {Scan::Up, VTERM_KEY_UP, VTERM_MOD_NONE},
+    {Scan::Down, VTERM_KEY_DOWN, VTERM_MOD_NONE},
+    {Scan::Left, VTERM_KEY_LEFT, VTERM_MOD_NONE},
+    {Scan::Right, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
+    {Scan::Home, VTERM_KEY_HOME, VTERM_MOD_NONE},
+    {Scan::End, VTERM_KEY_END, VTERM_MOD_NONE},
+    {Scan::PgUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},
+    {Scan::PgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
+    {Scan::Ins, VTERM_KEY_INS, VTERM_MOD_NONE},
+    {Scan::Del, VTERM_KEY_DEL, VTERM_MOD_NONE},
+    {Scan::CtrlLeft, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {Scan::CtrlRight, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
 }};
 
 struct KeyOfControl {
