@@ -73,10 +73,6 @@ public:
         Settle();
         return screen_.cursor_col + 1;
     }
-    int CursorRow() {
-        Settle();
-        return screen_.cursor_row + 1;
-    }
     void DrawLine(int x1, int y1, int x2, int y2, int colour);
     void PlotPoint(int x, int y, int colour);
     void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
