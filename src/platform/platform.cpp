@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/number_format.h"
+#include "platform/print_screen.h"
 
 namespace velunis {
 
@@ -389,7 +390,7 @@ void Platform::RunShell() {
 
 void Platform::PrintScreen() {
     Settle();
-    if (print_screen) print_screen(*this);
+    PrintScreenEscP(*this);
 }
 
 void Platform::EndPrinterItem(Ending ending) {
