@@ -17,7 +17,6 @@
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/print_screen.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frontend.LimitVirtualTime(kVirtualLimitMs);
     Platform platform(frontend, PlatformOptionsOf(options));
     Velunis v(platform);
-    platform.print_screen = PrintScreenEscP;
     size_t rendered = 0;
     platform.print_job_ended = [&rendered](Platform& io) {
         const std::string& sent = io.PrinterPort().Sent();

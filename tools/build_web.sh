@@ -13,7 +13,7 @@ jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build --target make_fonts -j"$jobs" >/dev/null
+cmake --build build --target make_fonts make_icon -j"$jobs" >/dev/null
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
 # The program is linked afresh every time: the link tells which patterns
@@ -39,8 +39,11 @@ while read -r name; do
 done < src/app/web/catching.txt
 
 site=build-web/site
-cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest web/icon.svg "$site/"
-python3 tools/make_icons.py "$site"
+cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest "$site/"
+# The package's icon (tools/make_icon.cpp), under the names the page gives it.
+build/make_icon "$site" 192 512
+mv "$site/velunis.svg" "$site/icon.svg"
+for size in 192 512; do mv "$site/velunis-$size.png" "$site/icon-$size.png"; done
 # The service worker caches the files of this build; a new build gets a
 # new cache name, so a visit after an update fetches everything afresh.
 files=(index.html velunis-page.js velunis.css velunis.js velunis.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: draws the program's icon, a curve over the axes on the PC's
 // 16-colour palette, as a 16x16 grid of fat pixels, and writes it as an SVG
-// and as PNG files of whole multiples of the grid.
+// and as PNG files of whole multiples of the grid: the icons of the package
+// and of the web page.
 //
 //   make_icon <output folder> <size>...
 //

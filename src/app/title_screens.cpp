@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text_out.h"
+#include "platform/version.h"
 
 namespace velunis {
 
@@ -11,10 +12,9 @@ namespace {
 
 // The lines that give the program its identity.
 constexpr const char* kOriginLine = "Velunis: programari lliure per a l'aula de matemàtiques";
-constexpr const char* kTitleAndVersion = "VELUNIS " VELUNIS_VERSION;
-// The signature line of the information screen, named so that the version
-// joined to it is not taken for a missing comma in the table below.
-constexpr const char* kSignatureLine = "                 VELUNIS " VELUNIS_VERSION;
+constexpr const char* kTitle = "VELUNIS ";  // the version follows
+// The signature line of the information screen; the version follows it.
+constexpr const char* kSignatureLine = "                 VELUNIS ";
 constexpr const char* kAuthorLine = "L'equip de Velunis";
 constexpr const char* kDedicationLine = "Per a qui vol entendre les funcions";
 
@@ -65,7 +65,7 @@ void ShowTitleScreen(Platform& io) {
     io.SetColour(std::nullopt, 0);
     BlankBlock(io, 6, 10, 20, 75);
     io.SetColour(4, 0);
-    WriteAt(io, 8, 43, kTitleAndVersion);
+    WriteAt(io, 8, 43, std::string(kTitle) + kVersion);
     io.SetColour(8, 0);
     WriteAt(io, 7, 39, "versió en català");
 
@@ -106,7 +106,9 @@ void ShowInformationScreen(Platform& io) {
     io.ClearScreen();
     io.SetColour(14);
     io.MoveCursor(3, std::nullopt);
-    for (const char* line : kInformationLines) Write(io, line, true);
+    for (const char* line : kInformationLines) {
+        Write(io, line == kSignatureLine ? std::string(line) + kVersion : std::string(line), true);
+    }
     WriteAt(io, 1, 1, "╔" + Repeat("═", 78) + "╗");
     WriteAt(io, 25, 1, "╚" + Repeat("═", 78) + "╝");
     for (int r = 2; r <= 24; ++r) {

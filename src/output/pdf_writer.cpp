@@ -8,6 +8,7 @@
 
 #include "output/escp_layout.h"
 #include "platform/cp437.h"
+#include "platform/version.h"
 
 namespace velunis {
 namespace {
@@ -185,8 +186,8 @@ std::string PdfPaper::Finish() {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R /Info << /Creator (Velunis " VELUNIS_VERSION ") >> >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info << /Creator (Velunis " +
+           kVersion + ") >> >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/number_format.h"
+#include "platform/print_screen.h"
 
 namespace velunis {
 
@@ -33,10 +34,12 @@ size_t RowBytes(const Adapter& a, int width) {
 
 // One row of a saved rectangle: the pixels packed from the high bits of
 // each byte down. The bytes past the last pixel (the padding of the planar
-// rows) are left as they are: PackRows clears the rows first. The studies
-// save and restore bands of the whole graph height at every column, so the
-// 16-colour rows go 32 pixels at a time where the processor has 128-bit
-// registers.
+// rows) are left as they are: PackRows clears the rows first. The 16-colour
+// rows go 32 pixels at a time where the processor has 128-bit registers for
+// the derivative graph (option F): at every plotted column it saves and
+// restores the band under its travelling tangent, some 200 pixels wide and
+// the whole graph high. The one-pixel columns the other studies keep never
+// reach that loop: a row of them is less than a byte.
 template <int kBpp>
 void PackRow(const uint8_t* pixels, int w, uint8_t* row) {
     constexpr int kPerByte = 8 / kBpp;
@@ -387,7 +390,7 @@ void Platform::RunShell() {
 
 void Platform::PrintScreen() {
     Settle();
-    if (print_screen) print_screen(*this);
+    PrintScreenEscP(*this);
 }
 
 void Platform::EndPrinterItem(Ending ending) {

@@ -73,10 +73,6 @@ public:
         Settle();
         return screen_.cursor_col + 1;
     }
-    int CursorRow() {
-        Settle();
-        return screen_.cursor_row + 1;
-    }
     void DrawLine(int x1, int y1, int x2, int y2, int colour);
     void PlotPoint(int x, int y, int colour);
     void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
@@ -132,12 +128,9 @@ public:
     // Words a rectangle of this size needs in the current mode.
     size_t RectWords(int width, int height) const;
 
-    // Services provided by other parts of the program: the command
-    // interpreter on the text page, and the copy of the screen to the
-    // printer. Without them RunShell says so on the page and PrintScreen
-    // sends nothing.
+    // The command interpreter on the text page, provided by another part
+    // of the program. Without it RunShell says so on the page.
     std::function<void(Platform&)> shell;
-    std::function<void(Platform&)> print_screen;
     // Told when a print job has sent all its bytes (the PDF output renders
     // it); false when the job could not be put on paper.
     std::function<bool(Platform&)> print_job_ended;

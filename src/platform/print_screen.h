@@ -8,7 +8,7 @@ namespace velunis {
 // current graphics screen to the printer as 8-pin ESC/P bit-image bands.
 // Colour 0 (the background) is white paper, every other colour a black dot.
 // The text mode prints nothing. A printer that refuses the bytes is a fault.
-// Installed as Platform::print_screen.
+// What Platform::PrintScreen sends.
 void PrintScreenEscP(Platform& io);
 
 }  // namespace velunis

@@ -10,6 +10,7 @@
 
 #include "app/desktop/command_line.h"
 #include "app/desktop/run.h"
+#include "platform/version.h"
 
 #ifdef VELUNIS_HAS_WINDOW
 #include "platform/window/window_frontend.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("velunis %s\n", VELUNIS_VERSION);
+        std::printf("velunis %s\n", kVersion);
         return 0;
     }
     std::string error;

@@ -11,7 +11,6 @@
 #include "output/pdf/pdf_output.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/output_file.h"
-#include "platform/print_screen.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
 #include "app/desktop/documents_folder.h"
@@ -85,7 +84,6 @@ bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
 
 bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vector<std::string>& failed) {
     Platform& io = v.io;
-    io.print_screen = PrintScreenEscP;
     if (options.run_shell) io.shell = RunShellSession;
     // Print jobs as PDF: into --pdf PATH, or in the window without a printer
     // one file per job in the user's documents folder.

@@ -10,7 +10,6 @@
 #include "app/startup.h"
 #include "app/web/web_services.h"
 #include "platform/headless/key_script.h"
-#include "platform/print_screen.h"
 #include "platform/web/web_frontend.h"
 
 int main() {
@@ -32,7 +31,6 @@ int main() {
     for (;;) {
         Platform platform(*frontend, PlatformOptions{});
         Velunis v(platform);
-        platform.print_screen = PrintScreenEscP;
         platform.shell = ShowNoShell;
         PdfDownloads downloads;
         // A download cannot fail the way a file can: the browser keeps it.

@@ -18,6 +18,7 @@
 #include "output/escp_layout.h"
 #include "platform/cp437.h"
 #include "platform/output_file.h"
+#include "platform/version.h"
 
 namespace velunis {
 namespace {
@@ -111,7 +112,8 @@ void SetMetadata(cairo_surface_t* surface) {
     const std::string title = std::string("Velunis: impressió del ") + shown_date;
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velunis " VELUNIS_VERSION);
+    const std::string creator = std::string("Velunis ") + kVersion;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
 }
 
 }  // namespace
