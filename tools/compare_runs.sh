@@ -30,8 +30,9 @@ while read -r name tail; do
   printf '%s\0%s\0%s\0%s\0' "$new" new "$name" "$tail"
 done <"$work/keys/runs.txt" | xargs -0 -n4 -P "$jobs" bash -c 'run_one "$@"' _
 
-# A PDF carries the time it was made.
-find "$work/old" "$work/new" -name print.pdf -exec sed -i -E 's/CreationDate \([0-9]+/CreationDate (0/' {} +
+# A PDF carries the time it was made, in its date and in its title.
+find "$work/old" "$work/new" -name print.pdf -exec sed -i -E -e 's/CreationDate \([0-9]+/CreationDate (0/' \
+  -e 's/(Title <[0-9A-F]*)[0-9A-F]{4}003A[0-9A-F]{8}>/\1>/' {} +
 
 runs=$(wc -l <"$work/keys/runs.txt")
 files=$(find "$work/old" -type f | wc -l)
