@@ -2,7 +2,6 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 
 #include "core/compiled_expression.h"
 #include "expr/sine_cosine.h"
@@ -10,8 +9,8 @@
 
 namespace velunis {
 
-// The five operators and the seventeen functions of the formula language as
-// the evaluator applies them. An operator works in single precision; a
+// The five operators and the kernels of the seventeen functions of the
+// formula language as the evaluator applies them. An operator works in single precision; a
 // function works in double precision inside and stores one float. An
 // operation that faults (division by zero, a logarithm of a non-positive
 // number, an arcsine or arccosine outside [-1, 1], a result beyond single
@@ -75,7 +74,8 @@ inline bool Logarithm(float a, float& out, bool decimal) {
 
 }  // namespace function_detail
 
-// One kernel per function, in the order of FunctionCode.
+// A function's kernel: its value at a in single precision, false on a fault.
+// expr/function_table.h lists them by FunctionCode.
 using FunctionKernel = bool (*)(float a, float& out);
 
 namespace function_detail {
@@ -106,21 +106,6 @@ inline bool PowerOfTen(float a, float& out) { return TryPow(10.0f, a, out); }
 inline bool Exponential(float a, float& out) { return TryStoreFloat(std::exp(static_cast<double>(a)), out); }
 
 }  // namespace function_detail
-
-constexpr FunctionKernel kFunctionKernels[] = {
-    function_detail::SineRadians,       function_detail::SineDegrees,      function_detail::CosineRadians,
-    function_detail::CosineDegrees,     function_detail::TangentRadians,   function_detail::TangentDegrees,
-    function_detail::ArcsineRadians,    function_detail::ArcsineDegrees,   function_detail::ArccosineRadians,
-    function_detail::ArccosineDegrees,  function_detail::ArctangentRadians, function_detail::ArctangentDegrees,
-    function_detail::Absolute,          function_detail::NaturalLog,       function_detail::DecimalLog,
-    function_detail::PowerOfTen,        function_detail::Exponential,
-};
-constexpr size_t kFunctionCount = std::size(kFunctionKernels);
-
-inline bool ApplyFunction(FunctionCode code, float a, float& out) {
-    const auto index = static_cast<size_t>(code);
-    return index < kFunctionCount && kFunctionKernels[index](a, out);
-}
 
 // Powers by a constant exponent that need no `pow`: each result is the
 // double that `pow` gives before it is stored, because the square of a

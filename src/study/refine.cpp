@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expr/compiler.h"
+#include "expr/function_table.h"
 #include "expr/operations.h"
 #include "expr/reduction.h"
 #include "platform/checked_math.h"
@@ -18,8 +19,6 @@ namespace {
 // Half a unit in the last place of single precision, relative.
 constexpr double kUnitRoundoff = 1.0 / 16777216.0;
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
-constexpr double kLn10 = 2.30258509299404568402;
 
 // A value of the formula and a first-order bound on the error that the
 // rounding of its literals and of every operation has put into it.
@@ -29,32 +28,6 @@ struct Bounded {
 };
 
 double Rounding(float r) { return std::fabs(static_cast<double>(r)) * kUnitRoundoff; }
-
-// How much a function's result moves per unit of its argument near `a`.
-double FunctionSlope(FunctionCode f, float a, float r) {
-    const double x = a;
-    const double y = r;
-    switch (f) {
-        case FunctionCode::SR:
-        case FunctionCode::CR: return 1.0;
-        case FunctionCode::S:
-        case FunctionCode::C: return kDegree;
-        case FunctionCode::TR: return 1.0 + y * y;
-        case FunctionCode::T: return (1.0 + y * y) * kDegree;
-        case FunctionCode::ASR:
-        case FunctionCode::ACR: return x * x < 1.0 ? 1.0 / std::sqrt(1.0 - x * x) : kInfinite;
-        case FunctionCode::AS:
-        case FunctionCode::AC: return x * x < 1.0 ? 1.0 / (std::sqrt(1.0 - x * x) * kDegree) : kInfinite;
-        case FunctionCode::AR: return 1.0 / (1.0 + x * x);
-        case FunctionCode::A: return 1.0 / ((1.0 + x * x) * kDegree);
-        case FunctionCode::AB: return 1.0;
-        case FunctionCode::L: return 1.0 / std::fabs(x);
-        case FunctionCode::LO: return 1.0 / (std::fabs(x) * kLn10);
-        case FunctionCode::AG: return std::fabs(y) * kLn10;
-        case FunctionCode::AN: return std::fabs(y);
-    }
-    return kInfinite;
-}
 
 // The reduction's value domain that carries the error bound along.
 class BoundedArithmetic {
