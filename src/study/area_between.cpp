@@ -8,9 +8,9 @@
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "platform/number_format.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
 

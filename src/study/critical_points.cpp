@@ -12,7 +12,7 @@
 #include "plot/canvas.h"
 #include "study/inflection_walk.h"
 #include "study/one_function_studies.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/scan_columns.h"
 #include "study/study_helpers.h"

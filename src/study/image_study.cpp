@@ -14,7 +14,7 @@
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/one_function_studies.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/study_helpers.h"
 

@@ -8,10 +8,10 @@
 #include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
 #include "study/one_function_studies.h"
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {

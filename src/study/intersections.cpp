@@ -9,7 +9,7 @@
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/velunis.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 
 namespace velunis {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 
 #include <cmath>
 

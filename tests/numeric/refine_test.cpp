@@ -2,7 +2,7 @@
 // The settling of candidates on the function itself: what kind of point a
 // place is from its two one-sided behaviours, and where a sign change or a
 // touching zero is a root.
-#include "study/refine.h"
+#include "numeric/refine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 
 #include <algorithm>
 #include <cmath>

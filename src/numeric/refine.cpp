@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/refine.h"
+#include "numeric/refine.h"
 
 #include <algorithm>
 #include <cmath>

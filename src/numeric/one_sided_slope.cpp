@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/one_sided_slope.h"
+#include "numeric/one_sided_slope.h"
 
 #include <algorithm>
 #include <cmath>

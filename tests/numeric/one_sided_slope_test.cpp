@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "study/fresh_function.h"
-#include "study/one_sided_slope.h"
+#include "numeric/fresh_function.h"
+#include "numeric/one_sided_slope.h"
 
 namespace velunis {
 namespace {
