@@ -11,6 +11,7 @@
 #include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
 #include "numeric/quadrature.h"
+#include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
 
@@ -57,11 +58,10 @@ void AreaBetweenFunctions(Velunis& v) {
 
     // |F1 - F2| from fresh values of both, over exactly a..b: the steps
     // that hold a crossing are halved until the kink there is measured.
-    const FreshFunction first(s.FieldText[static_cast<size_t>(f1)]);
-    const FreshFunction second(s.FieldText[static_cast<size_t>(f2)]);
+    const FreshFunction difference = FreshDifference(v, f1, f2);
     const FreshValues gap = [&](float x, float& y) {
-        float a = 0, b = 0, diff = 0;
-        if (!first.At(x, a) || !second.At(x, b) || !TrySub(a, b, diff)) return false;
+        float diff = 0;
+        if (!difference.ValueAt(x, diff)) return false;
         y = std::fabs(diff);
         return true;
     };

@@ -79,7 +79,7 @@ void IntegralStudy(Velunis& v, bool arc_length) {
         CurvePoint to{upper.x, yb};
         if (!last) {
             to.x = ColumnX(s, static_cast<float>(k));
-            if (v.samples.SampleMark(slot, k) == 'N' || !f.At(to.x, to.y)) {
+            if (v.samples.SampleMark(slot, k) == 'N' || !f.ValueAt(to.x, to.y)) {
                 ReportNoImage(v, RoundForDisplay(to.x), ", NO TE IMATGE         ");
                 return;
             }

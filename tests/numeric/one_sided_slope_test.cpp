@@ -25,7 +25,7 @@ struct SlopeCase {
 Slope Evaluate(const SlopeCase& c, bool second) {
     const FreshFunction f(c.f);
     float y = 0;
-    EXPECT_TRUE(f.At(c.x, y)) << c.f;
+    EXPECT_TRUE(f.ValueAt(c.x, y)) << c.f;
     return second ? SecondDerivativeAt(f.Values(), c.x, y, kStep) : SlopeAt(f.Values(), c.x, y, kStep);
 }
 
