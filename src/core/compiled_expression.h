@@ -15,7 +15,7 @@ constexpr int kMaxTokens = 100;
 
 enum class TokenKind : uint8_t { Empty, Number, X, Plus, Minus, Times, Divide, Power, Open, Close, Function };
 
-// Function codes of the seventeen functions (EXP and ALN share AN). A new
+// Function codes of the functions (EXP and ALN share AN). A new
 // code goes before Count, which only counts them; expr/function_table.h has
 // one row per code and refuses to build without it.
 enum class FunctionCode : uint8_t { SR, S, CR, C, TR, T, ASR, AS, ACR, AC, AR, A, AB, L, LO, AG, AN, Count };
