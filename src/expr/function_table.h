@@ -111,7 +111,6 @@ inline bool Exponential(float a, float& out) { return TryStoreFloat(std::exp(sta
 
 }  // namespace function_detail
 
-
 // How much a function's result y moves per unit of its argument near x:
 // what carries an error bound through it.
 using SlopeRule = double (*)(double x, double y);

@@ -129,9 +129,7 @@ Steps TailSteps(const Walk& a) {
     return s;
 }
 
-OneSide Infinity(double towards) {
-    return {towards > 0 ? Approach::PlusInfinity : Approach::MinusInfinity, 0, 0};
-}
+OneSide Infinity(double towards) { return {towards > 0 ? Approach::PlusInfinity : Approach::MinusInfinity, 0, 0}; }
 
 OneSide Oscillation() { return {Approach::Oscillates, 0, 0}; }
 
@@ -165,8 +163,7 @@ size_t BestValue(const Walk& a, double& best_error) {
 }
 
 // True when h at the check distances stays as near the limit as its bound.
-bool ChecksAgree(const FreshFunction& h, float from, int side, float distance, const OneSide& limit,
-                 double error) {
+bool ChecksAgree(const FreshFunction& h, float from, int side, float distance, const OneSide& limit, double error) {
     for (const float f : kCheckFractions) {
         const float x = from + static_cast<float>(side) * distance * f;
         const Evaluated e = h.At(x);
@@ -224,7 +221,7 @@ OneSide OneSidedLimit(const FreshFunction& h, float from, int side, float start,
     const bool rising = trend && s.All([](double step, double e) { return step > e; });
     const bool falling = trend && s.All([](double step, double e) { return step < -e; });
     if (GrowsWithoutBound(a, s, rising || falling)) return {rising ? Approach::PlusInfinity : Approach::MinusInfinity};
-    if (a.lost) return {};                                      // the values end before they settle
+    if (a.lost) return {};                                          // the values end before they settle
     if (rising || falling) return Settled(h, a, from, side, true);  // one way, ever more slowly
     if (SpreadShrinks(a, s)) return Settled(h, a, from, side, false);
     return Oscillation();

@@ -17,10 +17,10 @@ namespace velunis {
 
 // What the sweep prints, where, and how it marks the graph.
 struct SweepLine {
-    std::string_view opening;     // written at row TextRows, column 1, before the first step
-    int total_column = 0;         // where the running total is written
-    int blanks = 0;               // blanks written after the total
-    std::string_view no_image;    // the tail after "x=" and a point without value
+    std::string_view opening;        // written at row TextRows, column 1, before the first step
+    int total_column = 0;            // where the running total is written
+    int blanks = 0;                  // blanks written after the total
+    std::string_view no_image;       // the tail after "x=" and a point without value
     bool rounds_no_image_x = false;  // whether that x is rounded for display first
     // Whether the bound goes beside the total only where the print menu
     // leaves it room (else the total is shown with fewer digits instead).
