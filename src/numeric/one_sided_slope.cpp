@@ -36,6 +36,9 @@ constexpr double kLooseFloor = 1e-6;
 // about zero) beyond their bounds are one: no kink between them.
 constexpr double kAgreeShare = 1e-3;
 constexpr double kAgreeFloor = 1e-6;
+// A quotient whose rounding passes its own size (and one unit, for a slope
+// about zero) says nothing more: the finer levels are left untried.
+constexpr double kNoiseFloor = 1;
 
 // Difference quotients by level, with a bound of what the rounding of the
 // values they come from can make of them.
@@ -172,7 +175,7 @@ Side OneSide(const FreshValues& f, float x, float h, int direction, double ratio
             side.state = SideState::Values;
             return side;
         }
-        if (noise > 1 + std::fabs(v)) break;   // rounding is all that is left of the quotient
+        if (noise > kNoiseFloor + std::fabs(v)) break;   // rounding is all that is left
     }
     if (!last_defined && q.size() == 0) return side;
     side.state = SideState::Values;
