@@ -13,6 +13,7 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "expr/token_tag.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != 0) return 0;
 
     Require(expr.TokenCount >= 2 && expr.TokenCount <= velunis::kMaxTokens);
-    Require(expr.TokenTag(1) == "(" && expr.TokenTag(expr.TokenCount) == ")");
+    Require(velunis::TokenTag(expr, 1) == "(" && velunis::TokenTag(expr, expr.TokenCount) == ")");
     for (float at : {x, 0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 1e30f}) CheckEvaluation(expr, at);
     return 0;
 }

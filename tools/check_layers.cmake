@@ -5,7 +5,7 @@
 # The layers, bottom to top; a file may include headers of its own layer
 # and of the layers below it.
 cmake_minimum_required(VERSION 3.20)
-set(LAYERS platform core expr ui plot study output app)
+set(LAYERS platform core expr numeric ui plot study output app)
 # Folders that hold one front-end or one optional service each: they sit on
 # the layer of their parent folder, and only the programs in app/ that put
 # a whole run together may include them.

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "core/evaluation_program.h"
 
@@ -16,8 +15,11 @@ constexpr int kMaxTokens = 100;
 
 enum class TokenKind : uint8_t { Empty, Number, X, Plus, Minus, Times, Divide, Power, Open, Close, Function };
 
-// Function codes of the seventeen functions (EXP and ALN share AN).
-enum class FunctionCode : uint8_t { SR, S, CR, C, TR, T, ASR, AS, ACR, AC, AR, A, AB, L, LO, AG, AN };
+// Function codes of the functions (EXP and ALN share AN). A new
+// code goes before Count, which only counts them; expr/function_table.h has
+// one row per code and refuses to build without it.
+enum class FunctionCode : uint8_t { SR, S, CR, C, TR, T, ASR, AS, ACR, AC, AR, A, AB, L, LO, AG, AN, Count };
+constexpr size_t kFunctionCount = static_cast<size_t>(FunctionCode::Count);
 
 struct Token {
     TokenKind kind = TokenKind::Empty;
@@ -30,9 +32,6 @@ struct CompiledExpression {
     int16_t MaxDepth = 0;
     std::array<Token, kMaxTokens + 1> tokens{};
 
-    // The tag of token k as text: "" for a number or an empty slot, "X",
-    // an operator, "(" or ")", or the function code ("SR", "ASR", ...).
-    std::string TokenTag(int k) const;
     float TokenValue(int k) const { return tokens[static_cast<size_t>(k)].value; }
 
     // The same evaluation as a recorded program; CompileExpression rebuilds it

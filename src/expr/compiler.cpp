@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "expr/function_table.h"
 #include "expr/program_recorder.h"
 #include "platform/number_format.h"
 
@@ -69,18 +70,6 @@ constexpr Substitution kSubstitutions[] = {
     {"PI", "3.141593"},
     {"P", "3.141593"},
     {"NE", "2.718282"},
-};
-
-struct FunctionName {
-    std::string_view name;  // with its "("
-    FunctionCode code;
-};
-constexpr FunctionName kFunctionNames[] = {
-    {"SIN(", FunctionCode::SR},  {"SIG(", FunctionCode::S},   {"ASI(", FunctionCode::ASR}, {"ASG(", FunctionCode::AS},
-    {"COS(", FunctionCode::CR},  {"COG(", FunctionCode::C},   {"ACO(", FunctionCode::ACR}, {"ACG(", FunctionCode::AC},
-    {"TAN(", FunctionCode::TR},  {"TAG(", FunctionCode::T},   {"ATA(", FunctionCode::AR},  {"ATG(", FunctionCode::A},
-    {"ABS(", FunctionCode::AB},  {"LOG(", FunctionCode::LO},  {"ALO(", FunctionCode::AG},  {"ALN(", FunctionCode::AN},
-    {"LN(", FunctionCode::L},
 };
 
 constexpr TokenKind KindOfSymbol(char c) {
@@ -208,16 +197,16 @@ float Tokenise(CompiledExpression& expr, const std::string& s) {
         } else if (cls == kX) {
             if (!writer.Put(Token{TokenKind::X})) return kMisplacedToken;
         } else {
-            const FunctionName* match = nullptr;
-            for (const FunctionName& f : kFunctionNames) {
-                if (std::string_view(s).substr(i, f.name.size()) == f.name) {
+            const FunctionRow* match = nullptr;
+            for (const FunctionRow& f : kFunctionTable) {
+                if (std::string_view(s).substr(i, f.spelling.size()) == f.spelling) {
                     match = &f;
                     break;
                 }
             }
             if (match == nullptr) return kUnknownName;
             if (!writer.Put(Token{TokenKind::Function, match->code})) return kMisplacedToken;
-            i += match->name.size() - 2;  // the name's "(" is read next
+            i += match->spelling.size() - 2;  // the name's "(" is read next
         }
     }
     if (depth != 0) return kOpenLeft;

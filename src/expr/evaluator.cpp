@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "expr/evaluator.h"
 
+#include "expr/function_table.h"
 #include "expr/operations.h"
 #include "expr/program_steps.h"
 #include "expr/reduction.h"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/compiled_expression.h"
+#include "expr/function_table.h"
 #include "expr/operations.h"
 #include "expr/program_steps.h"
 #include "expr/reduction.h"

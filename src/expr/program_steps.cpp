@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "expr/function_table.h"
 #include "expr/operations.h"
 #include "platform/checked_math.h"
 
@@ -53,7 +54,7 @@ bool SmallPowerStep(const EvaluationStep* step, float acc, float x, float* stack
 template <size_t F, bool X>
 bool FunctionStep(const EvaluationStep* step, float acc, float x, float* stack, float* y) {
     float r;
-    if (!kFunctionKernels[F](X ? x : acc, r)) return false;
+    if (!kFunctionTable[F].kernel(X ? x : acc, r)) return false;
     return Next(step, r, x, stack, y);
 }
 

@@ -3,14 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "expr/round_for_display.h"
-#include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "platform/number_format.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
-#include "study/quadrature.h"
+#include "study/measure_sweep.h"
+#include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
 
@@ -57,11 +55,10 @@ void AreaBetweenFunctions(Velunis& v) {
 
     // |F1 - F2| from fresh values of both, over exactly a..b: the steps
     // that hold a crossing are halved until the kink there is measured.
-    const FreshFunction first(s.FieldText[static_cast<size_t>(f1)]);
-    const FreshFunction second(s.FieldText[static_cast<size_t>(f2)]);
+    const FreshFunction difference = FreshDifference(v, f1, f2);
     const FreshValues gap = [&](float x, float& y) {
-        float a = 0, b = 0, diff = 0;
-        if (!first.At(x, a) || !second.At(x, b) || !TrySub(a, b, diff)) return false;
+        float diff = 0;
+        if (!difference.ValueAt(x, diff)) return false;
         y = std::fabs(diff);
         return true;
     };
@@ -72,46 +69,15 @@ void AreaBetweenFunctions(Velunis& v) {
             return;
         }
     }
-    WriteAt(io, s.TextRows, 1, "Area= 0");
-    BoundedTotal area;
-    float shown = 0;
-    const LimitSweep sweep(v, lower.x, upper.x);
-    for (int k = sweep.first;; k += s.PlotStep) {
-        const bool last = k > sweep.last;
-        CurvePoint to = end;
-        if (!last) {
-            to.x = ColumnX(s, static_cast<float>(k));
-            if (d.SampleMark(f1, k) == 'N' || d.SampleMark(f2, k) == 'N' || !gap(to.x, to.y)) {
-                ReportNoImage(v, to.x, ", NO TE IMATGE        ");
-                return;
-            }
-            const float column = static_cast<float>(k);
-            DrawVirtualLineIn(v, column, ClampToBand(VirtualY(s, d.SampleValue(f1, k))), column,
-                              ClampToBand(VirtualY(s, d.SampleValue(f2, k))), s.MarkerColour);
-        }
-        const StepMeasure step = MeasureStep(gap, PieceRule::Area, from, to, kStepTolerance);
-        if (!ReportStepEnd(v, step, ", NO TE IMATGE        ")) return;
-        area.Add(step);
-        // The limits as single precision holds them.
-        if (from.x == lower.x) area.bound += LimitRounding(PieceRule::Area, from, to);
-        if (last) area.bound += LimitRounding(PieceRule::Area, to, from);
-        if (!CheckedStoreFloat(v.faults, area.total, shown)) {
-            ReportTooLarge(v, to.x);
-            return;
-        }
-        io.MoveCursor(s.TextRows, 6);
-        io.WriteNumber(RoundForDisplay(shown));
-        if (last) break;
-        io.WriteText(std::string(14, ' '));
-        CheckEscape(v);
-        if (s.AbortFlag == kAbortLeft) return;
-        io.PaceStep();
-        from = to;
-    }
-    const float bound = PrintedBound(shown, area.bound);
-    if (bound > 0) Write(io, "±" + FormatNumber(bound));
-    io.WriteText(std::string(14, ' '));
-    s.AbortFlag = kAbortNone;
+    // The area has always written its bound beside the total, room or not.
+    SweepLine line{"Area= 0", 6, 14, ", NO TE IMATGE        ", false, false, {}, {}};
+    line.sampled = [&](int k) { return d.SampleMark(f1, k) != 'N' && d.SampleMark(f2, k) != 'N'; };
+    line.mark = [&](int k) {
+        const float column = static_cast<float>(k);
+        DrawVirtualLineIn(v, column, ClampToBand(VirtualY(s, d.SampleValue(f1, k))), column,
+                          ClampToBand(VirtualY(s, d.SampleValue(f2, k))), s.MarkerColour);
+    };
+    SweepMeasure(v, gap, PieceRule::Area, from, end, line);
 }
 
 }  // namespace velunis

@@ -12,7 +12,7 @@
 #include "plot/canvas.h"
 #include "study/inflection_walk.h"
 #include "study/one_function_studies.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/scan_columns.h"
 #include "study/study_helpers.h"
@@ -54,7 +54,7 @@ void FullHeightLine(Velunis& v, float c) {
 struct ScanContext {
     Velunis& v;
     int slot;
-    const Probe& h;
+    const FreshFunction& h;
     float step_x;   // the x distance between two sampled columns
     std::optional<float> last_point = std::nullopt;   // the x of the last discontinuity between columns
 
@@ -351,7 +351,7 @@ void CriticalPointScan(Velunis& v) {
     Platform& io = v.io;
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
-    const Probe h = SlotProbe(v, slot);
+    const FreshFunction h = FreshSlot(v, slot);
     ScanContext context{v, slot, h, SampleStepX(s)};
     ForgetEarlierResults(v, slot, *option);
     WriteAt(io, s.TextRows, 1, "x=");

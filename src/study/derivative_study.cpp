@@ -10,9 +10,9 @@
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/integral_limits.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/one_function_studies.h"
-#include "study/one_sided_slope.h"
+#include "numeric/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
 

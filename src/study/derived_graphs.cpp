@@ -10,9 +10,9 @@
 #include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/one_function_studies.h"
-#include "study/one_sided_slope.h"
+#include "numeric/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
 

@@ -14,7 +14,7 @@
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/one_function_studies.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/study_helpers.h"
 
@@ -100,7 +100,7 @@ std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
 
 // Where the curve meets the typed y near a column: on its sample, between
 // it and the previous one, or touching it between its two neighbours.
-std::optional<float> CrossingAt(const Velunis& v, const Probe& h, int slot, int col, float typed_y) {
+std::optional<float> CrossingAt(const Velunis& v, const FreshFunction& h, int slot, int col, float typed_y) {
     const SampleStore& d = v.samples;
     const int step = v.state.PlotStep;
     const int prev = col - step;
@@ -187,7 +187,7 @@ void AntiImageStudy(Velunis& v) {
 
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
-    const Probe h = SlotProbe(v, slot, y);
+    const FreshFunction h = FreshSlot(v, slot, y);
     for (int col = kFirstPlotColumn + step; col <= kLastPlotColumn - step; col += step) {
         const auto index = static_cast<size_t>(col - kFirstPlotColumn);
         st.ResultY[index] = 0;

@@ -6,10 +6,10 @@
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/derived_graphs.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
 #include "study/one_function_studies.h"
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -53,7 +53,7 @@ bool IntegratePass(Velunis& v, const FreshFunction& f, DerivedGraph& graph, cons
     CurvePoint from = origin;
     for (int k = first; k >= kFirstPlotColumn && k <= kLastPlotColumn; k += step) {
         CurvePoint to{ColumnX(s, static_cast<float>(k)), 0};
-        if (v.samples.SampleMark(slot, k) == 'N' || !f.At(to.x, to.y)) {
+        if (v.samples.SampleMark(slot, k) == 'N' || !f.ValueAt(to.x, to.y)) {
             WriteAt(io, s.TextRows - 1, 1, std::string(12, ' '));
             ReportNoImage(v, to.x, pass.no_image);
             return false;
@@ -125,7 +125,7 @@ void IntegralFunctionStudy(Velunis& v) {
     CurvePoint column{ColumnX(s, static_cast<float>(first)), 0};
     double part = 0;
     float at_first = 0;
-    if (v.samples.SampleMark(StudySlot(v), first) == 'N' || !f.At(column.x, column.y)) {
+    if (v.samples.SampleMark(StudySlot(v), first) == 'N' || !f.ValueAt(column.x, column.y)) {
         ReportNoImage(v, column.x, kForward.no_image);
         return;
     }

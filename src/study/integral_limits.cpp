@@ -11,7 +11,7 @@
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "expr/round_for_display.h"
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {

@@ -3,15 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "expr/round_for_display.h"
-#include "platform/checked_math.h"
-#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 #include "study/integral_limits.h"
+#include "study/measure_sweep.h"
 #include "study/one_function_studies.h"
-#include "study/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -66,61 +63,17 @@ void IntegralStudy(Velunis& v, bool arc_length) {
     DrawLimitMarker(v, upper.x, yb);
 
     const FreshFunction f(s.FieldText[static_cast<size_t>(slot)]);
-    const PieceRule rule = arc_length ? PieceRule::Length : PieceRule::Area;
-    WriteAt(io, s.TextRows, 1, measure.total);
-    BoundedTotal sum;
-    float shown = 0;
-    // The steps run from a to the first sample abscissa beyond it, from
-    // sample to sample, and from the last one before b to b.
-    const LimitSweep sweep(v, lower.x, upper.x);
-    CurvePoint from{lower.x, ya};
-    for (int k = sweep.first; ; k += s.PlotStep) {
-        const bool last = k > sweep.last;
-        CurvePoint to{upper.x, yb};
-        if (!last) {
-            to.x = ColumnX(s, static_cast<float>(k));
-            if (v.samples.SampleMark(slot, k) == 'N' || !f.At(to.x, to.y)) {
-                ReportNoImage(v, RoundForDisplay(to.x), ", NO TE IMATGE         ");
-                return;
-            }
-            if (arc_length) {
-                MarkCurveSegment(v, k);
-            } else {
-                HatchColumn(v, k, v.samples.SampleValue(slot, k));
-            }
-        }
-        const StepMeasure step = MeasureStep(f.Values(), rule, from, to, kStepTolerance);
-        if (!ReportStepEnd(v, step, ", NO TE IMATGE         ")) return;
-        sum.Add(step);
-        // The limits as single precision holds them.
-        if (from.x == lower.x) sum.bound += LimitRounding(rule, from, to);
-        if (last) sum.bound += LimitRounding(rule, to, from);
-        if (!CheckedStoreFloat(v.faults, sum.total, shown)) {
-            ReportTooLarge(v, to.x);
-            return;
-        }
-        io.MoveCursor(s.TextRows, kTotalColumn);
-        io.WriteNumber(RoundForDisplay(shown));
-        if (last) break;
-        io.WriteText(std::string(9, ' '));
-        CheckEscape(v);
-        if (s.AbortFlag == kAbortLeft) return;
-        io.PaceStep();
-        from = to;
-    }
-    const float bound = PrintedBound(shown, sum.bound);
-    if (bound > 0) {
-        const std::string beside = "±" + FormatNumber(bound);
-        if (io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) {
-            Write(io, beside);
+    SweepLine line{measure.total, kTotalColumn, 9, ", NO TE IMATGE         ", true, true, {}, {}};
+    line.sampled = [&](int k) { return v.samples.SampleMark(slot, k) != 'N'; };
+    line.mark = [&](int k) {
+        if (arc_length) {
+            MarkCurveSegment(v, k);
         } else {
-            // The print menu would cover the bound (40 columns): fewer digits.
-            io.MoveCursor(s.TextRows, kTotalColumn);
-            io.WriteNumber(RoundForDisplay(RoundedToBound(shown, bound)));
+            HatchColumn(v, k, v.samples.SampleValue(slot, k));
         }
-    }
-    io.WriteText(std::string(9, ' '));
-    s.AbortFlag = kAbortNone;
+    };
+    SweepMeasure(v, f.Values(), arc_length ? PieceRule::Length : PieceRule::Area, {lower.x, ya}, {upper.x, yb},
+                 line);
 }
 
 }  // namespace velunis

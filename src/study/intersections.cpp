@@ -9,7 +9,7 @@
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 #include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
@@ -41,7 +41,7 @@ void DrawScanner(Velunis& v, int k, float f, float g) {
 
 struct MeetingProbes {
     int f_slot, g_slot;
-    Probe f, g, difference;
+    FreshFunction f, g, difference;
 };
 
 // Where the two curves meet near column k: the difference of their samples
@@ -85,7 +85,7 @@ void IntersectionStudy(Velunis& v) {
     st.ListReady = 1;
     st.ErrorDY = 0.001f;
     const int step = s.PlotStep;
-    const MeetingProbes probes{f_slot, g_slot, SlotProbe(v, f_slot), SlotProbe(v, g_slot), DifferenceProbe(v, f_slot, g_slot)};
+    const MeetingProbes probes{f_slot, g_slot, FreshSlot(v, f_slot), FreshSlot(v, g_slot), FreshDifference(v, f_slot, g_slot)};
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
         const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
         st.ResultY[index] = 0;

@@ -8,12 +8,12 @@
 
 namespace velunis {
 
-Probe SlotProbe(const Velunis& v, int slot, float offset) {
-    return Probe(v.state.FieldText[static_cast<size_t>(slot)], "", offset);
+FreshFunction FreshSlot(const Velunis& v, int slot, float offset) {
+    return FreshFunction(v.state.FieldText[static_cast<size_t>(slot)], "", offset);
 }
 
-Probe DifferenceProbe(const Velunis& v, int f_slot, int g_slot) {
-    return Probe(v.state.FieldText[static_cast<size_t>(f_slot)], v.state.FieldText[static_cast<size_t>(g_slot)]);
+FreshFunction FreshDifference(const Velunis& v, int f_slot, int g_slot) {
+    return FreshFunction(v.state.FieldText[static_cast<size_t>(f_slot)], v.state.FieldText[static_cast<size_t>(g_slot)]);
 }
 
 float SampleStepX(const ProgramState& s) { return static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels; }
@@ -36,7 +36,7 @@ float ShownEstimate(const Velunis& v, float value, float error) {
     return RoundForDisplay(static_cast<float>(rounded));
 }
 
-float LargestDistance(const Probe& h, float y, std::initializer_list<float> xs) {
+float LargestDistance(const FreshFunction& h, float y, std::initializer_list<float> xs) {
     double largest = 0;
     for (const float x : xs) {
         const Evaluated e = h.At(x);

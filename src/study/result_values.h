@@ -3,15 +3,15 @@
 #include <string>
 
 #include "core/velunis.h"
-#include "study/refine.h"
+#include "numeric/refine.h"
 
 namespace velunis {
 
 // The values a study shows for a result it settled on the function itself.
 
 // The function of a slot as the studies evaluate it afresh.
-Probe SlotProbe(const Velunis& v, int slot, float offset = 0);
-Probe DifferenceProbe(const Velunis& v, int f_slot, int g_slot);
+FreshFunction FreshSlot(const Velunis& v, int slot, float offset = 0);
+FreshFunction FreshDifference(const Velunis& v, int f_slot, int g_slot);
 
 // The x distance between two sampled columns.
 float SampleStepX(const ProgramState& s);
@@ -26,6 +26,6 @@ float ShownEstimate(const Velunis& v, float value, float error);
 
 // |h(x) - y| at a few points, the largest: how far the listed y may be from
 // the values of the function around the result.
-float LargestDistance(const Probe& h, float y, std::initializer_list<float> xs);
+float LargestDistance(const FreshFunction& h, float y, std::initializer_list<float> xs);
 
 }  // namespace velunis

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "expr/evaluator.h"
+#include "expr/token_tag.h"
 #include "support/case_names.h"
 
 namespace velunis {
@@ -24,7 +25,7 @@ std::string Tokens(const CompiledExpression& expr) {
     std::string out;
     for (int k = 1; k <= expr.TokenCount; ++k) {
         if (!out.empty()) out += ' ';
-        std::string tag = expr.TokenTag(k);
+        std::string tag = TokenTag(expr, k);
         if (tag.empty()) {
             char buffer[32];
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, expr.TokenValue(k));
@@ -100,7 +101,7 @@ TEST_P(CompileTokens, AreTheFlatList) {
     ASSERT_EQ(Compile(expr, GetParam().text), 0.0f) << GetParam().text;
     EXPECT_EQ(Tokens(expr), GetParam().tokens) << GetParam().text;
     EXPECT_EQ(expr.MaxDepth, GetParam().max_depth) << GetParam().text;
-    for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) EXPECT_EQ(expr.TokenTag(k), "") << k;
+    for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) EXPECT_EQ(TokenTag(expr, k), "") << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,8 +153,8 @@ TEST(CompileExpression, LongestFieldTextFitsTheTable) {
     CompiledExpression expr;
     ASSERT_EQ(Compile(expr, text), 0.0f) << text;
     EXPECT_LE(expr.TokenCount, kMaxTokens);
-    EXPECT_EQ(expr.TokenTag(1), "(");
-    EXPECT_EQ(expr.TokenTag(expr.TokenCount), ")");
+    EXPECT_EQ(TokenTag(expr, 1), "(");
+    EXPECT_EQ(TokenTag(expr, expr.TokenCount), ")");
 }
 
 }  // namespace

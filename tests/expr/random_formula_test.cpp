@@ -16,6 +16,7 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "expr/token_tag.h"
 
 namespace velunis {
 namespace {
@@ -133,10 +134,10 @@ bool SameExpression(const CompiledExpression& a, const CompiledExpression& b) {
 void ExpectWellFramed(const CompiledExpression& expr, const std::string& text) {
     ASSERT_GE(expr.TokenCount, 2) << text;
     ASSERT_LE(expr.TokenCount, kMaxTokens) << text;
-    EXPECT_EQ(expr.TokenTag(1), "(") << text;
-    EXPECT_EQ(expr.TokenTag(expr.TokenCount), ")") << text;
-    EXPECT_EQ(expr.TokenTag(0), "") << text;
-    for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) ASSERT_EQ(expr.TokenTag(k), "") << text;
+    EXPECT_EQ(TokenTag(expr, 1), "(") << text;
+    EXPECT_EQ(TokenTag(expr, expr.TokenCount), ")") << text;
+    EXPECT_EQ(TokenTag(expr, 0), "") << text;
+    for (int k = expr.TokenCount + 1; k <= kMaxTokens; ++k) ASSERT_EQ(TokenTag(expr, k), "") << text;
     EXPECT_NE(expr.program.kind, ProgramKind::None) << text;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "expr/token_tag.h"
 #include "platform/cp437.h"
 
 namespace velunis {
@@ -64,7 +65,7 @@ nlohmann::json StateJson(Velunis& v) {
     nlohmann::json tags = nlohmann::json::array();
     nlohmann::json values = nlohmann::json::array();
     for (int k = 0; k <= kMaxTokens; ++k) {
-        tags.push_back(e.TokenTag(k));
+        tags.push_back(TokenTag(e, k));
         values.push_back(Num(e.TokenValue(k)));
     }
     j["TokenTag"] = tags;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/one_sided_slope.h"
+#include "numeric/one_sided_slope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,30 @@ namespace {
 constexpr double kRounding = 5.96e-8;
 // Distances tried on each side: h, h/2, ... while they still move x.
 constexpr int kLevels = 40;
+// A quotient's rounding bound: four roundings of the values it divides.
+constexpr double kQuotientRoundings = 4;
+// The one-sided quotients' error shrinks like h, the symmetric ones' like
+// h^2: the factor by which it shrinks per halving, for Richardson's rule.
+constexpr double kOneSidedRatio = 2.0;
+constexpr double kSymmetricRatio = 4.0;
+// Three extrapolations that agree to this share of their value have settled.
+constexpr double kSettledShare = 1e-4;
+// Growing without bound: the last six quotients, none more than a tenth
+// rounding, grown by a quarter at least over them.
+constexpr size_t kGrowingLevels = 6;
+constexpr double kGrowingNoise = 0.1;
+constexpr double kGrowth = 1.25;
+// After the last level, the best window is accepted within a hundredth of
+// its value (and a millionth absolute, for a slope about zero).
+constexpr double kLooseShare = 1e-2;
+constexpr double kLooseFloor = 1e-6;
+// Two slopes that agree to a thousandth (a millionth absolute, for slopes
+// about zero) beyond their bounds are one: no kink between them.
+constexpr double kAgreeShare = 1e-3;
+constexpr double kAgreeFloor = 1e-6;
+// A quotient whose rounding passes its own size (and one unit, for a slope
+// about zero) says nothing more: the finer levels are left untried.
+constexpr double kNoiseFloor = 1;
 
 // Difference quotients by level, with a bound of what the rounding of the
 // values they come from can make of them.
@@ -47,8 +71,8 @@ double ExtrapolatedNoise(const Quotients& q, size_t j, double ratio) {
 }
 
 // Whether the window of three extrapolations ending at the last level has
-// settled: the differences are below 1e-4 of the value, or no larger than
-// the rounding explains.
+// settled: the differences are below kSettledShare of the value, or no
+// larger than the rounding explains.
 bool SettledAtEnd(const Quotients& q, double ratio, Settled& out) {
     const size_t n = q.size();
     if (n < 4) return false;
@@ -71,7 +95,7 @@ bool SettledAtEnd(const Quotients& q, double ratio, Settled& out) {
         }
         return true;
     }
-    if (spread <= 1e-4 * std::fabs(after)) {
+    if (spread <= kSettledShare * std::fabs(after)) {
         out = {Settles::Value, after, spread + ExtrapolatedNoise(q, j + 1, ratio), 0};
         return true;
     }
@@ -82,13 +106,13 @@ bool SettledAtEnd(const Quotients& q, double ratio, Settled& out) {
 // magnitude, by a quarter at least over them.
 bool Grows(const Quotients& q, int& sign) {
     const size_t n = q.size();
-    if (n < 6) return false;
+    if (n < kGrowingLevels) return false;
     const double last = q.value[n - 1];
-    for (size_t i = n - 5; i < n; ++i) {
+    for (size_t i = n - kGrowingLevels + 1; i < n; ++i) {
         if (q.value[i] * last <= 0 || std::fabs(q.value[i]) <= std::fabs(q.value[i - 1])) return false;
-        if (q.noise[i] > 0.1 * std::fabs(q.value[i])) return false;
+        if (q.noise[i] > kGrowingNoise * std::fabs(q.value[i])) return false;
     }
-    if (std::fabs(last) < 1.25 * std::fabs(q.value[n - 6])) return false;
+    if (std::fabs(last) < kGrowth * std::fabs(q.value[n - kGrowingLevels])) return false;
     sign = last > 0 ? 1 : -1;
     return true;
 }
@@ -107,7 +131,7 @@ Settled LooseSettling(const Quotients& q, double ratio) {
             best_spread = spread;
         }
     }
-    if (best.how == Settles::Value && best_spread > 1e-2 * std::fabs(best.value) + 1e-6) best.how = Settles::No;
+    if (best.how == Settles::Value && best_spread > kLooseShare * std::fabs(best.value) + kLooseFloor) best.how = Settles::No;
     return best;
 }
 
@@ -151,7 +175,7 @@ Side OneSide(const FreshValues& f, float x, float h, int direction, double ratio
             side.state = SideState::Values;
             return side;
         }
-        if (noise > 1 + std::fabs(v)) break;   // rounding is all that is left
+        if (noise > kNoiseFloor + std::fabs(v)) break;   // rounding is all that is left
     }
     if (!last_defined && q.size() == 0) return side;
     side.state = SideState::Values;
@@ -172,15 +196,15 @@ Sides FirstQuotients(const FreshValues& f, float x, float y, float h) {
     const double fx = y;
     auto right = [&](float, float value, float width, double& v, double& noise) {
         v = (static_cast<double>(value) - fx) / width;
-        noise = 4 * kRounding * (std::fabs(static_cast<double>(value)) + std::fabs(fx)) / width;
+        noise = kQuotientRoundings * kRounding * (std::fabs(static_cast<double>(value)) + std::fabs(fx)) / width;
         return true;
     };
     auto left = [&](float, float value, float width, double& v, double& noise) {
         v = (fx - static_cast<double>(value)) / width;
-        noise = 4 * kRounding * (std::fabs(static_cast<double>(value)) + std::fabs(fx)) / width;
+        noise = kQuotientRoundings * kRounding * (std::fabs(static_cast<double>(value)) + std::fabs(fx)) / width;
         return true;
     };
-    return {OneSide(f, x, h, -1, 2.0, left), OneSide(f, x, h, 1, 2.0, right)};
+    return {OneSide(f, x, h, -1, kOneSidedRatio, left), OneSide(f, x, h, 1, kOneSidedRatio, right)};
 }
 
 Slope FiniteSlope(double value) {
@@ -203,7 +227,7 @@ Slope Combine(const Sides& s) {
         }
         if (l.how != Settles::Value || r.how != Settles::Value) return {};
         const double scale = std::max(std::fabs(l.value), std::fabs(r.value));
-        if (std::fabs(l.value - r.value) > 1e-3 * scale + 2 * (l.error + r.error) + 1e-6) return {};   // a kink
+        if (std::fabs(l.value - r.value) > kAgreeShare * scale + 2 * (l.error + r.error) + kAgreeFloor) return {};   // a kink
         return FiniteSlope((l.value + r.value) / 2);
     }
     const Settled& only = left ? l : r;
@@ -223,14 +247,14 @@ Side Symmetric(const FreshValues& f, float x, float y, float h, bool second) {
         const double sum = std::fabs(static_cast<double>(value)) + std::fabs(static_cast<double>(mirror));
         if (second) {
             v = (static_cast<double>(value) - 2 * fx + mirror) / (w * w);
-            noise = 4 * kRounding * (sum + 2 * std::fabs(fx)) / (w * w);
+            noise = kQuotientRoundings * kRounding * (sum + 2 * std::fabs(fx)) / (w * w);
         } else {
             v = (static_cast<double>(value) - mirror) / (2 * w);
-            noise = 4 * kRounding * sum / (2 * w);
+            noise = kQuotientRoundings * kRounding * sum / (2 * w);
         }
         return true;
     };
-    return OneSide(f, x, h, 1, 4.0, quotient);
+    return OneSide(f, x, h, 1, kSymmetricRatio, quotient);
 }
 
 }  // namespace
@@ -248,7 +272,8 @@ Slope SlopeAt(const FreshValues& f, float x, float y, float h) {
     if (central.state != SideState::Values || central.settled.how != Settles::Value) return slope;
     const Settled& l = sides.left.settled;
     const Settled& r = sides.right.settled;
-    const double tolerance = 1e-3 * std::fabs(slope.value) + 2 * (l.error + r.error + central.settled.error) + 1e-6;
+    const double tolerance =
+        kAgreeShare * std::fabs(slope.value) + 2 * (l.error + r.error + central.settled.error) + kAgreeFloor;
     if (std::fabs(central.settled.value - slope.value) > tolerance) return slope;
     return FiniteSlope(central.settled.value);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "study/quadrature.h"
+#include "numeric/quadrature.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,18 @@ constexpr int kMaxEvaluations = 20000;
 // Rounding of the single-precision values, relative to a piece: the halves
 // cannot agree better, and the bound carries it.
 constexpr double kValueRounding = 1e-6;
+// The screen's number format: four decimals up to kFewDigitsUpTo, one fewer
+// for each tenfold up to kFixedUpTo, and then seven significant digits.
+constexpr double kFinestUnit = 1e-4;
+constexpr double kFewDigitsUpTo = 3;
+constexpr double kFixedUpTo = 30000;
+constexpr int kSignificantDigits = 7;
+// Digits are right by themselves when the bound is below this share of
+// their last half unit.
+constexpr double kNegligibleShare = 10;
+// A bound rounded up to its first digit must not go up one more through the
+// double rounding of whole / digit.
+constexpr double kRoundUpSlack = 1e-12;
 
 double Piece(PieceRule rule, CurvePoint a, CurvePoint b) {
     const double w = static_cast<double>(b.x) - a.x;
@@ -108,11 +120,11 @@ struct Refinement {
 // significant digits beyond.
 double HalfUnitShown(float value) {
     const double magnitude = std::fabs(static_cast<double>(value));
-    double unit = 1e-4;
-    for (double upper = 3; upper <= 30000; upper *= 10, unit *= 10) {
+    double unit = kFinestUnit;
+    for (double upper = kFewDigitsUpTo; upper <= kFixedUpTo; upper *= 10, unit *= 10) {
         if (magnitude <= upper) return unit / 2;
     }
-    return std::pow(10.0, std::floor(std::log10(magnitude)) - 6) / 2;
+    return std::pow(10.0, std::floor(std::log10(magnitude)) - (kSignificantDigits - 1)) / 2;
 }
 
 }  // namespace
@@ -145,10 +157,10 @@ double LimitRounding(PieceRule rule, CurvePoint end, CurvePoint neighbour) {
 
 float PrintedBound(float total, double bound) {
     const double half_unit = HalfUnitShown(total);
-    if (bound <= half_unit / 10) return 0;
+    if (bound <= half_unit / kNegligibleShare) return 0;
     const double whole = half_unit + bound;
     const double digit = std::pow(10.0, std::floor(std::log10(whole)));
-    const double up = std::ceil(whole / digit * (1 - 1e-12)) * digit;
+    const double up = std::ceil(whole / digit * (1 - kRoundUpSlack)) * digit;
     float shown = 0;
     if (!TryStoreFloat(up, shown)) return std::numeric_limits<float>::max();
     if (static_cast<double>(shown) < up) shown = std::nextafter(shown, std::numeric_limits<float>::infinity());

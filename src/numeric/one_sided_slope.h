@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-#include "study/fresh_function.h"
+#include "numeric/fresh_function.h"
 
 namespace velunis {
 

@@ -2,7 +2,7 @@
 // The settling of candidates on the function itself: what kind of point a
 // place is from its two one-sided behaviours, and where a sign change or a
 // touching zero is a root.
-#include "study/refine.h"
+#include "numeric/refine.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(RefineTest, PointsAreClassifiedFromBothSides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        const Probe h(c.f);
+        const FreshFunction h(c.f);
         ASSERT_TRUE(h.Compiled());
         const PointClass at = ClassifyPoint(h, c.x0, c.x0, 0.0125f, false);
         EXPECT_EQ(at.kind, c.kind);
@@ -69,7 +69,7 @@ TEST(RefineTest, SignChangesAreRootsOnlyWhereTheFunctionGoesToZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        const Probe h(c.f);
+        const FreshFunction h(c.f);
         ASSERT_TRUE(h.Compiled());
         const SignChange r = RefineSignChange(h, c.a, c.b);
         EXPECT_EQ(r.root, c.root.has_value());
@@ -94,7 +94,7 @@ TEST(RefineTest, TouchingZerosAreDoubleRootsOnlyWhenTheMinimumIsZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        const Probe h(c.f);
+        const FreshFunction h(c.f);
         ASSERT_TRUE(h.Compiled());
         const std::optional<float> root = TouchingZero(h, c.a, c.b);
         EXPECT_EQ(root.has_value(), c.root.has_value());

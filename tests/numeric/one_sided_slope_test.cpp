@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "study/fresh_function.h"
-#include "study/one_sided_slope.h"
+#include "numeric/fresh_function.h"
+#include "numeric/one_sided_slope.h"
 
 namespace velunis {
 namespace {
@@ -25,7 +25,7 @@ struct SlopeCase {
 Slope Evaluate(const SlopeCase& c, bool second) {
     const FreshFunction f(c.f);
     float y = 0;
-    EXPECT_TRUE(f.At(c.x, y)) << c.f;
+    EXPECT_TRUE(f.ValueAt(c.x, y)) << c.f;
     return second ? SecondDerivativeAt(f.Values(), c.x, y, kStep) : SlopeAt(f.Values(), c.x, y, kStep);
 }
 

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "numeric/fresh_function.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "expr/bounded_evaluation.h"
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+#include "platform/checked_math.h"
+
+namespace velunis {
+
+namespace {
+
+// A bound stays a float: beyond this it says only "huge".
+constexpr double kLargestBound = 1e38;
+// CalcStatus before an evaluation; EvaluateExpression changes it on a fault.
+constexpr float kEvaluating = 10;
+
+// One formula by the program's own evaluation.
+bool ProgramValue(const CompiledExpression& expr, float x, float& y) {
+    float status = kEvaluating;
+    float value = 0;
+    EvaluateExpression(expr, x, value, status);
+    if (status != kEvaluating || !std::isfinite(value)) return false;
+    y = value;
+    return true;
+}
+
+}  // namespace
+
+FreshFunction::FreshFunction(const std::string& f, const std::string& g, float offset)
+    : has_g_(!g.empty()), offset_(offset) {
+    float status = 0;
+    std::string scratch = f;
+    CompileExpression(f_, scratch, status);
+    compiled_ = status == 0;
+    if (has_g_) {
+        scratch = g;
+        CompileExpression(g_, scratch, status);
+        compiled_ = compiled_ && status == 0;
+    }
+}
+
+Evaluated FreshFunction::At(float x) const {
+    Evaluated out;
+    if (!compiled_) return out;
+    BoundedValue f;
+    if (!EvaluateBounded(f_, x, f)) return out;
+    BoundedValue g;
+    if (has_g_ && !EvaluateBounded(g_, x, g)) return out;
+    float y = f.v;
+    if (has_g_ && !TrySub(y, g.v, y)) return out;
+    if (offset_ != 0 && !TrySub(y, offset_, y)) return out;
+    out.defined = true;
+    out.y = y;
+    const double e = f.e + g.e + 2 * StoredRounding(y) + StoredRounding(offset_);
+    out.error = static_cast<float>(std::min(e, kLargestBound));
+    return out;
+}
+
+bool FreshFunction::ValueAt(float x, float& y) const {
+    if (!compiled_ || !std::isfinite(x)) return false;
+    float value = 0;
+    if (!ProgramValue(f_, x, value)) return false;
+    if (has_g_) {
+        float other = 0;
+        if (!ProgramValue(g_, x, other) || !TrySub(value, other, value)) return false;
+    }
+    if (offset_ != 0 && !TrySub(value, offset_, value)) return false;
+    y = value;
+    return true;
+}
+
+bool ZeroAtPrecision(const Evaluated& e) { return e.defined && std::fabs(e.y) <= 2 * e.error; }
+
+}  // namespace velunis

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+#include <functional>
+#include <string>
+
+#include "core/compiled_expression.h"
+
+namespace velunis {
+
+// A function of x that the numerics evaluate afresh: true with y when it
+// has a value there.
+using FreshValues = std::function<bool(float x, float& y)>;
+
+// One fresh value with a bound on the rounding error its evaluation made.
+struct Evaluated {
+    bool defined = false;
+    float y = 0;
+    float error = 0;
+};
+
+// A drawn function compiled into token lists of its own, evaluated afresh
+// away from the samples: h(x) = f(x) - g(x) - offset, that is a function,
+// the difference of two, or a function against a typed y. The formulas are
+// compiled once, when it is made.
+class FreshFunction {
+public:
+    explicit FreshFunction(const std::string& f, const std::string& g = "", float offset = 0);
+    bool Compiled() const { return compiled_; }
+
+    // h(x) with a bound on its rounding, by the step-by-step reduction:
+    // what the refinements settle a result on.
+    Evaluated At(float x) const;
+
+    // h(x) as the program evaluates a formula (its recorded program, as the
+    // samples were drawn): true with y when it has a finite value there.
+    bool ValueAt(float x, float& y) const;
+    FreshValues Values() const {
+        return [this](float x, float& y) { return ValueAt(x, y); };
+    }
+
+private:
+    CompiledExpression f_, g_;
+    bool has_g_ = false;
+    bool compiled_ = false;
+    float offset_ = 0;
+};
+
+// True when |y| is no larger than what rounding alone could make of zero.
+bool ZeroAtPrecision(const Evaluated& e);
+
+}  // namespace velunis

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+#include <functional>
+#include <string_view>
+
+#include "core/velunis.h"
+#include "numeric/fresh_function.h"
+#include "numeric/quadrature.h"
+
+namespace velunis {
+
+// The sweep of a measure between two typed limits that the definite
+// integral, the arc length and the area between two functions share: step
+// by step from the lower limit over the sampled columns between the limits
+// to the upper one, each step measured on fresh values, with the running
+// total on the prompt row and, at the end, its bound beside it.
+
+// What the sweep prints, where, and how it marks the graph.
+struct SweepLine {
+    std::string_view opening;        // written at row TextRows, column 1, before the first step
+    int total_column = 0;            // where the running total is written
+    int blanks = 0;                  // blanks written after the total
+    std::string_view no_image;       // the tail after "x=" and a point without value
+    bool rounds_no_image_x = false;  // whether that x is rounded for display first
+    // Whether the bound goes beside the total only where the print menu
+    // leaves it room (else the total is shown with fewer digits instead).
+    bool bound_needs_room = false;
+    // False when a sample of column k has no value (the sweep stops there).
+    std::function<bool(int k)> sampled;
+    // Draws column k's part of the measure once its value is known.
+    std::function<void(int k)> mark;
+};
+
+// Sweeps `rule` of f from `from` to `end` (from.x <= end.x, both with their
+// values). True when it reached `end`: the total and its bound are shown
+// and AbortFlag is 0. False when it stopped at a point without value, a
+// step that did not settle or a total beyond single precision (message
+// shown, AbortFlag 2), or the user pressed Esc (AbortFlag 1).
+bool SweepMeasure(Velunis& v, const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint end,
+                  const SweepLine& line);
+
+// The bound of a total shown at `total_column` of the prompt row, written
+// beside it ("±" and the bound) when it is not negligible. When
+// `needs_room` and the print menu would cover it, the total is written
+// again with only the digits the bound leaves right.
+void PrintTotalBound(Velunis& v, float shown, double bound, int total_column, bool needs_room);
+
+}  // namespace velunis
