@@ -33,8 +33,8 @@ Shown ShownOf(const Adapter& screen) { return {AdapterRender(screen, true).pixel
 // calculation, the help's pages, a step with a key that waits.
 TEST(StepFrontendTest, EveryStepShowsWhatARunOfTheKeysSoFarShows) {
     const std::vector<std::string> steps = {
-        "", "A", "X^3-3*X{Enter}", "", "O3", "C", "M", "{F5}", "2^10{Enter}", "{Esc}", "{F1}", "{PgDn}{wait 500}{PgDn}",
-        "{Esc}", "O1", "1{Enter}", "{Esc}", "{Up}0{Enter}", "M"};
+        "",      "A",    "X^3-3*X{Enter}",         "",      "O3", "C",        "M",     "{F5}",         "2^10{Enter}",
+        "{Esc}", "{F1}", "{PgDn}{wait 500}{PgDn}", "{Esc}", "O1", "1{Enter}", "{Esc}", "{Up}0{Enter}", "M"};
     std::vector<Shown> shown;
     auto frontend = std::make_unique<StepFrontend>(steps, [&](size_t step, const Adapter& screen) {
         EXPECT_EQ(step, shown.size());
