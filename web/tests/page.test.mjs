@@ -72,8 +72,8 @@ test("keys typed on the keyboard reach the program as in the window", async () =
   const page = await openPage(chrome.browser, server.url + query("", 0));
   try {
     // The title's key, then one key for each pause of the start (the
-    // information screen's, the greeting's): a key pressed during a pause
-    // ends it, and the form discards it.
+    // information screen's, the greeting's): a key typed during a pause
+    // ends it and is not kept for the form.
     await untilNextWait(page, () => page.keyboard.press("KeyA"));
     await untilNextWait(page, () => page.keyboard.press("KeyB"));
     await page.keyboard.press("KeyC");
@@ -163,8 +163,8 @@ test("waiting at the main form runs no timer, frame or task", async () => {
     await page.goto(server.url);
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
-    // A key pressed during the information screen's pause ends it and
-    // reaches the form, as in the program.
+    // Keys fed during the information screen's pause end it at once and
+    // reach the form, as a key script's do in the headless runner.
     await untilNextWait(page, () => page.evaluate(() => window.velunisTest.feed("A")));
     await feed(page, "{Right}");
     const count = () => page.evaluate(() => ({ scheduled: window.__scheduled, ...window.velunisTest.stats() }));
