@@ -8,7 +8,7 @@
 namespace velunis {
 
 namespace {
-constexpr double kToneAmplitude = 6000;    // as loud as the beep
+constexpr double kToneAmplitude = 6000;  // as loud as the beep
 constexpr double kClickAmplitude = 9000;
 constexpr double kClickMs = 4;
 constexpr double kClickHz = 2000;
@@ -22,7 +22,7 @@ std::vector<int16_t> ToneSamples(const ToneSequence& tones, int rate_hz) {
     const double fade = std::max(1.0, kFadeMs * rate_hz / 1000.0);
     const double click_len = kClickMs * rate_hz / 1000.0;
     double phase = 0;
-    double level = 0;   // the envelope, 0 to 1
+    double level = 0;  // the envelope, 0 to 1
     for (size_t s = 0; s < tones.steps.size(); ++s) {
         const ToneStep& step = tones.steps[s];
         const auto begin = static_cast<size_t>(std::llround(per_step * static_cast<double>(s)));

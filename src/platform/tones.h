@@ -8,8 +8,8 @@ namespace velunis {
 // A sound made of equal steps, each a tone (or silence) and perhaps a click
 // at its start: the audio trace of a curve, one step per plotted column.
 struct ToneStep {
-    float hz = 0;         // 0: silence
-    bool click = false;   // a short click at the start of the step
+    float hz = 0;        // 0: silence
+    bool click = false;  // a short click at the start of the step
 };
 
 struct ToneSequence {

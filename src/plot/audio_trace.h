@@ -11,8 +11,8 @@ namespace velunis {
 // a click where the curve crosses the X axis. Made from the sample store,
 // so it is what the graph shows. Empty when no curve is drawn.
 constexpr double kTraceMs = 3000;
-constexpr float kTraceLowHz = 220;    // y at the bottom of the Y range
-constexpr float kTraceHighHz = 880;   // y at the top
+constexpr float kTraceLowHz = 220;   // y at the bottom of the Y range
+constexpr float kTraceHighHz = 880;  // y at the top
 ToneSequence AudioTrace(const Velunis& v);
 
 // Plays the audio trace; Esc stops it.

@@ -30,7 +30,7 @@ public:
 };
 
 struct Heard {
-    std::vector<float> click_x;   // x of the columns with a click
+    std::vector<float> click_x;  // x of the columns with a click
     int silent = 0;
 };
 
@@ -110,7 +110,7 @@ TEST(AudioTrace, SKeyPlaysItAtTheMenuLineAndEscStopsIt) {
     struct Case {
         const char* keys;
         bool stopped;
-        int64_t heard_ms;   // from the start to the stop, or the trace's length
+        int64_t heard_ms;  // from the start to the stop, or the trace's length
     };
     for (const Case& c : {Case{"AX^2-2{Enter}s", false, 3000}, Case{"AX^2-2{Enter}S{wait 700}{Esc}", true, 700},
                           Case{"AX^2-2{Enter}S{wait 200}Q{wait 300}{Esc}", true, 500}}) {
@@ -139,10 +139,10 @@ TEST(AudioTrace, SamplesAreSilentWhereTheTraceIsAndClickAtACrossing) {
         return peak;
     };
     EXPECT_GT(loudest(0, 80), 4000);
-    EXPECT_EQ(loudest(110, 160), 0);              // faded out within 3 ms, then nothing
-    EXPECT_GT(loudest(160, 192), 8000);           // the click, louder than any tone
+    EXPECT_EQ(loudest(110, 160), 0);     // faded out within 3 ms, then nothing
+    EXPECT_GT(loudest(160, 192), 8000);  // the click, louder than any tone
     EXPECT_LT(loudest(200, 240), 6001);
-    EXPECT_LT(std::abs(int{samples[0]}), 100);    // a tone starts from silence
+    EXPECT_LT(std::abs(int{samples[0]}), 100);  // a tone starts from silence
 }
 
 }  // namespace

@@ -42,20 +42,20 @@ std::vector<long> PlacesInOrder(const std::vector<std::string>& said, const std:
 TEST(SpokenLesson, RootsOfAParabolaAreSaidOnceEachInTheOrderFound) {
     const std::vector<std::string> said = SpokenLesson("AX^2-2{Enter}O3CC");
     const std::vector<std::string> lesson = {
-        "Velunis: programari lliure per a l'aula de matemàtiques",   // title screen
-        "<hush>",                                                      // the main form, a new screen
-        "-7.5 esquerra ≤ 0 : -7.5",                                    // an axis field, label and value
+        "Velunis: programari lliure per a l'aula de matemàtiques",  // title screen
+        "<hush>",                                                   // the main form, a new screen
+        "-7.5 esquerra ≤ 0 : -7.5",                                 // an axis field, label and value
         "F(x) =",
         "Continuar Ajuda Inicialitzar caLculadora Sortir Dibuixar",
-        "F(x) = X^2-2",                                                // the typed formula
-        "Menú anterior, Imprimir, altres Opcions",                     // the graph's menu line
-        "<hush>",                                                      // the options box
+        "F(x) = X^2-2",                             // the typed formula
+        "Menú anterior, Imprimir, altres Opcions",  // the graph's menu line
+        "<hush>",                                   // the options box
         "3 arrels",
         "Prem el nombre de l' opció a escollir",
         "Arrels",
         "x=-1.4142 |Continua Menú",
         "x= 1.4142 |Continua Menú",
-        "⌂x= ± .025 ⌂y= ± .001 :Menú Imprimir",                        // the error line after the scan
+        "⌂x= ± .025 ⌂y= ± .001 :Menú Imprimir",  // the error line after the scan
     };
     const std::vector<long> places = PlacesInOrder(said, lesson);
     for (size_t i = 0; i < lesson.size(); ++i) EXPECT_GE(places[i], 0) << "not said in order: " << lesson[i];
@@ -70,16 +70,17 @@ TEST(SpokenLesson, RootsOfAParabolaAreSaidOnceEachInTheOrderFound) {
 
 TEST(SpokenLesson, HelpPageIsSaidWholeAndErrorsAsTheyAppear) {
     const std::vector<std::string> said = SpokenLesson("A{F1}SX^^2{Enter}");
-    const std::vector<long> places = PlacesInOrder(said, {
-        "<hush>",
-        "VELUNIS: és un programa que representa funcions.",
-        "La variable independent l'entrarem com a X.",
-        "2x² s'escriuria 2*X^2 i 5( x - 2 sin x ) s'escriuria 5*(x-2*sin(x))",
-        "<hush>",   // the form again
-        "F(x) = X^^2",
-        "<hush>",   // the warning box
-        "HI HA UN ERROR DE SINTAXIS",
-    });
+    const std::vector<long> places =
+        PlacesInOrder(said, {
+                                "<hush>",
+                                "VELUNIS: és un programa que representa funcions.",
+                                "La variable independent l'entrarem com a X.",
+                                "2x² s'escriuria 2*X^2 i 5( x - 2 sin x ) s'escriuria 5*(x-2*sin(x))",
+                                "<hush>",  // the form again
+                                "F(x) = X^^2",
+                                "<hush>",  // the warning box
+                                "HI HA UN ERROR DE SINTAXIS",
+                            });
     for (long place : places) EXPECT_GE(place, 0);
 }
 
