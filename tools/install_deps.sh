@@ -14,6 +14,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libsdl2-dev
+  libspeechd-dev
   libpng-dev
   nlohmann-json3-dev
   zlib1g-dev

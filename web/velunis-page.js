@@ -9,6 +9,10 @@
   const picture = document.getElementById("picture");
   const stage = document.getElementById("stage");
   const profile = document.getElementById("profile");
+  // The screen as text for screen readers (the canvas is only a picture).
+  const mirrorList = document.getElementById("mirror-lines");
+  const announcer = document.getElementById("announce");
+  let trace = null;   // the audio trace playing
   // The screen at the mode's own size; the picture is made from it.
   const screen = document.createElement("canvas");
   const enlarged = document.createElement("canvas");
@@ -16,7 +20,7 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, announcements: 0, traces: [], firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
   let asleepSince = -1;
@@ -229,6 +233,44 @@
       osc.start(t);
       osc.stop(t + 0.15);
       stats.beeps++;
+    },
+    // The screen's lines as the list beside the canvas; the changed ones in
+    // the polite live region, which a screen reader says once.
+    mirror(lines, changed) {
+      const rows = lines.replace(/\n$/, "").split("\n");
+      while (mirrorList.children.length > rows.length) mirrorList.lastChild.remove();
+      rows.forEach((text, i) => {
+        let item = mirrorList.children[i];
+        if (!item) item = mirrorList.appendChild(document.createElement("li"));
+        if (item.textContent !== text) item.textContent = text;
+        item.hidden = text === "";
+      });
+      const said = changed.replace(/\n$/, "");
+      if (!said) return;
+      announcer.replaceChildren(...said.split("\n").map((text) => {
+        const p = document.createElement("p");
+        p.textContent = text;
+        return p;
+      }));
+      stats.announcements++;
+    },
+    audioRate() { return audio ? audio.sampleRate : 0; },
+    // The audio trace, as the program computed its samples.
+    playTones(samples, rate, steps) {
+      stats.traces.push({ steps, samples: samples.length, rate });
+      this.stopTones();
+      if (!audio || !samples.length) return;
+      const buffer = audio.createBuffer(1, samples.length, rate);
+      const data = buffer.getChannelData(0);
+      for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
+      trace = audio.createBufferSource();
+      trace.buffer = buffer;
+      trace.connect(audio.destination);
+      trace.start();
+    },
+    stopTones() {
+      if (trace) trace.stop();
+      trace = null;
     },
     param(name) { return params.get(name) || ""; },
     download(name, bytes) {

@@ -4,6 +4,8 @@
 
 #include "platform/adapter.h"
 #include "platform/keys.h"
+#include "platform/screen_reading.h"
+#include "platform/tones.h"
 
 namespace velunis {
 
@@ -40,12 +42,25 @@ public:
     // Waits as asked: shows the screen, sleeps, gives the browser its turn.
     virtual void TakeTurn(const Adapter& /*screen*/) { turn_due_ = false; }
 
+    // Reading the screen to a person who cannot see it: when ReadsScreen,
+    // the Platform hands over the screen's lines each time the program
+    // waits for a key. By default the changed lines go to the speech sink
+    // given with SpeakThrough (the window's --speak, a test's recorder).
+    virtual bool ReadsScreen() const { return speech_ != nullptr; }
+    virtual void ScreenRead(const ScreenReading& reading);
+    void SpeakThrough(SpeechSink* speech) { speech_ = speech; }
+
+    // Starts playing `tones` and returns; StopTones ends them early.
+    virtual void PlayTones(const ToneSequence& /*tones*/) {}
+    virtual void StopTones() {}
+
 protected:
     void AskForTurn() { turn_due_ = true; }
     void TurnTaken() { turn_due_ = false; }
 
 private:
     bool turn_due_ = false;
+    SpeechSink* speech_ = nullptr;
 };
 
 // Thrown by a front-end when the run has to end from outside: the key script

@@ -342,6 +342,7 @@ Key Platform::PollKey() {
 void Platform::AwaitKey() {
     Settle();
     frontend_.PollKeys(keys_, screen_);
+    if (keys_.empty()) ReadScreenAloud();
     while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
 }
 
@@ -359,6 +360,7 @@ void Platform::Pause(int seconds) {
     Settle();
     // Keys already waiting do not end a pause: only a key pressed during it.
     frontend_.PollKeys(keys_, screen_);
+    ReadScreenAloud();
     if (seconds <= 0) {
         while (!frontend_.WaitForNewKey(keys_, screen_, -1)) {
         }
@@ -369,6 +371,24 @@ void Platform::Pause(int seconds) {
         const int64_t left_ms = end_ms - frontend_.NowMs();
         if (left_ms <= 0) return;
         if (frontend_.WaitForNewKey(keys_, screen_, left_ms)) return;
+    }
+}
+
+void Platform::PlayTones(const ToneSequence& tones) {
+    Settle();
+    frontend_.PlayTones(tones);
+    const int64_t end_ms = frontend_.NowMs() + tones.DurationMs();
+    for (;;) {
+        const int64_t left_ms = end_ms - frontend_.NowMs();
+        if (left_ms <= 0) return;
+        frontend_.PollKeys(keys_, screen_);
+        if (keys_.empty() && !frontend_.WaitForNewKey(keys_, screen_, left_ms)) continue;
+        const Key key = std::move(keys_.front());
+        keys_.pop_front();
+        if (Is(key, Control::Esc)) {
+            frontend_.StopTones();
+            return;
+        }
     }
 }
 

@@ -99,6 +99,9 @@ public:
     // Reads and discards every key waiting.
     void DiscardKeys();
     void Pause(int seconds);
+    // Plays `tones` to their end, or until Esc (which it reads); other keys
+    // pressed meanwhile are read and ignored.
+    void PlayTones(const ToneSequence& tones);
     void Beep();
     int Beeps() const { return beeps_; }
     int64_t NowMs() { return frontend_.NowMs(); }
@@ -145,6 +148,11 @@ private:
     // Whether a pixel operation over rows y1..y2 reaches the deferred row.
     bool ReachesDeferred(int y1, int y2) const;
     void EndPrinterItem(Ending ending);
+    // Before each wait for a key: the screen's lines to a front-end that
+    // reads them aloud.
+    void ReadScreenAloud() {
+        if (frontend_.ReadsScreen() && reader_.Read(screen_, reading_)) frontend_.ScreenRead(reading_);
+    }
 
     Frontend& frontend_;
     const bool looks_at_screen_;
@@ -156,6 +164,8 @@ private:
     int beeps_ = 0;
     DeferredText* deferred_ = nullptr;
     int deferred_row_ = 0;
+    ScreenReader reader_;
+    ScreenReading reading_;
 };
 
 }  // namespace velunis

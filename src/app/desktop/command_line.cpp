@@ -19,9 +19,9 @@ AdapterKind AdapterOf(const std::string& name, int argument) {
     throw CommandLineError(argument, "unknown adapter '" + name + "' (vga, ega, cga or none)");
 }
 
-constexpr std::array<std::string_view, 14> kOptions{
+constexpr std::array<std::string_view, 15> kOptions{
     "--headless", "--keys", "--adapter", "--low-memory", "--printer", "--pdf", "--screen-text",
-    "--screenshot", "--state", "--pace", "--renderer", "--help", "--version", "-h"};
+    "--screenshot", "--state", "--pace", "--renderer", "--speak", "--help", "--version", "-h"};
 
 // Edits (insert, delete, change one character) that turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -92,6 +92,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.adapter = AdapterOf(value(), argument + 1);
         } else if (a == "--low-memory") {
             o.low_memory = true;
+        } else if (a == "--speak") {
+            o.speak = true;
         } else if (a == "--printer") {
             o.printer_path = path();
         } else if (a == "--pdf") {
@@ -151,6 +153,7 @@ const char* UsageText(bool english) {
                "  --state FILE          at the end, the program state as JSON (with --headless only)\n"
                "  --pace MS             milliseconds per plotted column in the window\n"
                "  --renderer KIND       the window's picture: auto (default) | gpu | software\n"
+               "  --speak               the screen's new lines said through speech-dispatcher\n"
                "  -h, --help            this help\n"
                "  --version             the version\n";
     }
@@ -167,6 +170,7 @@ const char* UsageText(bool english) {
            "  --state FITXER        en acabar, l'estat del programa en JSON (només amb --headless)\n"
            "  --pace MS             mil·lisegons per columna dibuixada a la finestra\n"
            "  --renderer TIPUS      com es fa la imatge de la finestra: auto (per defecte) | gpu | software\n"
+           "  --speak               les línies noves de la pantalla, dites per speech-dispatcher\n"
            "  -h, --help            aquesta ajuda\n"
            "  --version             la versió\n";
 }

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string state_path;
     int pace_ms = -1;              // -1: the window's default pace
     std::string renderer = "auto"; // the window's picture: auto, gpu or software
+    bool speak = false;            // the screen's new lines said through speech-dispatcher
     bool window = false;           // the run shows a window (set by main, not an option)
     bool run_shell = true;         // F10 starts the user's interpreter (tests driving random keys turn it off)
     bool help = false;

@@ -13,6 +13,7 @@
 #include "platform/version.h"
 
 #ifdef VELUNIS_HAS_WINDOW
+#include "platform/window/speech_dispatcher.h"
 #include "platform/window/window_frontend.h"
 #endif
 
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.window = true;
+    std::unique_ptr<SpeechSink> speech;
+    if (options.speak) {
+        speech = MakeSpeechDispatcher(error);
+        if (!speech) std::fprintf(stderr, "velunis: no speech: %s\n", error.c_str());
+        error.clear();
+        frontend->SpeakThrough(speech.get());
+    }
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     // A job that failed was shown as a printer failure; the messages say why.
