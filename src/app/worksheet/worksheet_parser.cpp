@@ -113,7 +113,7 @@ public:
         }
         if (current_ != nullptr) FinishExercise();
         if (sheet_.exercises.empty())
-            throw WorksheetError(line_no, 1, "la fitxa no té cap exercici: cal una línia 'exercici: TÍTOL'");
+            throw WorksheetError(1, 1, "la fitxa no té cap exercici: cal una línia 'exercici: TÍTOL'");
         return sheet_;
     }
 
