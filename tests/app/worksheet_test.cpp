@@ -52,7 +52,8 @@ const Refusal kRefusals[] = {
     {"exercici: A\nF = X\nX = -3 3 abc", 3, 10, "s'esperava un nombre"},
     {"exercici: A\nF = X\nX = -12345678 3", 3, 5, "no cap al camp de l'eix"},
     {"exercici: A\nF = X\nX = 3", 3, 4, "s'esperaven dos o tres nombres"},
-    {"exercici: A\nF = X\nestudis: talls", 3, 10, "'punts de tall' necessita dues funcions (F i G), i l'exercici en té 1"},
+    {"exercici: A\nF = X\nestudis: talls", 3, 10,
+     "'punts de tall' necessita dues funcions (F i G), i l'exercici en té 1"},
     {"exercici: A\nF = X\nàrea: -1 1", 3, 1, "necessita dues funcions"},
     {"exercici: A\nF = X\nG = X^2\nestudis: arrels", 4, 10, "és d'una sola funció, i l'exercici en té 2"},
     {"exercici: A\nF = X\nestudis: integral 1", 3, 19, "porta 2 valors: a b"},
@@ -128,8 +129,10 @@ ListedNumbers ListAfter(const std::string& text, const std::string& heading) {
     const std::string list = text.substr(at, end - at);
     const std::regex x_re(R"(x = *(-?[0-9]*\.?[0-9]+))");
     const std::regex y_re(R"(y = *(-?[0-9]*\.?[0-9]+))");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), x_re); it != std::sregex_iterator(); ++it) out.x.push_back(Read((*it)[1]));
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), y_re); it != std::sregex_iterator(); ++it) out.y.push_back(Read((*it)[1]));
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), x_re); it != std::sregex_iterator(); ++it)
+        out.x.push_back(Read((*it)[1]));
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), y_re); it != std::sregex_iterator(); ++it)
+        out.y.push_back(Read((*it)[1]));
     std::smatch m;
     const std::string error = text.substr(end, text.find('\n', end) - end);
     if (std::regex_search(error, m, std::regex(R"(δx = ± *(-?[0-9]*\.?[0-9]+) +δy = ± *(-?[0-9]*\.?[0-9]+))"))) {
@@ -145,7 +148,8 @@ struct KeyText {
 };
 
 // The two PDFs of a shipped example, made by the program, and the key's text.
-std::optional<KeyText> MakeExample(const std::string& name, const std::filesystem::path& dir, const std::string& extra_env = "") {
+std::optional<KeyText> MakeExample(const std::string& name, const std::filesystem::path& dir,
+                                   const std::string& extra_env = "") {
     if (!HaveTool("pdftotext")) return std::nullopt;
     std::filesystem::create_directories(dir);
     const std::string key = (dir / "key.pdf").string();
@@ -157,7 +161,10 @@ std::optional<KeyText> MakeExample(const std::string& name, const std::filesyste
     for (int page = 1;; ++page) {
         const std::string out = (dir / ("page" + std::to_string(page) + ".txt")).string();
         const std::string p = std::to_string(page);
-        if (std::system(("pdftotext -layout -q -f " + p + " -l " + p + " " + Quoted(key) + " " + Quoted(out) + " 2>/dev/null").c_str()) != 0) break;
+        if (std::system(
+                ("pdftotext -layout -q -f " + p + " -l " + p + " " + Quoted(key) + " " + Quoted(out) + " 2>/dev/null")
+                    .c_str()) != 0)
+            break;
         const std::string text = ReadWholeFile(out);
         if (text.find_first_not_of(" \n\f") == std::string::npos) break;
         t.pages.push_back(text);
@@ -167,7 +174,9 @@ std::optional<KeyText> MakeExample(const std::string& name, const std::filesyste
     return t;
 }
 
-std::filesystem::path Scratch(const std::string& name) { return std::filesystem::temp_directory_path() / ("velunis-worksheet-" + name); }
+std::filesystem::path Scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("velunis-worksheet-" + name);
+}
 
 int PageOf(const KeyText& t, const std::string& word) {
     for (size_t i = 0; i < t.pages.size(); ++i) {
@@ -179,7 +188,8 @@ int PageOf(const KeyText& t, const std::string& word) {
 // Within the printed bound, and the bound no wider than the plot step.
 void ExpectNear(const std::vector<double>& got, const std::vector<double>& truths, double bound) {
     ASSERT_EQ(got.size(), truths.size());
-    for (size_t i = 0; i < truths.size(); ++i) EXPECT_LE(std::abs(got[i] - truths[i]), bound) << got[i] << " against " << truths[i];
+    for (size_t i = 0; i < truths.size(); ++i)
+        EXPECT_LE(std::abs(got[i] - truths[i]), bound) << got[i] << " against " << truths[i];
 }
 
 TEST(Worksheet, FunctionsExampleKeyHoldsTheTruths) {
@@ -187,7 +197,7 @@ TEST(Worksheet, FunctionsExampleKeyHoldsTheTruths) {
     if (!t) GTEST_SKIP() << "pdftotext is not installed";
     const ListedNumbers roots = ListAfter(t->all, "Arrels:\n");
     ASSERT_GT(roots.dx, 0);
-    EXPECT_LE(roots.dx, 0.01);   // the plot step of X from -3 to 3
+    EXPECT_LE(roots.dx, 0.01);  // the plot step of X from -3 to 3
     ExpectNear(roots.x, {-std::sqrt(3.0), 0, std::sqrt(3.0)}, roots.dx);
     const ListedNumbers maxima = ListAfter(t->all, "Màxims:\n");
     ExpectNear(maxima.x, {-1}, maxima.dx);
@@ -200,7 +210,7 @@ TEST(Worksheet, FunctionsExampleKeyHoldsTheTruths) {
     ASSERT_TRUE(std::regex_search(t->all, m, std::regex(R"(Integral definida = *(-?[0-9]*\.?[0-9]+))")));
     EXPECT_LE(std::abs(Read(m[1])), 0.00005);
     ASSERT_TRUE(std::regex_search(t->all, m, std::regex(R"(y'= *(-?[0-9]*\.?[0-9]+))")));
-    EXPECT_NEAR(Read(m[1]), 9, 0.05);   // 3x^2-3 at 2
+    EXPECT_NEAR(Read(m[1]), 9, 0.05);  // 3x^2-3 at 2
 
     // X^2-2 = SIN(X): the roots of the difference by bisection.
     auto root = [](double a, double b) {
@@ -229,7 +239,7 @@ TEST(Worksheet, DerivativesExampleKeyHoldsTheTruths) {
     EXPECT_NE(t->all.find("lim = ±∞"), std::string::npos);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(t->all, m, std::regex(R"(Integral de línia = *(-?[0-9]*\.?[0-9]+))")));
-    EXPECT_NEAR(Read(m[1]), std::sqrt(2.0) + std::asinh(1.0), 0.001);   // the arc of X^2/4 from 0 to 2
+    EXPECT_NEAR(Read(m[1]), std::sqrt(2.0) + std::asinh(1.0), 0.001);  // the arc of X^2/4 from 0 to 2
     for (int n = 1; n <= 3; ++n) {
         const std::string heading = "Exercici " + std::to_string(n) + ".";
         ASSERT_NE(PageOf(*t, heading), 0) << heading;
@@ -247,7 +257,7 @@ TEST(Worksheet, SameFileAndDateGiveTheSameBytes) {
         EXPECT_EQ(a, ReadWholeFile((Scratch("same2") / file).string())) << file;
     }
     const std::string key = ReadWholeFile((Scratch("same1") / "key.pdf").string());
-    EXPECT_NE(key.find("20231114"), std::string::npos);   // the creation date is that moment
+    EXPECT_NE(key.find("20231114"), std::string::npos);  // the creation date is that moment
 }
 
 TEST(Worksheet, BadFileExitsTwoAndWritesNothing) {
@@ -260,12 +270,14 @@ TEST(Worksheet, BadFileExitsTwoAndWritesNothing) {
         out << "exercici: A\nF = X^2\nestudis: arrel\n";
     }
     const std::string err = (dir / "err.txt").string();
-    const std::string command = Quoted(VELUNIS_BINARY) + " --worksheet " + Quoted(file) + " --pdf " + Quoted((dir / "k.pdf").string()) +
-                                " --student-pdf " + Quoted((dir / "s.pdf").string()) + " 2>" + Quoted(err);
+    const std::string command = Quoted(VELUNIS_BINARY) + " --worksheet " + Quoted(file) + " --pdf " +
+                                Quoted((dir / "k.pdf").string()) + " --student-pdf " +
+                                Quoted((dir / "s.pdf").string()) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(ReadWholeFile(err).find("fitxa.txt, línia 3, columna 10: estudi desconegut 'arrel'; vol dir 'arrels'?"), std::string::npos)
+    EXPECT_NE(ReadWholeFile(err).find("fitxa.txt, línia 3, columna 10: estudi desconegut 'arrel'; vol dir 'arrels'?"),
+              std::string::npos)
         << ReadWholeFile(err);
     EXPECT_FALSE(std::filesystem::exists(dir / "k.pdf"));
     EXPECT_FALSE(std::filesystem::exists(dir / "s.pdf"));
