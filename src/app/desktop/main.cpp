@@ -11,6 +11,7 @@
 #include "app/desktop/command_line.h"
 #include "app/desktop/run.h"
 #include "platform/version.h"
+#include "app/desktop/worksheet_run.h"
 
 #ifdef VELUNIS_HAS_WINDOW
 #include "platform/window/speech_dispatcher.h"
@@ -60,6 +61,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
+    if (!options.worksheet_path.empty()) {
+        const int status = RunWorksheet(options, error);
+        if (status != 0) std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return status;
+    }
     if (options.headless) {
         const int status = RunHeadless(options, error);
         // One message a line.

@@ -116,6 +116,19 @@ void SetMetadata(cairo_surface_t* surface) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
 }
 
+void SetMetadata(cairo_surface_t* surface, const PdfInfo& info) {
+    std::tm utc{};
+    gmtime_r(&info.made, &utc);
+    char iso_date[32];
+    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    const std::string creator = std::string("Velunis ") + kVersion;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+}
+
+bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error);
+
 }  // namespace
 
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error) {
@@ -132,11 +145,23 @@ bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::st
 }
 
 bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error) {
+    return Render(jobs, nullptr, pdf, error);
+}
+
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, const PdfInfo& info, std::string& pdf,
+                              std::string& error) {
+    return Render(jobs, &info, pdf, error);
+}
+
+namespace {
+
+bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error) {
     pdf.clear();
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
-    SetMetadata(surface.get());
+    if (info != nullptr) SetMetadata(surface.get(), *info);
+    else SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
@@ -154,5 +179,7 @@ bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::strin
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace velunis
