@@ -4,6 +4,7 @@
 #ifdef VELUNIS_HAS_SPEECHD
 #include <libspeechd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #endif
 
@@ -38,6 +39,9 @@ std::unique_ptr<SpeechSink> MakeSpeechDispatcher(std::string& error) {
     if (connection == nullptr) {
         error = reason != nullptr ? reason : "speech-dispatcher cannot be reached";
         std::free(reason);
+        // The library's reason runs over several lines; the program says it in one.
+        std::replace(error.begin(), error.end(), '\n', ' ');
+        error.erase(error.find_last_not_of(' ') + 1);
         return nullptr;
     }
     return std::make_unique<SpeechDispatcher>(connection);
