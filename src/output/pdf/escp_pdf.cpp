@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -95,8 +96,14 @@ private:
     int font_style_ = -1;
 };
 
+// No exception may pass through cairo's C frames: a string that cannot
+// grow is cairo's own out-of-memory failure.
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -122,7 +129,11 @@ bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, s
 
 bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
-    return RenderEscPJobsToPdfBytes(jobs, pdf, error) && WriteOutputFile(pdf_path, pdf, error);
+    if (!RenderEscPJobsToPdfBytes(jobs, pdf, error)) {
+        error = PathForMessage(pdf_path) + ": " + error;
+        return false;
+    }
+    return WriteOutputFile(pdf_path, pdf, error);
 }
 
 bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error) {
