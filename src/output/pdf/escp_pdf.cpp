@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -96,6 +97,16 @@ private:
     int font_style_ = -1;
 };
 
+// Whether there is room for the font library, which cairo's text calls
+// load at their first use. It crashes when memory runs out while it reads
+// its configuration, rather than failing; with this much free it does not.
+bool RoomForFonts() {
+    constexpr size_t kFontLibraryReserve = size_t{16} << 20;
+    void* reserve = std::malloc(kFontLibraryReserve);
+    std::free(reserve);
+    return reserve != nullptr;
+}
+
 // No exception may pass through cairo's C frames: a string that cannot
 // grow is cairo's own out-of-memory failure.
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -142,6 +153,10 @@ bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::st
 
 bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error) {
     pdf.clear();
+    if (!RoomForFonts()) {
+        error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+        return false;
+    }
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);

@@ -24,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWriteWaitMs = 100;    // how long a full terminal may hold up a write
 constexpr int kHangupGraceMs = 300;  // time a hung-up program has to leave before it is killed
 
-constexpr std::array kDefaultSignals{SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::array kDefaultSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGXFSZ,
+                                     SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecProgram(char* const argv[], char* const envp[], int status_fd) {
