@@ -164,6 +164,24 @@ TEST_F(HostileEnvironmentTest, AFileSizeLimitIsAFailedOutputThatLeavesTheOldFile
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("kept")), {}), 1);
 }
 
+TEST_F(HostileEnvironmentTest, AScriptEndsWhileTheShellWindowsProgramKeepsWriting) {
+    struct Case {
+        std::string shell;
+        std::string keys;
+    };
+    for (const Case& c : {Case{"/bin/sh", "A{F10}yes{Enter}"}, Case{"/usr/bin/yes", "A{F10}"}}) {
+        Keys(c.keys);
+        fs::remove(Path("screen.txt"));
+        // The limit only bounds a failure: the run ends by itself.
+        const Outcome o = Bash("SHELL=" + c.shell + " timeout -s KILL 60 " + Quote(VELUNIS_BINARY) +
+                               " --headless --keys keys.txt --screen-text screen.txt --state state.json");
+        EXPECT_EQ(o.status, 0) << c.shell << ": " << o.errors;
+        const std::string row_of_y = "\ny" + std::string(79, ' ');
+        EXPECT_NE(ReadAll(Path("screen.txt")).find(row_of_y + row_of_y + "\n"), std::string::npos) << c.shell;
+        EXPECT_FALSE(ReadAll(Path("state.json")).empty()) << c.shell;
+    }
+}
+
 bool UnderAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
