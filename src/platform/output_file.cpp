@@ -131,6 +131,18 @@ bool ReplaceFile(const std::string& path, const std::string& target, std::string
     return ok;
 }
 
+// Renames `from` to `to` unless `to` exists (EEXIST then).
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system (or a system) without it: a hard link does not replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 // Where a chain of symbolic links ends: the path it names, made or not;
 // `path` itself when it is no link. False with errno for a loop.
 bool FollowLinks(const std::string& path, std::string& target) {
@@ -209,13 +221,7 @@ bool WriteNewFile(const std::string& folder, const std::string& name, std::strin
         const std::string candidate = n == 1 ? name : stem + "-" + std::to_string(n) + extension;
         made = (std::filesystem::path(folder) / candidate).string();
         const std::string at = place + "/" + candidate;
-        int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, at.c_str(), RENAME_NOREPLACE);
-        if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without it: a hard link does not replace either.
-            r = ::link(temp.c_str(), at.c_str());
-            if (r == 0) ::unlink(temp.c_str());
-        }
-        if (r == 0) return true;
+        if (MoveWithoutReplacing(temp, at)) return true;
         if (errno != EEXIST) break;
     }
     error = Failure(made, errno);
