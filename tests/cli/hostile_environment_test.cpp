@@ -102,13 +102,12 @@ TEST_F(HostileEnvironmentTest, AReaderThatGoesAwayIsAFailedOutputAndTheOthersAre
     for (const std::string option : {"--screen-text", "--state", "--pdf", "--printer"}) {
         fs::remove(Path("shot.png"));
         const std::string other = option == "--state" ? "--screen-text" : "--state";
-        const Outcome o =
-            Bash(Headless(option + " - " + other + " " + Quote(Path("other")) + " --screenshot shot.png"),
-                 pipe.write_end);
+        const Outcome o = Bash(Headless(option + " - " + other + " " + Quote(Path("other")) + " --screenshot shot.png"),
+                               pipe.write_end);
         EXPECT_EQ(o.signal, 0) << option;
         EXPECT_EQ(o.status, 2) << option << ": " << o.errors;
-        EXPECT_NE(o.errors.find("velunis: standard output: Broken pipe\n"), std::string::npos) << option << ": "
-                                                                                             << o.errors;
+        EXPECT_NE(o.errors.find("velunis: standard output: Broken pipe\n"), std::string::npos)
+            << option << ": " << o.errors;
         EXPECT_FALSE(ReadAll(Path("other")).empty()) << option;
         EXPECT_EQ(ReadAll(Path("shot.png")).substr(1, 3), "PNG") << option;
     }
@@ -117,8 +116,10 @@ TEST_F(HostileEnvironmentTest, AReaderThatGoesAwayIsAFailedOutputAndTheOthersAre
 
 TEST_F(HostileEnvironmentTest, AFileSizeLimitIsAFailedOutputThatLeavesTheOldFile) {
     Keys(kPrintJobKeys);
-    const std::map<std::string, std::string> outputs = {
-        {"--screen-text", "screen.txt"}, {"--screenshot", "shot.png"}, {"--state", "state.json"}, {"--pdf", "jobs.pdf"}};
+    const std::map<std::string, std::string> outputs = {{"--screen-text", "screen.txt"},
+                                                        {"--screenshot", "shot.png"},
+                                                        {"--state", "state.json"},
+                                                        {"--pdf", "jobs.pdf"}};
     std::string args;
     for (const auto& [option, name] : outputs) args += option + " " + name + " ";
     // Without a limit first, for the sizes; the state is also reached
@@ -230,7 +231,8 @@ TEST_F(HostileEnvironmentTest, RunningOutOfMemoryAnywhereStopsTheRunWithItsMessa
         if (o.status != 3) outputs.push_back("jobs.pdf");
         for (const std::string& name : outputs) {
             EXPECT_TRUE(fs::exists(Path(name)) || o.errors.find("velunis: " + name + ": ") != std::string::npos)
-                << kib << " KiB: " << name << "\n" << o.errors;
+                << kib << " KiB: " << name << "\n"
+                << o.errors;
         }
         whole_run = o.status == 0;
     }
