@@ -45,6 +45,7 @@
   let audio = null;
   const downloads = [];
   let inputFlag = 0;        // where the program looks for waiting input
+  let used = false;         // a key has reached the program
 
   function markInput() {
     if (inputFlag) HEAP32[inputFlag >> 2] = keyEvents.length > 0 || script !== "" ? 1 : 0;
@@ -316,6 +317,7 @@
     }
     e.preventDefault();
     const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    used = true;
     keyEvents.push({ key: e.key, mods });
     markInput();
     wakeProgram();
@@ -349,6 +351,7 @@
     downloads: () => downloads.slice(),
     // Keys in the headless runner's key-script format.
     feed(text) {
+      used = used || text !== "";
       script += text;
       markInput();
       idle = false;
@@ -369,7 +372,33 @@
   };
 
   // --- start --------------------------------------------------------------
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  // A browser loads no program from a file:// page; it says so only in
+  // its console, so the page says it.
+  if (location.protocol === "file:") {
+    const note = document.createElement("div");
+    note.id = "file-note";
+    note.setAttribute("role", "alert");
+    const lines = [
+      "Velunis s'ha d'obrir des d'un servidor web: el navegador no executa el programa d'una pàgina oberta com a fitxer.",
+      "A la carpeta d'aquesta pàgina, executeu:",
+      "python3 -m http.server 8000",
+      "i obriu http://localhost:8000/ al navegador.",
+    ];
+    lines.forEach((text, i) => {
+      const line = document.createElement(i === 2 ? "pre" : "p");
+      line.textContent = text;
+      note.appendChild(line);
+    });
+    stage.replaceChildren(note);
+    return;
+  }
+  if ("serviceWorker" in navigator) {
+    // A new build's worker takes over while the old build runs: a page
+    // nobody has typed on yet opens again on the new build.
+    const updating = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (updating && !used) location.reload();
+    });
     navigator.serviceWorker.register("service-worker.js").catch(() => {});
   }
   window.Module = {

@@ -134,18 +134,26 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
 }
 
 void AdapterSetMode(Adapter& a, int16_t mode) {
-    a.mode = mode;
-    a.info = FindMode(mode);
-    a.fg = DefaultInk(mode);
-    a.bg = 0;
-    if (a.Graphics()) {
-        // Assigned cleared: AdapterClear would only clear them again.
-        a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
-        a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
+    if (mode != kTextMode) {
+        // Made cleared before the mode changes: memory that runs out leaves
+        // the old mode whole, and AdapterClear would only clear them again.
+        const ModeInfo* info = FindMode(mode);
+        std::vector<uint8_t> pixels(static_cast<size_t>(info->width_px) * static_cast<size_t>(info->height_px), 0);
+        std::vector<uint16_t> glyphs(static_cast<size_t>(info->rows) * static_cast<size_t>(info->cols), 0);
+        a.mode = mode;
+        a.info = info;
+        a.fg = DefaultInk(mode);
+        a.bg = 0;
+        a.pixels.swap(pixels);
+        a.drawn_glyphs.swap(glyphs);
         a.cursor_row = 0;
         a.cursor_col = 0;
         return;
     }
+    a.mode = mode;
+    a.info = FindMode(mode);
+    a.fg = DefaultInk(mode);
+    a.bg = 0;
     a.pixels.clear();
     a.drawn_glyphs.clear();
     AdapterClear(a);

@@ -34,6 +34,10 @@ public:
     // not, text the program puts off need not be written before them. The
     // Platform asks once.
     virtual bool LooksAtScreen() const { return true; }
+    // Whether keys arrive by themselves, as a person types them, whatever
+    // the program does; false for a key script, whose keys come only when
+    // the program waits for one (WaitForNewKey).
+    virtual bool KeysArriveUnasked() const { return true; }
     // A front-end whose waits must go back to an event loop (the page's)
     // does not wait inside PollKeys, IdleTick or PaceStep: it asks for a
     // turn, and the Platform gives it one right after that call, or the

@@ -105,6 +105,7 @@ public:
     void Beep();
     int Beeps() const { return beeps_; }
     int64_t NowMs() { return frontend_.NowMs(); }
+    bool KeysArriveUnasked() const { return frontend_.KeysArriveUnasked(); }
     void PaceStep() {
         PaceTick();
         if (TurnDue()) TakeTurn();

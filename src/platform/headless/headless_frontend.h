@@ -24,6 +24,7 @@ public:
     void PaceStep(const Adapter&) override {}
     // Nobody sees this screen until the run ends and it is dumped.
     bool LooksAtScreen() const override { return false; }
+    bool KeysArriveUnasked() const override { return false; }
 
     size_t KeysLeft() const { return keys_.Left(); }
     size_t KeysRead() const { return keys_.Taken(); }
