@@ -20,7 +20,7 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, announcements: 0, traces: [], firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  const stats = { timers: 0, worksheets: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, announcements: 0, traces: [], firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
   let asleepSince = -1;
@@ -329,6 +329,54 @@
   window.addEventListener("resize", () => compose());
   document.addEventListener("fullscreenchange", () => compose());
 
+  // --- worksheets -----------------------------------------------------------
+  // A worksheet file from the Fitxa button, or dropped on the page, is run
+  // by the program while it waits (src/app/web/worksheet_downloads.cpp):
+  // its answer key and student sheet come back as two downloads, or its
+  // first mistake is shown beside the button.
+  const worksheetMessage = document.getElementById("worksheet-message");
+  const worksheetFile = document.getElementById("worksheet-file");
+  let worksheet = null;
+  let programStarted = false;
+  page.worksheet = () => worksheet;
+  // The message may change the bar's height, and so the picture's room.
+  function sayOfWorksheet(message) {
+    worksheetMessage.textContent = message;
+    compose();
+  }
+  page.worksheetRefused = sayOfWorksheet;
+  async function runWorksheet(file) {
+    sayOfWorksheet("");
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!programStarted) {
+      sayOfWorksheet("El programa encara no s'ha carregat: torneu-ho a provar.");
+      return;
+    }
+    worksheet = { name: file.name, bytes };
+    try {
+      Module._velunis_worksheet();
+    } finally {
+      worksheet = null;
+      stats.worksheets++;
+    }
+  }
+  document.getElementById("worksheet").addEventListener("click", () => {
+    worksheetFile.click();
+    picture.focus();
+  });
+  worksheetFile.addEventListener("change", () => {
+    const file = worksheetFile.files[0];
+    worksheetFile.value = "";
+    if (file) runWorksheet(file);
+  });
+  // Without these the browser would open the dropped file in place of the page.
+  window.addEventListener("dragover", (e) => e.preventDefault());
+  window.addEventListener("drop", (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file) runWorksheet(file);
+  });
+
   // --- the display profile ------------------------------------------------
   // The tail's profile letters are E, C or 1, and 2; the rest stays.
   const tail = params.get("tail") || "";
@@ -405,6 +453,7 @@
     velunisPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onRuntimeInitialized: () => { programStarted = true; },
   };
   compose();
   picture.focus();

@@ -62,8 +62,10 @@ struct RunResult {
 
 size_t KeyCount(const std::string& keys) { return KeyScript(keys).size(); }
 
-// One run of the program until its keys are used up.
-RunResult Run(const std::string& tail, const std::string& keys, std::vector<size_t> capture_after) {
+// One run of the program until its keys are used up. The web build lets
+// only a few named functions catch (src/app/web/catching.txt): this one is
+// kept apart so that its catch is not inlined into one that may not.
+[[gnu::noinline]] RunResult Run(const std::string& tail, const std::string& keys, std::vector<size_t> capture_after) {
     CapturingFrontend frontend(KeyScript(keys), capture_after);
     Platform io(frontend, PlatformOptions{});
     Velunis v(io);
