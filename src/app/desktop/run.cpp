@@ -176,7 +176,7 @@ bool WriteDumpsInMemory(Velunis& v, const RunOptions& o, std::vector<std::string
          [&](std::string& error) { return WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error); });
     dump(o.screenshot_path, [&](std::string& error) { return WriteScreenshot(v.io.Screen(), o.screenshot_path, error); });
     dump(o.state_path,
-         [&](std::string& error) { return WriteOutputFile(o.state_path, StateJson(v).dump(1) + "\n", error); });
+         [&](std::string& error) { return WriteOutputFile(o.state_path, StateJsonText(v), error); });
     return memory;
 }
 
