@@ -162,17 +162,6 @@ TEST(InterpreterTest, TheBashStartupReadsTheUsersBashrcAndDefinesExit) {
 }
 
 // Reads the interpreter's output up to its first line end.
-std::string FirstLine(PtyProcess& process) {
-    std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd readable{process.Master(), POLLIN, 0};
-        poll(&readable, 1, 20);
-        if (process.Read(output) == PtyOutput::Closed) break;
-    }
-    return output.substr(0, output.find("\r\n"));
-}
-
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().string());
@@ -191,9 +180,9 @@ TEST(InterpreterTest, TheStartupFileIsHandedOverWithoutAFileAnywhere) {
         const Variable shell("SHELL", script);
         auto interpreter = Interpreter::Start(12);
         ASSERT_NE(interpreter, nullptr);
-        EXPECT_EQ(FirstLine(interpreter->Process()), "/dev/fd/9 xterm 80 12");
         std::string text = InterpreterStartup(script);
         std::replace(text.begin(), text.end(), '\n', '|');
+        // One buffer for both lines: they may arrive in one read.
         std::string output;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (output.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -201,6 +190,7 @@ TEST(InterpreterTest, TheStartupFileIsHandedOverWithoutAFileAnywhere) {
             poll(&readable, 1, 20);
             if (interpreter->Process().Read(output) == PtyOutput::Closed) break;
         }
+        EXPECT_EQ(output.substr(0, output.find("\r\n")), "/dev/fd/9 xterm 80 12");
         EXPECT_NE(output.find(text), std::string::npos) << output;
         // Nothing in the temporary folder (or any shared one) to replace.
         EXPECT_TRUE(FilesIn(tmp).empty());
