@@ -350,19 +350,48 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
     if (!a.Graphics()) return;
     AdapterForgetGlyphs(a, x1, y1, x2, y2);
     const uint8_t c = AdapterMapColour(a, colour);
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        if (x >= 0 && y >= 0 && x < a.Width() && y < a.Height()) a.Pixel(x, y) = c;
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+    const int w = a.Width();
+    const int h = a.Height();
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= w || std::min(y1, y2) >= h) return;
+    // Bresenham's pixels: one a step along the longer axis (y when the two
+    // are equal), the other axis at k * m / n of the way rounded half up. Put
+    // that way, the steps off the screen are skipped rather than walked: a
+    // tangent of a steep curve runs thousands of pixels beyond it.
+    const bool steep = std::abs(y2 - y1) >= std::abs(x2 - x1);
+    const int major_from = steep ? y1 : x1;
+    const int major_to = steep ? y2 : x2;
+    const int minor_from = steep ? x1 : y1;
+    const int minor_to = steep ? x2 : y2;
+    const int major_size = steep ? h : w;
+    const int minor_size = steep ? w : h;
+    const int64_t n = std::abs(major_to - major_from);
+    const int64_t m = std::abs(minor_to - minor_from);
+    const int major_step = major_from <= major_to ? 1 : -1;
+    const int minor_step = minor_from <= minor_to ? 1 : -1;
+    // The steps k whose major coordinate lies on the screen.
+    const int64_t k0 = major_step > 0 ? std::max<int64_t>(0, -major_from)
+                                      : std::max<int64_t>(0, major_from - (major_size - 1));
+    const int64_t k1 = major_step > 0 ? std::min<int64_t>(n, major_size - 1 - major_from)
+                                      : std::min<int64_t>(n, major_from);
+    if (k0 > k1) return;
+    const int64_t two_n = std::max<int64_t>(2 * n, 1);
+    const int64_t numerator = 2 * m * k0 + n;
+    int64_t q = numerator / two_n;
+    int64_t r = numerator % two_n;
+    const auto stride = static_cast<size_t>(w);
+    for (int64_t k = k0; k <= k1; ++k) {
+        const int64_t minor = minor_from + minor_step * q;
+        if (minor >= 0 && minor < minor_size) {
+            const auto major = static_cast<size_t>(major_from + major_step * k);
+            const auto at = steep ? major * stride + static_cast<size_t>(minor)
+                                  : static_cast<size_t>(minor) * stride + major;
+            a.pixels[at] = c;
+        }
+        r += 2 * m;
+        if (r >= two_n) {
+            r -= two_n;
+            ++q;
+        }
     }
 }
 

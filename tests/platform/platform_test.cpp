@@ -47,6 +47,54 @@ TEST(PlatformTest, DrawLineIncludesBothEndsAndClipsAtThePage) {
     EXPECT_EQ(f.faults.count, 0);
 }
 
+// The walk every line was drawn with before the steps off the screen were
+// skipped: the pixels of a line must stay these.
+void WalkedLine(Adapter& a, int x1, int y1, int x2, int y2, uint8_t c) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (int x = x1, y = y1;;) {
+        if (x >= 0 && y >= 0 && x < a.Width() && y < a.Height()) a.Pixel(x, y) = c;
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+TEST(PlatformTest, LinesAreBresenhamsPixelsHoweverFarTheyRunOffTheScreen) {
+    // Short and long, steep and shallow, both directions, ends on and far off
+    // the screen, as the tangents of the studies run: each line on a clean
+    // screen against the walk.
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    Adapter walked = f.io.Screen();
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int reach = i % 3 == 0 ? 700 : i % 3 == 1 ? 5000 : 65000;
+        const int x1 = next(reach) - reach / 2 + 320, y1 = next(reach) - reach / 2 + 240;
+        const int x2 = i % 7 == 0 ? x1 + next(5) - 2 : next(reach) - reach / 2 + 320;
+        const int y2 = i % 11 == 0 ? y1 + next(5) - 2 : next(reach) - reach / 2 + 240;
+        f.io.ClearScreen();
+        std::fill(walked.pixels.begin(), walked.pixels.end(), uint8_t{0});
+        f.io.DrawLine(x1, y1, x2, y2, 9);
+        WalkedLine(walked, x1, y1, x2, y2, 9);
+        ASSERT_TRUE(f.io.Screen().pixels == walked.pixels) << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+}
+
 // Text put off by the program is written before anything could show or
 // change what it covers, and not before what cannot: a headless poll, or a
 // pixel in another row.
