@@ -41,6 +41,7 @@ void ScrollUp(Adapter& a) {
     const int text_px = a.info->rows * row_px;
     const size_t width = static_cast<size_t>(a.Width());
     std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+    a.glyph_rows = 0;
     std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
               a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
     std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
@@ -109,10 +110,11 @@ const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
 void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
-    if (a.drawn_glyphs.empty()) return;
+    if (a.glyph_rows == 0) return;
     if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
         if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
         const int row = CellRow(*a.info, y0);
+        if ((a.glyph_rows >> row & 1) == 0) return;
         const int col = CellColumn(*a.info, x0);
         if (row < a.info->rows && col < a.info->cols) a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)] = 0;
         return;
@@ -125,9 +127,11 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     y1 = std::min(y1, a.Height() - 1);
     if (x0 > x1 || y0 > y1) return;
     const int cols = a.info->cols;
+    const int first_row = CellRow(*a.info, y0);
     const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
+    if (first_row > last_row || (a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)))) == 0) return;
     const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
-    for (int row = CellRow(*a.info, y0); row <= last_row; ++row) {
+    for (int row = first_row; row <= last_row; ++row) {
         uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
         std::fill(cells + CellColumn(*a.info, x0), cells + last_col + 1, uint16_t{0});
     }
@@ -142,12 +146,14 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
         // Assigned cleared: AdapterClear would only clear them again.
         a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
         a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
+        a.glyph_rows = 0;
         a.cursor_row = 0;
         a.cursor_col = 0;
         return;
     }
     a.pixels.clear();
     a.drawn_glyphs.clear();
+    a.glyph_rows = 0;
     AdapterClear(a);
 }
 
@@ -155,6 +161,7 @@ void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
         std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+        a.glyph_rows = 0;
     } else {
         a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
@@ -211,6 +218,7 @@ void DrawGlyphRun(Adapter& a, int row, int col, const uint8_t* chars, int n, uin
     }
     const uint8_t ink = AdapterMapColour(a, fg);
     uint16_t* known = &a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
+    a.glyph_rows |= uint64_t{1} << row;
     for (int i = 0; i < n; ++i) {
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | chars[i]);
         if (known[i] == now) continue;
@@ -233,6 +241,7 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
         if (known == now) return;
         known = now;
+        a.glyph_rows |= uint64_t{1} << row;
         if (cw == 8) {
             PaintWholeGlyph(a, row, col, ch, ink);
             return;

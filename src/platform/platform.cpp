@@ -424,6 +424,7 @@ Key Platform::ReadKey() {
 
 Key Platform::PollKey() {
     SettleIfLooked();
+    if (keys_.empty() && frontend_.QuietPoll()) return {};
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();
     if (keys_.empty()) {

@@ -62,6 +62,8 @@ public:
     const Adapter& Screen() const { return screen_; }
     Printer& PrinterPort() { return printer_; }
     const PlatformOptions& Options() const { return options_; }
+    // Whether the front-end may show the screen at a poll or a paced step.
+    bool LooksAtScreen() const { return looks_at_screen_; }
 
     // Screen.
     void SetScreenMode(int16_t mode);
