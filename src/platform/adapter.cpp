@@ -355,7 +355,39 @@ void AdapterPoint(Adapter& a, int x, int y, int colour) {
     AdapterForgetGlyphs(a, x, y, x, y);
 }
 
-void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
+namespace {
+
+// The steps k0..k1 of a line whose major coordinate is on the screen, with
+// the minor one at q (and the remainder r of its 2n-th parts): the loop for
+// one axis, with or without a journal, so that neither is asked per pixel.
+template <bool kSteep, bool kJournal>
+void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_from, int minor_step, int64_t k0,
+               int64_t k1, int64_t q, int64_t r, int64_t m, int64_t two_n, LineJournal* journal) {
+    const auto stride = static_cast<size_t>(a.Width());
+    const int minor_size = kSteep ? a.Width() : a.Height();
+    uint8_t* pixels = a.pixels.data();
+    int major = major_from + major_step * static_cast<int>(k0);
+    int minor = minor_from + minor_step * static_cast<int>(q);
+    const int64_t two_m = 2 * m;
+    for (int64_t k = k0; k <= k1; ++k, major += major_step) {
+        if (minor >= 0 && minor < minor_size) {
+            const int x = kSteep ? minor : major;
+            const int y = kSteep ? major : minor;
+            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+            if constexpr (kJournal) journal->Note(x, y, at, pixels[at]);
+            pixels[at] = c;
+        }
+        r += two_m;
+        if (r >= two_n) {
+            r -= two_n;
+            minor += minor_step;
+        }
+    }
+}
+
+}  // namespace
+
+void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal) {
     if (!a.Graphics()) return;
     AdapterForgetGlyphs(a, x1, y1, x2, y2);
     const uint8_t c = AdapterMapColour(a, colour);
@@ -372,7 +404,6 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
     const int minor_from = steep ? x1 : y1;
     const int minor_to = steep ? x2 : y2;
     const int major_size = steep ? h : w;
-    const int minor_size = steep ? w : h;
     const int64_t n = std::abs(major_to - major_from);
     const int64_t m = std::abs(minor_to - minor_from);
     const int major_step = major_from <= major_to ? 1 : -1;
@@ -385,22 +416,18 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
     if (k0 > k1) return;
     const int64_t two_n = std::max<int64_t>(2 * n, 1);
     const int64_t numerator = 2 * m * k0 + n;
-    int64_t q = numerator / two_n;
-    int64_t r = numerator % two_n;
-    const auto stride = static_cast<size_t>(w);
-    for (int64_t k = k0; k <= k1; ++k) {
-        const int64_t minor = minor_from + minor_step * q;
-        if (minor >= 0 && minor < minor_size) {
-            const auto major = static_cast<size_t>(major_from + major_step * k);
-            const auto at = steep ? major * stride + static_cast<size_t>(minor)
-                                  : static_cast<size_t>(minor) * stride + major;
-            a.pixels[at] = c;
+    const int64_t q = numerator / two_n;
+    const int64_t r = numerator % two_n;
+    if (steep) {
+        if (journal != nullptr) {
+            LineSteps<true, true>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
+        } else {
+            LineSteps<true, false>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
         }
-        r += 2 * m;
-        if (r >= two_n) {
-            r -= two_n;
-            ++q;
-        }
+    } else if (journal != nullptr) {
+        LineSteps<false, true>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
+    } else {
+        LineSteps<false, false>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
     }
 }
 

@@ -242,7 +242,21 @@ int Platform::ReadScreenChar(int row, int col) {
 
 void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     if (deferred_ != nullptr && ReachesDeferred(std::min(y1, y2), std::max(y1, y2))) WriteDeferred();
-    BeforeDrawing(std::min(y1, y2), std::max(y1, y2));
+    if (kept_.rows_left > 0 && std::max(y1, y2) >= kept_.y && std::min(y1, y2) < kept_.y + kept_.h) {
+        // A line has a pixel inside the rectangle at most once a step of its
+        // longer axis.
+        const size_t room = kept_.drawn_count + static_cast<size_t>(std::max(kept_.w, kept_.h)) + 1;
+        if (kept_.drawn.size() < room) kept_.drawn.resize(2 * room);
+        LineJournal journal{kept_.x, kept_.y, kept_.x + kept_.w - 1, kept_.y + kept_.h - 1, kept_.copied_in.data(),
+                            kept_.number, kept_.drawn.data() + kept_.drawn_count};
+        AdapterLine(screen_, x1, y1, x2, y2, colour, &journal);
+        kept_.drawn_count = static_cast<size_t>(journal.next - kept_.drawn.data());
+        // Past the rectangle's size the rows are cheaper.
+        if (kept_.drawn_count > static_cast<size_t>(kept_.w) * static_cast<size_t>(kept_.h)) {
+            CopyKeptRows(kept_.y, kept_.y + kept_.h - 1);
+        }
+        return;
+    }
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
@@ -335,6 +349,7 @@ void Platform::KeepRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
     }
     if (kept_.copied_in.size() < static_cast<size_t>(h)) kept_.copied_in.resize(static_cast<size_t>(h), 0);
     kept_.copied.clear();
+    kept_.drawn_count = 0;
 }
 
 void Platform::CopyKeptRows(int y1, int y2) {
@@ -381,6 +396,10 @@ void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
             std::memcpy(pixels, kept, row_bytes);
         }
     }
+    // Then the lines' pixels, the latest first, back to what each showed
+    // before its first line: the rows copied after a line went over them
+    // hold its pixels, which this undoes too.
+    for (size_t i = kept_.drawn_count; i-- > 0;) a.pixels[kept_.drawn[i].at] = kept_.drawn[i].shown;
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {

@@ -169,7 +169,8 @@ private:
 
     // The rectangle of KeepRect: its pixels a row of w bytes each, valid for
     // the rows listed in `copied` (and marked with this keep's number in
-    // `copied_in`); the rows not copied are unchanged on the screen.
+    // `copied_in`); in the rows not copied only the pixels in `drawn` have
+    // changed (a line's own pixels: a steep tangent crosses every row).
     struct KeptRect {
         const WordBuffer* buffer = nullptr;
         int x = 0;
@@ -181,6 +182,10 @@ private:
         std::vector<uint8_t> pixels;
         std::vector<int> copied;
         std::vector<uint32_t> copied_in;
+        // What lines drew over in the rows not copied (the first drawn_count),
+        // put back after them.
+        std::vector<DrawnPixel> drawn;
+        size_t drawn_count = 0;
     };
 
     Frontend& frontend_;

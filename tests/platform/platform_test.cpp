@@ -295,6 +295,77 @@ TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
     EXPECT_EQ(packed.words[5], 0xF0DE);
 }
 
+TEST(PlatformTest, AKeptRectangleComesBackAsASavedOneDoes) {
+    // The same drawing over two screens, one rectangle kept on the first and
+    // saved on the second: lines steep and shallow across it and past it,
+    // points, text in its rows and in others, a restore over it, a second
+    // put-back after more drawing; the screens must stay the same, glyphs
+    // remembered included, in every colour depth.
+    for (const int16_t mode : {kModeVga, kModeEga, kModeCga1, kModeCga2}) {
+        Fixture kept_side;
+        Fixture saved_side;
+        uint32_t seed = 99;
+        auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+        };
+        WordBuffer kept, saved, other_kept, other_saved;
+        for (Fixture* f : {&kept_side, &saved_side}) f->io.SetScreenMode(mode);
+        kept_side.io.AllocateBuffer(kept, 30000, false);
+        saved_side.io.AllocateBuffer(saved, 30000, false);
+        kept_side.io.AllocateBuffer(other_kept, 200, false);
+        saved_side.io.AllocateBuffer(other_saved, 200, false);
+        // Read through the const screen: the other one is a write access.
+        const Adapter& screen = std::as_const(kept_side.io).Screen();
+        const int w = screen.Width();
+        const int h = screen.Height();
+        const int rows = screen.info->rows;
+        for (int round = 0; round < 60; ++round) {
+            const int x0 = next(w - 1);
+            const int width = round % 3 == 0 ? 1 : 1 + next(std::min(200, w - x0));
+            const int x1 = std::min(w - 1, x0 + width - 1);
+            kept_side.io.KeepRect(x0, 0, x1, h - 1, kept);
+            saved_side.io.SaveRect(x0, 0, x1, h - 1, saved);
+            for (int put_back = 0; put_back < 2; ++put_back) {
+                for (int op = 0; op < 12; ++op) {
+                    const int kind = next(5);
+                    const int a = next(3 * w) - w, b = next(3 * h) - h, c = next(3 * w) - w, d = next(3 * h) - h;
+                    const int colour = 1 + next(15);
+                    const int row = 1 + next(rows);
+                    const int col = 1 + next(20);
+                    const int near1 = x0 + next(3) - 1, near2 = x0 + next(3) - 1;
+                    for (Fixture* f : {&kept_side, &saved_side}) {
+                        Platform& io = f->io;
+                        switch (kind) {
+                            case 0: io.DrawLine(a, b, c, d, colour); break;
+                            case 1: io.DrawLine(near1, b, near2, d, colour); break;
+                            case 2: io.PlotPoint(std::clamp(a, 0, w - 1), std::clamp(b, 0, h - 1), colour); break;
+                            case 3:
+                                io.MoveCursor(row, col);
+                                io.SetColour(colour);
+                                io.WriteText("x=+1.25 ");
+                                break;
+                            default: {
+                                WordBuffer& small = f == &kept_side ? other_kept : other_saved;
+                                io.SaveRect(0, 0, 9, 9, small);
+                                io.RestoreRect(std::clamp(x0 - 3, 0, w - 10), std::clamp(b, 0, h - 10), small, false);
+                            }
+                        }
+                    }
+                }
+                kept_side.io.PutBackRect(x0, 0, kept);
+                saved_side.io.RestoreRect(x0, 0, saved, false);
+                const Adapter& saved_screen = std::as_const(saved_side.io).Screen();
+                ASSERT_TRUE(screen.pixels == saved_screen.pixels)
+                    << "mode " << mode << " round " << round << " put back " << put_back;
+                ASSERT_TRUE(screen.drawn_glyphs == saved_screen.drawn_glyphs) << "mode " << mode << " round " << round;
+            }
+        }
+        EXPECT_EQ(kept_side.faults.count, 0);
+        EXPECT_EQ(saved_side.faults.count, 0);
+    }
+}
+
 TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
     // A glyph written over itself is skipped; every other way of writing
     // pixels into its cell must make the next write draw it again.
