@@ -129,11 +129,15 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     const int cols = a.info->cols;
     const int first_row = CellRow(*a.info, y0);
     const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
-    if (first_row > last_row || (a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)))) == 0) return;
+    if (first_row > last_row) return;
+    // Only the rows that may have a glyph remembered, one bit each.
+    uint64_t rows = a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)));
+    const int first_col = CellColumn(*a.info, x0);
     const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
-    for (int row = first_row; row <= last_row; ++row) {
+    for (; rows != 0; rows &= rows - 1) {
+        const int row = first_row + std::countr_zero(rows);
         uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
-        std::fill(cells + CellColumn(*a.info, x0), cells + last_col + 1, uint16_t{0});
+        std::fill(cells + first_col, cells + last_col + 1, uint16_t{0});
     }
 }
 
