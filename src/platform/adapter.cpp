@@ -30,6 +30,22 @@ uint8_t DefaultInk(int16_t mode) {
     }
 }
 
+// A cell's remembered glyph set and cleared, with the count of its row.
+void RememberGlyph(Adapter& a, int row, uint16_t& cell, uint16_t glyph) {
+    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) a.glyph_rows |= uint64_t{1} << row;
+    cell = glyph;
+}
+void ForgetGlyph(Adapter& a, int row, uint16_t& cell) {
+    if (cell == 0) return;
+    cell = 0;
+    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) a.glyph_rows &= ~(uint64_t{1} << row);
+}
+void ForgetAllGlyphs(Adapter& a) {
+    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+    a.glyph_rows = 0;
+    a.glyph_row_cells.fill(0);
+}
+
 void ScrollUp(Adapter& a) {
     if (!a.Graphics()) {
         TextPage& page = a.pages[0];
@@ -40,8 +56,7 @@ void ScrollUp(Adapter& a) {
     const int row_px = a.info->cell_h;
     const int text_px = a.info->rows * row_px;
     const size_t width = static_cast<size_t>(a.Width());
-    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
-    a.glyph_rows = 0;
+    ForgetAllGlyphs(a);
     std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
               a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
     std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
@@ -116,7 +131,9 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
         const int row = CellRow(*a.info, y0);
         if ((a.glyph_rows >> row & 1) == 0) return;
         const int col = CellColumn(*a.info, x0);
-        if (row < a.info->rows && col < a.info->cols) a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)] = 0;
+        if (row < a.info->rows && col < a.info->cols) {
+            ForgetGlyph(a, row, a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)]);
+        }
         return;
     }
     if (x0 > x1) std::swap(x0, x1);
@@ -137,7 +154,7 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     for (; rows != 0; rows &= rows - 1) {
         const int row = first_row + std::countr_zero(rows);
         uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
-        std::fill(cells + first_col, cells + last_col + 1, uint16_t{0});
+        for (int col = first_col; col <= last_col; ++col) ForgetGlyph(a, row, cells[col]);
     }
 }
 
@@ -151,6 +168,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
         a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
         a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
         a.glyph_rows = 0;
+        a.glyph_row_cells.fill(0);
         a.cursor_row = 0;
         a.cursor_col = 0;
         return;
@@ -158,14 +176,14 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.pixels.clear();
     a.drawn_glyphs.clear();
     a.glyph_rows = 0;
+    a.glyph_row_cells.fill(0);
     AdapterClear(a);
 }
 
 void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
-        std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
-        a.glyph_rows = 0;
+        ForgetAllGlyphs(a);
     } else {
         a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
@@ -222,11 +240,10 @@ void DrawGlyphRun(Adapter& a, int row, int col, const uint8_t* chars, int n, uin
     }
     const uint8_t ink = AdapterMapColour(a, fg);
     uint16_t* known = &a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
-    a.glyph_rows |= uint64_t{1} << row;
     for (int i = 0; i < n; ++i) {
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | chars[i]);
         if (known[i] == now) continue;
-        known[i] = now;
+        RememberGlyph(a, row, known[i], now);
         PaintWholeGlyph(a, row, col + i, chars[i], ink);
     }
 }
@@ -244,8 +261,7 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
         uint16_t& known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
         if (known == now) return;
-        known = now;
-        a.glyph_rows |= uint64_t{1} << row;
+        RememberGlyph(a, row, known, now);
         if (cw == 8) {
             PaintWholeGlyph(a, row, col, ch, ink);
             return;

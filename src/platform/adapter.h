@@ -40,9 +40,10 @@ struct Adapter {
     // glyph drawn again over itself is then skipped; everything that writes
     // pixels here forgets the cells it touches.
     std::vector<uint16_t> drawn_glyphs;
-    // Bit r set: a cell of text row r may have its glyph remembered; a
-    // pixel drawn in any other row has nothing to forget.
+    // Bit r set: a cell of text row r has its glyph remembered (how many:
+    // glyph_row_cells[r]); a pixel drawn in any other row has nothing to forget.
     uint64_t glyph_rows = 0;
+    std::array<uint8_t, 64> glyph_row_cells{};
 
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
