@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/fonts.h"
@@ -377,10 +378,14 @@ void AdapterPoint(Adapter& a, int x, int y, int colour) {
 
 namespace {
 
+// How a line notes what it draws over: not at all, each pixel checked
+// against the journal's rectangle, or all of them inside it.
+enum class Journal { None, Checked, Inside };
+
 // The steps k0..k1 of a line whose major coordinate is on the screen, with
 // the minor one at q (and the remainder r of its 2n-th parts): the loop for
-// one axis, with or without a journal, so that neither is asked per pixel.
-template <bool kSteep, bool kJournal>
+// one axis and one way of noting, so that neither is asked per pixel.
+template <bool kSteep, Journal kJournal>
 void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_from, int minor_step, int64_t k0,
                int64_t k1, int64_t q, int64_t r, int64_t m, int64_t two_n, LineJournal* journal) {
     const auto stride = static_cast<size_t>(a.Width());
@@ -394,7 +399,8 @@ void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_
             const int x = kSteep ? minor : major;
             const int y = kSteep ? major : minor;
             const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
-            if constexpr (kJournal) journal->Note(x, y, at, pixels[at]);
+            if constexpr (kJournal == Journal::Checked) journal->Note(x, y, at, pixels[at]);
+            if constexpr (kJournal == Journal::Inside) journal->NoteInside(y, at, pixels[at]);
             pixels[at] = c;
         }
         r += two_m;
@@ -438,16 +444,27 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJou
     const int64_t numerator = 2 * m * k0 + n;
     const int64_t q = numerator / two_n;
     const int64_t r = numerator % two_n;
-    if (steep) {
-        if (journal != nullptr) {
-            LineSteps<true, true>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
-        } else {
-            LineSteps<true, false>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
-        }
-    } else if (journal != nullptr) {
-        LineSteps<false, true>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
-    } else {
-        LineSteps<false, false>(a, c, major_from, major_step, minor_from, minor_step, k0, k1, q, r, m, two_n, journal);
+    // A line whose part on the screen lies inside the journal's rectangle
+    // (a study's tangent and cursor line in their band) needs no check.
+    Journal noting = journal == nullptr ? Journal::None : Journal::Checked;
+    if (journal != nullptr && std::max(std::min(x1, x2), 0) >= journal->x0 &&
+        std::min(std::max(x1, x2), w - 1) <= journal->x1 && std::max(std::min(y1, y2), 0) >= journal->y0 &&
+        std::min(std::max(y1, y2), h - 1) <= journal->y1) {
+        noting = Journal::Inside;
+    }
+    const auto steps = [&](auto steep_axis, auto way) {
+        LineSteps<decltype(steep_axis)::value, decltype(way)::value>(a, c, major_from, major_step, minor_from,
+                                                                      minor_step, k0, k1, q, r, m, two_n, journal);
+    };
+    using Steep = std::true_type;
+    using Shallow = std::false_type;
+    using None = std::integral_constant<Journal, Journal::None>;
+    using Checked = std::integral_constant<Journal, Journal::Checked>;
+    using Inside = std::integral_constant<Journal, Journal::Inside>;
+    switch (noting) {
+        case Journal::None: steep ? steps(Steep{}, None{}) : steps(Shallow{}, None{}); break;
+        case Journal::Checked: steep ? steps(Steep{}, Checked{}) : steps(Shallow{}, Checked{}); break;
+        case Journal::Inside: steep ? steps(Steep{}, Inside{}) : steps(Shallow{}, Inside{}); break;
     }
 }
 

@@ -92,7 +92,12 @@ struct LineJournal {
     DrawnPixel* next = nullptr;
 
     void Note(int x, int y, size_t at, uint8_t shown) {
-        if (x < x0 || x > x1 || y < y0 || y > y1 || copied_in[y - y0] == number) return;
+        if (x < x0 || x > x1 || y < y0 || y > y1) return;
+        NoteInside(y, at, shown);
+    }
+    // For a pixel known to lie inside the rectangle.
+    void NoteInside(int y, size_t at, uint8_t shown) {
+        if (copied_in[y - y0] == number) return;
         *next++ = DrawnPixel{static_cast<uint32_t>(at), shown};
     }
 };
