@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -254,7 +255,8 @@ void PrintInstructions(const char* self) {
 
     // The whole program drawing one curve, as every test and scripted run
     // starts it, against the smallest program there is.
-    char keys[] = "/tmp/run_bench_keys_XXXXXX";
+    std::string keys_path = (std::filesystem::temp_directory_path() / "run_bench_keys_XXXXXX").string();
+    char* keys = keys_path.data();
     const int fd = mkstemp(keys);
     if (fd < 0) return;
     const char script[] = "AX^2-2{Enter}";
