@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts under the prefix: the program, its desktop
 # entry, icon and AppStream metainfo, the manual pages and the documents.
-# The program finds its window module relative to itself, so any prefix works.
+# Nothing is read from the prefix at run time, so any prefix works.
 include(GNUInstallDirs)
 
 set(VELUNIS_APP_ID cat.velunis.Velunis)
@@ -42,12 +42,6 @@ add_custom_target(velunis_data ALL DEPENDS
   ${VELUNIS_DATA_OUT}/changelog.gz)
 
 install(TARGETS velunis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window and the PDF renderer, loaded by the program from the same
-# place relative to itself.
-install(TARGETS velunis_pdf_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velunis)
-if(VELUNIS_WINDOW)
-  install(TARGETS velunis_window_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velunis)
-endif()
 install(FILES data/velunis.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${VELUNIS_APP_ID}.desktop)
 install(FILES data/velunis.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

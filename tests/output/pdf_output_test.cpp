@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <regex>
 
-#include "output/pdf/escp_pdf.h"
 #include "output/pdf/pdf_output.h"
 #include "output/pdf_reading.h"
 
@@ -31,7 +30,7 @@ TEST(PdfOutputTest, TimestampedNameHasDateAndTime) {
 
 TEST(PdfOutputTest, OneFileHoldsEveryJobSoFarEachOnANewSheet) {
     const std::string path = FreshFolder("one") + "/jobs.pdf";
-    PdfJobWriter writer = PdfJobWriter::OneFile(path, LinkedPdfRenderer());
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
     std::string printer = "first\r\n";
     std::string error;
     ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
@@ -55,7 +54,7 @@ TEST(PdfOutputTest, OneFileHoldsEveryJobSoFarEachOnANewSheet) {
 // A job cut short inside a command does not swallow the start of the next.
 TEST(PdfOutputTest, AJobCutInsideACommandLeavesTheNextWhole) {
     const std::string path = FreshFolder("cut") + "/jobs.pdf";
-    PdfJobWriter writer = PdfJobWriter::OneFile(path, LinkedPdfRenderer());
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
     std::string printer = "cut\x1b";   // ESC with its command byte never sent
     std::string error;
     ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
@@ -69,7 +68,7 @@ TEST(PdfOutputTest, AJobCutInsideACommandLeavesTheNextWhole) {
 
 TEST(PdfOutputTest, PdfCarriesTitleDateAndProgramName) {
     const std::string path = FreshFolder("meta") + "/jobs.pdf";
-    PdfJobWriter writer = PdfJobWriter::OneFile(path, LinkedPdfRenderer());
+    PdfJobWriter writer = PdfJobWriter::OneFile(path);
     std::string error;
     ASSERT_TRUE(writer.JobEnded("text\r\n", error)) << error;
     if (!testing::HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
@@ -84,7 +83,7 @@ TEST(PdfOutputTest, PdfCarriesTitleDateAndProgramName) {
 
 TEST(PdfOutputTest, FilePerJobHoldsOnlyThatJob) {
     const std::string folder = FreshFolder("each");
-    PdfJobWriter writer = PdfJobWriter::FilePerJob(folder, LinkedPdfRenderer());
+    PdfJobWriter writer = PdfJobWriter::FilePerJob(folder);
     std::string error;
     std::string printer = "first\r\n";
     ASSERT_TRUE(writer.JobEnded(printer, error)) << error;
@@ -113,7 +112,7 @@ TEST(PdfOutputTest, FilePerJobHoldsOnlyThatJob) {
 }
 
 TEST(PdfOutputTest, UnwritablePdfIsReported) {
-    PdfJobWriter writer = PdfJobWriter::OneFile(FreshFolder("bad") + "/missing/jobs.pdf", LinkedPdfRenderer());
+    PdfJobWriter writer = PdfJobWriter::OneFile(FreshFolder("bad") + "/missing/jobs.pdf");
     std::string error;
     EXPECT_FALSE(writer.JobEnded("text\r\n", error));
     EXPECT_NE(error.find("missing/jobs.pdf"), std::string::npos) << error;

@@ -103,12 +103,6 @@ contents)
            usr/share/doc/velunis/README.md; do
     [ -e "$root/$f" ] || fail "the package lacks $f"
   done
-  # The window and the PDF renderer, which the program loads from beside
-  # its own folder only when a run uses them.
-  for module in velunis-window.so velunis-pdf.so; do
-    compgen -G "$root/usr/lib/velunis/$module" >/dev/null || compgen -G "$root/usr/lib/*/velunis/$module" >/dev/null ||
-      fail "the package lacks $module"
-  done
   # Each icon is as large as its folder says (the PNG header's width and height).
   for size in 16 32 48 64 128 256; do
     png="$root/usr/share/icons/hicolor/${size}x${size}/apps/velunis.png"

@@ -13,7 +13,7 @@
 #include "platform/version.h"
 
 #ifdef VELUNIS_HAS_WINDOW
-#include "app/desktop/modules.h"
+#include "platform/window/window_frontend.h"
 #endif
 
 namespace {
@@ -81,9 +81,11 @@ int main(int argc, char** argv) {
     WindowOptions window;
     window.pace_ms_per_column = options.pace_ms;
     RendererChoiceOf(options.renderer.c_str(), window.renderer);
-    std::unique_ptr<Frontend> frontend = OpenWindowModule(window, error);
-    if (frontend == nullptr) {
-        std::fprintf(stderr, "velunis: cannot open the window: %s\n%s", error.c_str(), kHeadlessHint);
+    std::unique_ptr<Frontend> frontend;
+    try {
+        frontend = MakeWindowFrontend(window);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velunis: cannot open the window: %s\n%s", e.what(), kHeadlessHint);
         return 1;
     }
     options.window = true;

@@ -14,7 +14,6 @@
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
 #include "app/desktop/documents_folder.h"
-#include "app/desktop/modules.h"
 #include "core/fault_handling.h"
 #include "app/desktop/state_dump.h"
 #include "platform/text_out.h"
@@ -90,11 +89,11 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vecto
     // one file per job in the user's documents folder.
     std::optional<PdfJobWriter> pdf;
     if (!options.pdf_path.empty()) {
-        pdf = PdfJobWriter::OneFile(options.pdf_path, ModulePdfRenderer());
+        pdf = PdfJobWriter::OneFile(options.pdf_path);
     } else if (options.window && options.printer_path.empty()) {
         // Finding the folder runs a program; the window's first picture
         // does not wait for it.
-        pdf = PdfJobWriter::FilePerJob(std::function<std::string()>(DocumentsFolder), ModulePdfRenderer());
+        pdf = PdfJobWriter::FilePerJob(std::function<std::string()>(DocumentsFolder));
     }
     if (pdf) {
         // False makes the job a printer that fails.

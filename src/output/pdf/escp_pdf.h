@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "output/pdf/pdf_output.h"
-
 namespace velunis {
 
 // Prints an ESC/P byte stream, as a simple 9-pin Epson-compatible printer
@@ -38,15 +36,5 @@ bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::stri
 
 // The same PDF into `pdf`.
 bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error);
-
-// These renderers, for a PdfJobWriter of a program that links cairo.
-inline PdfRenderer LinkedPdfRenderer() { return {RenderEscPToPdf, RenderEscPJobsToPdf}; }
-
-// What velunis-pdf.so gives the program that loads it (module.cpp).
-struct PdfRenderFunctions {
-    bool (*one_job)(std::string_view escp_bytes, const std::string& pdf_path, std::string& error);
-    bool (*jobs)(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error);
-};
-constexpr const char* kVelunisPdfFunctionsName = "velunis_pdf_functions";
 
 }  // namespace velunis

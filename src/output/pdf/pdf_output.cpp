@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "output/pdf/escp_pdf.h"
 #include "platform/output_file.h"
 
 namespace velunis {
@@ -17,16 +18,12 @@ std::string TimestampedPdfName() {
     return std::string("velunis-") + stamp + ".pdf";
 }
 
-PdfJobWriter PdfJobWriter::OneFile(std::string path, PdfRenderer renderer) {
-    return PdfJobWriter(true, std::move(path), std::move(renderer));
-}
+PdfJobWriter PdfJobWriter::OneFile(std::string path) { return PdfJobWriter(true, std::move(path)); }
 
-PdfJobWriter PdfJobWriter::FilePerJob(std::string folder, PdfRenderer renderer) {
-    return PdfJobWriter(false, std::move(folder), std::move(renderer));
-}
+PdfJobWriter PdfJobWriter::FilePerJob(std::string folder) { return PdfJobWriter(false, std::move(folder)); }
 
-PdfJobWriter PdfJobWriter::FilePerJob(std::function<std::string()> find_folder, PdfRenderer renderer) {
-    PdfJobWriter writer(false, {}, std::move(renderer));
+PdfJobWriter PdfJobWriter::FilePerJob(std::function<std::string()> find_folder) {
+    PdfJobWriter writer(false, {});
     writer.find_folder_ = std::move(find_folder);
     return writer;
 }
@@ -52,7 +49,7 @@ bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& 
         const std::string_view job = printer_bytes_so_far.substr(rendered_);
         rendered_ = printer_bytes_so_far.size();
         last_pdf_ = FreshJobPath();
-        return renderer_.one_job(job, last_pdf_, error);
+        return RenderEscPToPdf(job, last_pdf_, error);
     }
     job_ends_.push_back(printer_bytes_so_far.size());
     rendered_ = printer_bytes_so_far.size();
@@ -71,7 +68,7 @@ bool PdfJobWriter::WriteJobs(std::string_view printer_bytes, std::string& error)
         jobs.push_back(printer_bytes.substr(start, end - start));
         start = end;
     }
-    return renderer_.jobs(jobs, place_, error);
+    return RenderEscPJobsToPdf(jobs, place_, error);
 }
 
 bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,19 +26,12 @@ std::string TimestampedPdfName();
 //    each job's own bytes in folder/velunis-YYYYMMDD-HHMMSS.pdf, with "-2",
 //    "-3", ... before ".pdf" when that name is already taken. An empty
 //    folder is the current one.
-// What puts ESC/P bytes on PDF pages (escp_pdf.h, with cairo): given to the
-// writer, so that a program may load it only when a job comes.
-struct PdfRenderer {
-    std::function<bool(std::string_view escp_bytes, const std::string& pdf_path, std::string& error)> one_job;
-    std::function<bool(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error)> jobs;
-};
-
 class PdfJobWriter {
 public:
-    static PdfJobWriter OneFile(std::string path, PdfRenderer renderer);
-    static PdfJobWriter FilePerJob(std::string folder, PdfRenderer renderer);
+    static PdfJobWriter OneFile(std::string path);
+    static PdfJobWriter FilePerJob(std::string folder = {});
     // The same, the folder asked of `find_folder` at the first job.
-    static PdfJobWriter FilePerJob(std::function<std::string()> find_folder, PdfRenderer renderer);
+    static PdfJobWriter FilePerJob(std::function<std::string()> find_folder);
 
     // Writes the PDF; false, with `error` set, when it cannot be written
     // (the job's bytes then count as handled all the same). Nothing new
@@ -53,15 +45,13 @@ public:
     const std::string& LastPdf() const { return last_pdf_; }
 
 private:
-    PdfJobWriter(bool one_file, std::string place, PdfRenderer renderer)
-        : one_file_(one_file), place_(std::move(place)), renderer_(std::move(renderer)) {}
+    PdfJobWriter(bool one_file, std::string place) : one_file_(one_file), place_(std::move(place)) {}
     std::string FreshJobPath();
     // One file: every job so far into the PDF.
     bool WriteJobs(std::string_view printer_bytes, std::string& error) const;
 
     bool one_file_;
     std::string place_;   // the PDF (one file) or the folder (file per job)
-    PdfRenderer renderer_;
     std::function<std::string()> find_folder_;   // the folder, until it is known
     size_t rendered_ = 0;
     std::vector<size_t> job_ends_;   // one file: where each job's bytes end

@@ -359,6 +359,15 @@ std::unique_ptr<Frontend> MakeWindowFrontend(const WindowOptions& options) {
     return std::make_unique<SdlWindowFrontend>(options);
 }
 
+bool RendererChoiceOf(const char* name, RendererChoice& choice) {
+    const std::string text = name;
+    if (text == "auto") choice = RendererChoice::Auto;
+    else if (text == "gpu") choice = RendererChoice::Gpu;
+    else if (text == "software") choice = RendererChoice::Software;
+    else return false;
+    return true;
+}
+
 bool WindowUsesGpu(Frontend& window) { return dynamic_cast<SdlWindowFrontend&>(window).UsesGpu(); }
 
 RgbImage WindowPicture(Frontend& window) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <memory>
-#include <string_view>
 
 #include "platform/adapter.h"
 #include "platform/frontend.h"
@@ -26,15 +25,7 @@ struct WindowOptions {
 };
 
 // "auto", "gpu", "software"; false for any other name.
-// Inline: the program reads the option without loading the window.
-inline bool RendererChoiceOf(const char* name, RendererChoice& choice) {
-    const std::string_view text = name;
-    if (text == "auto") choice = RendererChoice::Auto;
-    else if (text == "gpu") choice = RendererChoice::Gpu;
-    else if (text == "software") choice = RendererChoice::Software;
-    else return false;
-    return true;
-}
+bool RendererChoiceOf(const char* name, RendererChoice& choice);
 
 // Opens the window; throws std::runtime_error with SDL's message when no
 // window can be opened.
