@@ -20,6 +20,10 @@ public:
     virtual void PollKeys(KeyQueue& queue, const Adapter& screen) = 0;
     // ReadKey found no key (the headless clock advances 1 ms).
     virtual void IdleTick() = 0;
+    // A PollKeys that the front-end knows will bring nothing (no key, no
+    // end), followed by the IdleTick, in one cheap call: the drawing loops
+    // poll at every column. False when it cannot tell; then nothing is done.
+    virtual bool QuietPoll() { return false; }
     // Blocks until a new key arrives (timeout_ms < 0: without limit) or
     // the timeout passes; the new key is appended to `queue`. Returns
     // whether a key arrived.
