@@ -102,6 +102,19 @@ Enclosure FreshFunction::EncloseRaw(Interval x, EnclosureOrder order) const {
     return LessOffset(e, offset_);
 }
 
+namespace {
+
+int StepsOf(const CompiledExpression& expr) {
+    if (expr.program.kind != ProgramKind::Steps) return 1;
+    int n = 0;
+    while (n < kMaxProgramSteps && expr.program.steps[static_cast<size_t>(n)].code != StepCode::End) ++n;
+    return n + 1;
+}
+
+}  // namespace
+
+int FreshFunction::ProgramSteps() const { return StepsOf(f_) + (has_g_ ? StepsOf(g_) : 0); }
+
 bool ZeroAtPrecision(const Evaluated& e) { return e.defined && std::fabs(e.y) <= 2 * e.error; }
 
 }  // namespace velunis

@@ -48,6 +48,9 @@ public:
     Enclosure Enclose(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
     Enclosure EncloseRaw(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
 
+    // The steps of its recorded programs, what an evaluation costs.
+    int ProgramSteps() const;
+
 private:
     CompiledExpression f_, g_;
     bool has_g_ = false;

@@ -115,8 +115,9 @@ struct Refinement {
     }
 };
 
-// The half unit of the last digit a value keeps on the screen: four
-// decimals up to 3, one fewer for each tenfold up to 30000, and seven
+}  // namespace
+
+// Four decimals up to 3, one fewer for each tenfold up to 30000, and seven
 // significant digits beyond.
 double HalfUnitShown(float value) {
     const double magnitude = std::fabs(static_cast<double>(value));
@@ -127,7 +128,7 @@ double HalfUnitShown(float value) {
     return std::pow(10.0, std::floor(std::log10(magnitude)) - (kSignificantDigits - 1)) / 2;
 }
 
-}  // namespace
+double NegligibleBound(float total) { return HalfUnitShown(total) / kNegligibleShare; }
 
 StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint to, double tolerance) {
     Refinement r{f, rule, tolerance, 0, StepMeasure{}};
@@ -157,7 +158,7 @@ double LimitRounding(PieceRule rule, CurvePoint end, CurvePoint neighbour) {
 
 float PrintedBound(float total, double bound) {
     const double half_unit = HalfUnitShown(total);
-    if (bound <= half_unit / kNegligibleShare) return 0;
+    if (bound <= NegligibleBound(total)) return 0;
     const double whole = half_unit + bound;
     const double digit = std::pow(10.0, std::floor(std::log10(whole)));
     const double up = std::ceil(whole / digit * (1 - kRoundUpSlack)) * digit;

@@ -57,6 +57,12 @@ struct BoundedTotal {
 // one significant digit.
 float PrintedBound(float total, double bound);
 
+// The half unit of the last digit a total keeps on the screen, and the
+// bound below which those digits are right by themselves (a tenth of it):
+// a total as tight as that is shown without a bound.
+double HalfUnitShown(float value);
+double NegligibleBound(float total);
+
 // Where a line has no room for the bound: the total rounded to the power of
 // ten that the printed bound reaches, so that no digit beyond it is shown.
 float RoundedToBound(float total, float printed_bound);
