@@ -15,16 +15,6 @@
 
 namespace velunis {
 
-namespace {
-
-// The bound of `shown` as a total whose measure lies in `total`, rounded up.
-double BoundOfShown(float shown, Interval total) {
-    const Interval apart = total - Interval::Point(shown);
-    return std::max(-apart.lo, apart.hi);
-}
-
-}  // namespace
-
 bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, MeasureKind kind, CurvePoint from,
                   CurvePoint end, const SweepLine& line) {
     Platform& io = v.io;
@@ -73,25 +63,23 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
         if (s.AbortFlag == kAbortLeft) return false;
         io.PaceStep();
     }
-    PrintTotalBound(v, shown, BoundOfShown(shown, sum), line.total_column, line.bound_needs_room);
+    PrintTotalBound(v, sum, line.total_column, line.bound_needs_room);
     io.WriteText(blanks);
     s.AbortFlag = kAbortNone;
     return true;
 }
 
-void PrintTotalBound(Velunis& v, float shown, double bound, int total_column, bool needs_room) {
+void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
     Platform& io = v.io;
     const ProgramState& s = v.state;
-    const float printed = PrintedBound(shown, bound);
-    if (!(printed > 0)) return;
-    const std::string beside = "±" + FormatNumber(printed);
-    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) {
-        Write(io, beside);
-    } else {
-        // The print menu would cover the bound (40 columns): fewer digits.
-        io.MoveCursor(s.TextRows, total_column);
-        io.WriteNumber(RoundForDisplay(RoundedToBound(shown, printed)));
-    }
+    const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
+    if (!(digits.bound > 0)) return;
+    // The total again with the digits its bound leaves right, and the bound
+    // beside it where the print menu leaves room (40 columns have none).
+    io.MoveCursor(s.TextRows, total_column);
+    io.WriteNumber(digits.value);
+    const std::string beside = "±" + FormatNumber(digits.bound);
+    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) Write(io, beside);
 }
 
 }  // namespace velunis

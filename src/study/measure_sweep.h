@@ -42,10 +42,11 @@ struct SweepLine {
 bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, MeasureKind kind, CurvePoint from,
                   CurvePoint end, const SweepLine& line);
 
-// The bound of a total shown at `total_column` of the prompt row, written
-// beside it ("±" and the bound) when it is not negligible. When
-// `needs_room` and the print menu would cover it, the total is written
-// again with only the digits the bound leaves right.
-void PrintTotalBound(Velunis& v, float shown, double bound, int total_column, bool needs_room);
+// The total of a measure whose running total was shown at `total_column`
+// of the prompt row: when its enclosure leaves some of the digits shown
+// uncertain, written again with the digits that are right and, beside it,
+// "±" and the bound that covers it. When `needs_room` and the print menu
+// would cover the bound, only the total is written.
+void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room);
 
 }  // namespace velunis
