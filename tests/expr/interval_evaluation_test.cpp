@@ -121,6 +121,9 @@ TEST(IntervalEvaluation, EveryRuleAgreesWithItsKernel) {
         points.push_back(p);
     }
     for (const FunctionRow& row : kFunctionTable) {
+        // No static_assert can see the rules' addresses under every build.
+        ASSERT_NE(row.interval, nullptr) << row.spelling;
+        ASSERT_NE(row.derivatives, nullptr) << row.spelling;
         int compared = 0;
         for (const float a : points) {
             float r = 0;
