@@ -56,6 +56,13 @@ struct ConstantBounds {
     bool maybe_undefined = false;
 };
 
+// A step of the program as recorded, for an evaluator of its own.
+struct PlainStep {
+    StepCode code = StepCode::End;
+    uint8_t function = 0;  // as in EvaluationStep
+    ConstantBounds k;
+};
+
 constexpr int kMaxProgramSteps = 256;
 constexpr int kMaxProgramStack = 64;
 
@@ -75,10 +82,11 @@ struct EvaluationProgram {
     // undefined there, whether or not the X reaches the result.
     bool uses_x = false;
     std::array<EvaluationStep, kMaxProgramSteps> steps{};
-    // Beside each step, the bounds of its constant operand: `k`, or the
-    // exponent of a Square or SmallPower step. Kept apart from the steps,
-    // which the float evaluation runs through.
-    std::array<ConstantBounds, kMaxProgramSteps> k_bounds{};
+    // The same program as plain steps, each with the bounds of its constant
+    // operand (`k`, or the exponent of a Square or SmallPower step): what
+    // the interval evaluation runs. Kept apart from `steps`, which the float
+    // evaluation runs through and may rearrange for speed.
+    std::array<PlainStep, kMaxProgramSteps> plain{};
     ConstantBounds constant_bounds;  // of `constant`
 };
 

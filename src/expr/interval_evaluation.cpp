@@ -210,9 +210,8 @@ Enclosure Run(const EvaluationProgram& program, Interval x) {
     size_t depth = 0;
     const auto push = [&](const Jet<N>& j) { new (stack[depth++].bytes) Jet<N>(j); };
     const auto pop = [&]() -> const Jet<N>& { return *std::launder(reinterpret_cast<Jet<N>*>(stack[--depth].bytes)); };
-    for (size_t i = 0; i < program.steps.size(); ++i) {
-        const EvaluationStep& step = program.steps[i];
-        const ConstantBounds& bounds = program.k_bounds[i];
+    for (const PlainStep& step : program.plain) {
+        const ConstantBounds& bounds = step.k;
         const auto k = [&] {
             if (bounds.maybe_undefined) ctx.flags.maybe_undefined = true;
             return Constant<N>({bounds.low, bounds.high});

@@ -162,7 +162,7 @@ public:
             overflow_ = true;
             return;
         }
-        program_.k_bounds[static_cast<size_t>(size_)] = bounds;
+        program_.plain[static_cast<size_t>(size_)] = PlainStep{code, which, bounds};
         program_.steps[static_cast<size_t>(size_++)] = EvaluationStep{HandlerOf(code, which), code, which, k};
     }
 
@@ -279,7 +279,7 @@ void BuildEvaluationProgram(CompiledExpression& expr) {
     const bool constant = !program.uses_x && program.steps[0].code == StepCode::LoadK;
     program.kind = constant ? ProgramKind::Constant : ProgramKind::Steps;
     program.constant = program.steps[0].k;
-    program.constant_bounds = program.k_bounds[0];
+    program.constant_bounds = program.plain[0].k;
 }
 
 }  // namespace velunis
