@@ -15,6 +15,7 @@ packages=(
   libbenchmark-dev
   libflint-arb-dev
   libsdl2-dev
+  libspeechd-dev
   libpng-dev
   nlohmann-json3-dev
   zlib1g-dev

@@ -148,7 +148,7 @@ struct TightCase {
 
 TEST(IntervalEvaluation, ExactOperationsLoseNothing) {
     const TightCase cases[] = {
-        {"X^2", {-1, 2}, {0, 4}},       {"X*X", {-1, 2}, {-2, 4}},  // x times x is two factors to the interval
+        {"X^2", {-1, 2}, {0, 4}},       {"X*X", {-1, 2}, {0, 4}},  // x times x is recorded as its square
         {"ABS(X)-3", {-5, 1}, {-3, 2}}, {"2*X+1", {0.5, 1.5}, {2, 4}},    {"X/4", {1, 2}, {0.25, 0.5}},
         {"X^3", {-2, 3}, {-8, 27}},     {"(X-1)^(-1)", {2, 3}, {0.5, 1}},
     };

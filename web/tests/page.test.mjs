@@ -7,7 +7,7 @@ import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
-  canvasPixels, decodePng, difference, feed, idle, launchBrowser, nativeRun, openPage, serveSite,
+  feed, idle, launchBrowser, nativeRun, nativeScreens, openPage, screenDifference, serveSite, untilNextWait,
 } from "./support.mjs";
 
 // The title, a formula drawn, the roots study, the print job; the CGA
@@ -31,10 +31,13 @@ after(async () => {
   await server?.stop();
 });
 
-async function expectScreenLikeNative(page, keys, tail, what) {
-  const expected = await decodePng(page, nativeRun(keys, tail, { screenshot: true }).png);
-  const diff = difference(await canvasPixels(page), expected);
+async function expectScreen(page, png, what) {
+  const diff = await screenDifference(page, png);
   assert.equal(diff, null, `${what}: ${diff}`);
+}
+
+async function expectScreenLikeNative(page, keys, tail, what) {
+  await expectScreen(page, nativeRun(keys, tail, { screenshot: true }).png, what);
 }
 
 function query(tail, pace) {
@@ -51,11 +54,12 @@ describe("the canvas shows the headless runner's screen", () => {
       // VGA draws at the window's pace; the others unpaced, to save time.
       const page = await openPage(chrome.browser, server.url + query(tail, name === "VGA" ? undefined : 0));
       try {
+        const screens = nativeScreens(steps, tail);
         let keys = "";
-        for (const step of steps) {
+        for (const [i, step] of steps.entries()) {
           keys += step;
           if (step) await feed(page, step);
-          await expectScreenLikeNative(page, keys, tail, `${name} after "${keys}"`);
+          await expectScreen(page, screens[i], `${name} after "${keys}"`);
         }
       } finally {
         await page.close();
@@ -67,7 +71,12 @@ describe("the canvas shows the headless runner's screen", () => {
 test("keys typed on the keyboard reach the program as in the window", async () => {
   const page = await openPage(chrome.browser, server.url + query("", 0));
   try {
-    await page.keyboard.press("KeyA");
+    // The title's key, then one key for each pause of the start (the
+    // information screen's, the greeting's): a key typed during a pause
+    // ends it and is not kept for the form.
+    await untilNextWait(page, () => page.keyboard.press("KeyA"));
+    await untilNextWait(page, () => page.keyboard.press("KeyB"));
+    await page.keyboard.press("KeyC");
     await idle(page);
     await page.keyboard.type("x*x-1");
     await page.keyboard.press("ArrowLeft");
@@ -78,7 +87,8 @@ test("keys typed on the keyboard reach the program as in the window", async () =
     await page.keyboard.type("+2");
     await page.keyboard.press("Enter");
     await idle(page);
-    await expectScreenLikeNative(page, "Ax*x-1{Left}{Backspace}{Home}{Del}{End}+2{Enter}", "", "typed formula");
+    const keys = "A{wait 1000}B{wait 1000}Cx*x-1{Left}{Backspace}{Home}{Del}{End}+2{Enter}";
+    await expectScreenLikeNative(page, keys, "", "typed formula");
   } finally {
     await page.close();
   }
@@ -153,11 +163,9 @@ test("waiting at the main form runs no timer, frame or task", async () => {
     await page.goto(server.url);
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
-    // A key pressed during the information screen's pause ends it and
-    // reaches the form, as in the program.
-    const waits = await page.evaluate(() => window.velunisTest.stats().waits);
-    await page.evaluate(() => window.velunisTest.feed("A"));
-    await page.waitForFunction((n) => window.velunisTest.stats().waits > n, {}, waits);
+    // Keys fed during the information screen's pause end it at once and
+    // reach the form, as a key script's do in the headless runner.
+    await untilNextWait(page, () => page.evaluate(() => window.velunisTest.feed("A")));
     await feed(page, "{Right}");
     const count = () => page.evaluate(() => ({ scheduled: window.__scheduled, ...window.velunisTest.stats() }));
     const before = await count();
@@ -244,7 +252,7 @@ test("after one visit the page opens with the server stopped", async () => {
 // there and resumes: a function wrongly left out of Asyncify's
 // instrumentation (src/app/web/never_waits.txt) traps or corrupts the run
 // when a wait passes through it. Each stop is compared with the headless
-// runner's screen for the same keys.
+// runner's screen for the same keys, all taken in one native run.
 const oneFunction = [
   ["{F1}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{PgDn}"], ["{Esc}"],
   ["{F5}"], ["2^10{Enter}"], ["{Esc}"],
@@ -270,23 +278,22 @@ test("every screen that waits gives the browser its turn and resumes", async () 
   const errors = [];
   const failed = new Promise((_, fail) => page.on("pageerror", (e) => { errors.push(e.message); fail(e); }));
   failed.catch(() => {});
-  const waits = () => page.evaluate(() => window.velunisTest.stats().waits);
   try {
-    await expectScreenLikeNative(page, "", "", "title");
+    // The title, the form after the information screen, then each step.
+    const screens = nativeScreens(["", "A", ...oneFunction.map(([step]) => step)], "");
+    await expectScreen(page, screens[0], "title");
     // The information screen's pause, ended by the next key.
-    const before = await waits();
-    await page.evaluate(() => window.velunisTest.feed("A"));
-    await Promise.race([page.waitForFunction((n) => window.velunisTest.stats().waits > n, {}, before), failed]);
+    await Promise.race([untilNextWait(page, () => page.evaluate(() => window.velunisTest.feed("A"))), failed]);
     let keys = "A";
-    for (const [step] of oneFunction) {
+    for (const [i, [step]] of oneFunction.entries()) {
       keys += step;
       await Promise.race([feed(page, step), failed]);
-      await expectScreenLikeNative(page, keys, "", `after "${keys}"`);
+      await expectScreen(page, screens[i + 2], `after "${keys}"`);
     }
     // F10's notice, then any key brings the form back.
     await Promise.race([feed(page, "{F10}"), failed]);
     await Promise.race([feed(page, "x"), failed]);
-    await expectScreenLikeNative(page, keys, "", "the form after F10's notice");
+    await expectScreen(page, screens.at(-1), "the form after F10's notice");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

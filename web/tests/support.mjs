@@ -12,6 +12,7 @@ import puppeteer from "puppeteer-core";
 const repo = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
 export const site = process.env.VELUNIS_SITE || join(repo, "build-web/site");
 export const nativeProgram = process.env.VELUNIS_BINARY || join(repo, "build/velunis");
+const stepScreens = process.env.VELUNIS_STEP_SCREENS || join(repo, "build/step_screens");
 const chromium = process.env.VELUNIS_CHROMIUM || "/usr/bin/chromium";
 
 const types = {
@@ -81,26 +82,18 @@ export async function idle(page) {
   await page.evaluate(() => window.velunisTest.whenIdle());
 }
 
+// Runs `act` and resolves once the program waits again. After the title's
+// key that wait is the information screen's pause: a key pressed now ends
+// it, where one pressed earlier would sit out the pause's minute.
+export async function untilNextWait(page, act) {
+  const before = await page.evaluate(() => window.velunisTest.stats().waits);
+  await act();
+  await page.waitForFunction((n) => window.velunisTest.stats().waits > n, {}, before);
+}
+
 export async function feed(page, keys) {
   await page.evaluate((k) => window.velunisTest.feed(k), keys);
   await idle(page);
-}
-
-// The canvas at the mode's own size as 0xRRGGBB pixels, blinking text in
-// its visible phase (as the headless runner's screenshot).
-export async function canvasPixels(page) {
-  let shot = await page.evaluate(() => window.velunisTest.screen());
-  while (shot.hiddenPhase) {
-    await new Promise((ok) => setTimeout(ok, 50));
-    shot = await page.evaluate(() => window.velunisTest.screen());
-  }
-  const { width, height, rgba } = shot;
-  const bytes = Buffer.from(rgba, "base64");
-  const pixels = new Uint32Array(width * height);
-  for (let i = 0; i < pixels.length; i++) {
-    pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return { width, height, pixels };
 }
 
 // A headless run of the native program; returns its files read back.
@@ -122,43 +115,57 @@ export function nativeRun(keys, tail, { screenshot = false, pdf = false } = {}) 
   }
 }
 
-// A PNG decoded by the browser itself, as 0xRRGGBB pixels.
-export async function decodePng(page, png) {
-  const { width, height, rgba } = await page.evaluate(async (b64) => {
+// The native program's screens after each step of a walk, all from one
+// headless run (tests/step_screens): screen N is the one a run of the keys
+// of steps 0 to N alone ends on.
+export function nativeScreens(steps, tail) {
+  const dir = mkdtempSync(join(tmpdir(), "velunis-steps-"));
+  try {
+    writeFileSync(join(dir, "steps.txt"), steps.map((s) => s + "\n").join(""));
+    execFileSync(stepScreens, [join(dir, "steps.txt"), dir, ...(tail ? [tail] : [])]);
+    return steps.map((_, i) => readFileSync(join(dir, `${i + 1}.png`)));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Where the canvas differs from a PNG, both at the mode's own size and
+// compared inside the page (a picture through the test's connection costs
+// more than the comparison): null when identical, else a short account.
+// The canvas is read in the visible phase of blinking text, as the headless
+// runner's screenshot shows it; the PNG is decoded by the browser itself.
+export async function screenDifference(page, png) {
+  return page.evaluate(async (b64) => {
     const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
     const ctx = c.getContext("2d");
     ctx.drawImage(bitmap, 0, 0);
-    const data = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let text = "";
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: bitmap.width, height: bitmap.height, rgba: btoa(text) };
-  }, png.toString("base64"));
-  const bytes = Buffer.from(rgba, "base64");
-  const pixels = new Uint32Array(width * height);
-  for (let i = 0; i < pixels.length; i++) {
-    pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return { width, height, pixels };
-}
-
-// Where two pictures differ: null when identical, else a short account.
-export function difference(actual, expected) {
-  if (actual.width !== expected.width || actual.height !== expected.height) {
-    return `size ${actual.width}x${actual.height}, expected ${expected.width}x${expected.height}`;
-  }
-  let count = 0;
-  let first = -1;
-  for (let i = 0; i < actual.pixels.length; i++) {
-    if (actual.pixels[i] !== expected.pixels[i]) {
-      if (first < 0) first = i;
-      count++;
+    const expected = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let shot = window.velunisTest.screen();
+    while (shot.hiddenPhase) {
+      await new Promise((ok) => setTimeout(ok, 50));
+      shot = window.velunisTest.screen();
     }
-  }
-  if (count === 0) return null;
-  const x = first % actual.width;
-  const y = Math.floor(first / actual.width);
-  return `${count} pixels differ, the first at (${x}, ${y}): ` +
-    `${actual.pixels[first].toString(16)} instead of ${expected.pixels[first].toString(16)}`;
+    const { width, height } = shot;
+    if (width !== bitmap.width || height !== bitmap.height) {
+      return `size ${width}x${height}, expected ${bitmap.width}x${bitmap.height}`;
+    }
+    const actual = atob(shot.rgba);
+    const rgb = (at) => ((at(0) << 16) | (at(1) << 8) | at(2)).toString(16);
+    let count = 0;
+    let first = -1;
+    for (let i = 0; i < width * height; i++) {
+      const p = 4 * i;
+      if (actual.charCodeAt(p) !== expected[p] || actual.charCodeAt(p + 1) !== expected[p + 1] ||
+          actual.charCodeAt(p + 2) !== expected[p + 2]) {
+        if (first < 0) first = i;
+        count++;
+      }
+    }
+    if (count === 0) return null;
+    const p = 4 * first;
+    return `${count} pixels differ, the first at (${first % width}, ${Math.floor(first / width)}): ` +
+      `${rgb((k) => actual.charCodeAt(p + k))} instead of ${rgb((k) => expected[p + k])}`;
+  }, png.toString("base64"));
 }
