@@ -99,6 +99,39 @@ void BM_DrawSine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSine)->Unit(benchmark::kMillisecond);
 
+// The measures on the default axes, each after drawing its curves: the
+// study's time is the difference from the drawing alone.
+void BM_Integral(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}O9-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_Integral)->Unit(benchmark::kMillisecond);
+
+void BM_ArcLength(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}OA-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_ArcLength)->Unit(benchmark::kMillisecond);
+
+void BM_AreaBetween(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}");
+}
+BENCHMARK(BM_AreaBetween)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTwoCurves(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}");
+}
+BENCHMARK(BM_DrawTwoCurves)->Unit(benchmark::kMillisecond);
+
+// An integral that the evaluations cannot make tight: the cap's time.
+void BM_IntegralAtTheCap(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}O90{Enter}1{Enter}");
+}
+BENCHMARK(BM_IntegralAtTheCap)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFastSineCurve(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}");
+}
+BENCHMARK(BM_DrawFastSineCurve)->Unit(benchmark::kMillisecond);
+
 // What any drawing of the curves from..to of kCurves must do: evaluate each
 // at the 601 columns and write the joining segments into a VGA screen.
 struct LowerBound {

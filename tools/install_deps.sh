@@ -13,6 +13,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libflint-arb-dev
   libsdl2-dev
   libspeechd-dev
   libpng-dev
