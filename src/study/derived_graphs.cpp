@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/study_options.h"
@@ -12,6 +13,7 @@
 #include "plot/canvas.h"
 #include "numeric/fresh_function.h"
 #include "study/one_function_studies.h"
+#include "numeric/enclosed_slope.h"
 #include "numeric/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
@@ -56,6 +58,7 @@ void DerivativeGraphStudy(Velunis& v) {
     float value = 0, previous = 0;
     WriteAt(io, s.TextRows, 1, "x=");
     const FreshFunction f(s.FieldText[static_cast<size_t>(slot)]);
+    const EnclosedFunction enclosed(s.FieldText[static_cast<size_t>(slot)]);
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
         const float x = ColumnX(s, static_cast<float>(k));
         const float m = v.samples.SampleValue(slot, k);
@@ -68,7 +71,14 @@ void DerivativeGraphStudy(Velunis& v) {
         // shrinking distances on both sides.
         Slope slope;
         if (v.samples.SampleMark(slot, k) != 'N') {
-            slope = second ? SecondDerivativeAt(f.Values(), x, m, delta) : SlopeAt(f.Values(), x, m, delta);
+            // The derivative's enclosure where it settles it, else the
+            // one-sided quotients.
+            const std::optional<Slope> at = EnclosedSlopeAt(enclosed, x, delta, second ? 2 : 1);
+            if (at) {
+                slope = *at;
+            } else {
+                slope = second ? SecondDerivativeAt(f.Values(), x, m, delta) : SlopeAt(f.Values(), x, m, delta);
+            }
         }
         if (slope.kind == SlopeKind::None) {
             if (!second) SaveBand(v, band);

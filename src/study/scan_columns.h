@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/velunis.h"
+#include "expr/round_for_display.h"
 
 namespace velunis {
 
@@ -20,6 +21,12 @@ inline float& ResultYAt(Velunis& v, int col) { return v.study.ResultY[static_cas
 // ErrorDY grows to the largest local jump seen at a result.
 inline void RaiseErrorDY(Velunis& v, float jump) {
     if (jump > v.study.ErrorDY) v.study.ErrorDY = jump;
+}
+
+// ErrorDX grows to the largest distance from a listed x to the bracket that
+// proves its result, shown rounded up.
+inline void RaiseErrorDX(Velunis& v, double needed) {
+    if (needed > v.study.ErrorDX) v.study.ErrorDX = BoundForDisplay(static_cast<float>(needed));
 }
 
 }  // namespace velunis

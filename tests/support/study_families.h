@@ -7,7 +7,7 @@
 // every listed result within the printed bounds of a true one, every true
 // one inside the swept columns listed, nothing listed twice.
 // The family's constants are written into the formula with few digits and
-// the truth is computed from the floats the program reads them as.
+// the truth is computed from those decimals, in long double.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +35,8 @@ struct Truth {
     bool required = true;  // false: may be listed (an end of the domain), need not be
 };
 
-// An axis as typed: its unit and how many units lie below the origin.
+// An axis as typed: its unit and how many units lie below the origin; no
+// unit keeps the axis as it starts.
 struct Units {
     std::string unit;
     int below = 0;
@@ -76,7 +77,7 @@ private:
 };
 
 // A constant written into a formula: its text (no sign, no exponent) and
-// the float the program reads it as.
+// the decimal it spells.
 struct Num {
     std::string text;
     long double value = 0;
@@ -97,7 +98,7 @@ inline Num Constant(double v, int digits = 4) {
     }
     if (text.rfind("0.", 0) == 0) text.erase(0, 1);
     if (text.empty() || text == "0") return {"0", 0};
-    return {text, static_cast<long double>(std::strtof(text.c_str(), nullptr))};
+    return {text, std::strtold(text.c_str(), nullptr)};
 }
 
 // A signed constant: its magnitude's text and the signed value.
@@ -658,6 +659,7 @@ inline std::string AxisKeys(const TypedAxes& a, int downs_to_x_left) {
     std::string keys;
     for (int i = 0; i < downs_to_x_left; ++i) keys += "{Down}";
     auto axis = [&](const Units& u, int span) {
+        if (u.unit.empty()) return;
         keys += FieldKeys("0") + "{Down}" + FieldKeys(std::to_string(span)) + "{Up}" +
                 FieldKeys(u.below == 0 ? "0" : "-" + std::to_string(u.below)) + "{Down}" +
                 FieldKeys(std::to_string(span - u.below)) + "{Down}" + FieldKeys(u.unit);
@@ -752,9 +754,10 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
     auto near = [](float a, long double b, long double unit) { return std::fabs(a - b) <= 1e-5L * unit; };
     const long double xu = std::strtold(d.axes.x.unit.c_str(), nullptr),
                       yu = std::strtold(d.axes.y.unit.c_str(), nullptr);
-    if (!near(s.XUnit, xu, xu) || !near(s.XLeft, -d.axes.x.below * xu, xu) ||
+    const bool typed = !d.axes.x.unit.empty();
+    if (typed && (!near(s.XUnit, xu, xu) || !near(s.XLeft, -d.axes.x.below * xu, xu) ||
         !near(s.XRight, (15 - d.axes.x.below) * xu, xu) || !near(s.YUnit, yu, yu) ||
-        !near(s.YLower, -d.axes.y.below * yu, yu) || !near(s.YUpper, (8 - d.axes.y.below) * yu, yu)) {
+        !near(s.YLower, -d.axes.y.below * yu, yu) || !near(s.YUpper, (8 - d.axes.y.below) * yu, yu))) {
         problems.push_back("the axes were not taken as typed");
         return problems;
     }
