@@ -13,6 +13,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libflint-arb-dev
   libsdl2-dev
   libpng-dev
   nlohmann-json3-dev

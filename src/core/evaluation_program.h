@@ -46,6 +46,16 @@ struct EvaluationStep {
     float k = 0.0f;        // the constant operand
 };
 
+// The real value a constant operand stands for: the decimals the formula
+// spelt and the exact results of the operations on them that the compiler
+// carried out in single precision lie in [low, high]; `maybe_undefined`
+// when one of those exact operations may have no value.
+struct ConstantBounds {
+    double low = 0;
+    double high = 0;
+    bool maybe_undefined = false;
+};
+
 constexpr int kMaxProgramSteps = 256;
 constexpr int kMaxProgramStack = 64;
 
@@ -65,6 +75,11 @@ struct EvaluationProgram {
     // undefined there, whether or not the X reaches the result.
     bool uses_x = false;
     std::array<EvaluationStep, kMaxProgramSteps> steps{};
+    // Beside each step, the bounds of its constant operand: `k`, or the
+    // exponent of a Square or SmallPower step. Kept apart from the steps,
+    // which the float evaluation runs through.
+    std::array<ConstantBounds, kMaxProgramSteps> k_bounds{};
+    ConstantBounds constant_bounds;  // of `constant`
 };
 
 }  // namespace velunis
