@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velunis {
 
@@ -27,6 +28,13 @@ constexpr double kGrowth = 1.25;
 // Three values on a side that agree to this share of their size (or their
 // enclosures' width) have settled on a limit.
 constexpr double kSettledShare = 1e-4;
+// An end's bisections: down to neighbouring doubles within this many.
+constexpr int kMaxShrink = 1100;
+// At an end of the domain a zero's enclosure over the narrowest piece is
+// below this share of the function's size a step away.
+constexpr double kEndZeroShare = 1e-3;
+// A point enclosure wider than this share of the values is left out.
+constexpr double kPreciseShare = 1e-6;
 // Beyond the halvings, the distances shrink this much at a time.
 constexpr double kFarShrink = 1e-8;
 // Two one-sided limits this close are one.
@@ -89,6 +97,34 @@ Bracket NarrowZero(const EnclosedFunction& h, Bracket b, int sign_lo, double lea
     return b;
 }
 
+// Moves each end of a bracket towards the point inside it that makes it
+// interesting, as long as the part it leaves behind is not: down to the
+// doubles' resolution around that point, however close to it.
+template <typename Dull>
+Bracket Shrink(Bracket b, Dull dull) {
+    auto end = [&](double from, double towards) {
+        double lo = from, hi = towards;  // dull(from..lo) holds; dull(from..hi) is unknown
+        for (int i = 0; i < kMaxShrink; ++i) {
+            const double m = 0.5 * lo + 0.5 * hi;
+            if (m == lo || m == hi) break;
+            (dull(std::min(from, m), std::max(from, m)) ? lo : hi) = m;
+        }
+        return lo;
+    };
+    const double lo = end(b.lo, b.hi), hi = end(b.hi, b.lo);
+    return lo < hi ? Bracket{lo, hi} : b;
+}
+
+// |h| a step beyond each end of a bracket, the larger: the size of h near it.
+double SizeBeside(const EnclosedFunction& h, const Bracket& b, double step) {
+    double size = 0;
+    for (const double x : {b.lo - step, b.hi + step}) {
+        const Enclosure e = h.At(x);
+        if (!e.CertainlyUndefined() && e.value.IsBounded()) size = std::max(size, e.value.Magnitude());
+    }
+    return size;
+}
+
 }  // namespace
 
 std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b, double step) {
@@ -111,7 +147,19 @@ std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b
         const Enclosure e = h.Over(p.lo, p.hi);
         // A narrow piece whose bounded enclosure holds 0: a zero, or one
         // closer to it than the enclosures can tell. Unbounded: a pole.
-        if (!e.CertainlyUndefined() && e.value.IsBounded() && e.value.Contains(0) && !e.flags.maybe_jump) Join(out, p);
+        if (e.CertainlyUndefined() || !e.value.IsBounded() || !e.value.Contains(0) || e.flags.maybe_jump) return;
+        if (e.CertainlyContinuous()) {
+            Join(out, p);
+            return;
+        }
+        // Where h may have no value: a zero at an end of the domain has
+        // values that vanish with the piece, 1/LN(ABS(X)) at 0 only slowly.
+        const Bracket near = Shrink(p, [&](double lo, double hi) {
+            const Enclosure part = h.Over(lo, hi);
+            return part.CertainlyUndefined() || !part.value.Contains(0);
+        });
+        const Enclosure at = h.Over(near.lo, near.hi);
+        if (at.value.IsBounded() && at.value.Magnitude() <= kEndZeroShare * SizeBeside(h, near, step)) Join(out, near);
     };
     Subdivide(a, b, step, judge, bottom);
     return out;
@@ -136,9 +184,13 @@ bool Infinite(const OneSide& s) { return s.kind == Approach::PlusInfinity || s.k
 struct SideValues {
     std::vector<double> values, widths;
 
+    // A point whose enclosure is wide against the values (the sine of an
+    // argument too large to place) says nothing and is left out.
     void Add(const EnclosedFunction& h, double x) {
         const Enclosure e = h.At(x);
-        if (e.CertainlyUndefined() || !e.value.IsBounded()) return;
+        // Beyond single precision a value is only "huge": the last ones kept grow.
+        if (e.CertainlyUndefined() || !(e.value.Magnitude() <= std::numeric_limits<float>::max())) return;
+        if (e.value.Width() > kPreciseShare * std::max(std::fabs(e.value.Mid()), Largest())) return;
         values.push_back(e.value.Mid());
         widths.push_back(e.value.Width());
     }
@@ -218,7 +270,12 @@ OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, do
 
 }  // namespace
 
-PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& at, double step) {
+PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double step) {
+    // The sides are approached up to the point itself.
+    const Bracket at = Shrink(wide, [&](double lo, double hi) {
+        const Enclosure e = h.Over(lo, hi);
+        return e.CertainlyUndefined() || e.CertainlyContinuous();
+    });
     const double narrowest = std::max(Narrowest(step), (at.hi - at.lo) * 4);
     PointClass out;
     out.left = SideOf(h, at.lo, -1, step, narrowest);

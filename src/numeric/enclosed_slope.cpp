@@ -2,6 +2,7 @@
 #include "numeric/enclosed_slope.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velunis {
 
@@ -31,6 +32,8 @@ std::optional<Slope> EnclosedSlopeAt(const EnclosedFunction& h, double x, double
     const Interval at = DerivativeAt(h, x, order);
     if (!at.IsEmpty()) {
         if (!at.IsBounded() || at.Width() > kNarrowShare * std::fabs(at.Mid()) + kNarrowFloor) return std::nullopt;
+        // Beyond single precision the program has no number to show.
+        if (!(at.Magnitude() <= std::numeric_limits<float>::max())) return std::nullopt;
         return Slope{SlopeKind::Finite, static_cast<float>(at.Mid()), 0};
     }
     // Each side at shrinking distances: two certain values that stay apart

@@ -66,12 +66,15 @@ using ReportResult = void (*)(ScanContext& c, int col, const Found& f);
 int FirstVisited(const ProgramState& s) { return kFirstPlotColumn + 2 * s.PlotStep; }
 int LastVisited(const ProgramState& s) { return kLastPlotColumn - 2 * s.PlotStep; }
 
-// The sampled column the sweep reports x at: the first at or after it.
-int ColumnOf(const ScanContext& c, double x) {
+// The sampled column the sweep reports x at: the first at or after it (a
+// root or an inflection point between two samples is found at the second),
+// or for a peak the nearest one (the lower of two as near).
+int ColumnOf(const ScanContext& c, double x, bool nearest = false) {
     const ProgramState& s = c.v.state;
     const int step = s.PlotStep;
-    const double at = static_cast<double>(ColumnOfX(s, static_cast<float>(x)));
-    int col = kFirstPlotColumn + step * static_cast<int>(std::ceil((at - kFirstPlotColumn) / step - 1e-6));
+    const double at = (static_cast<double>(ColumnOfX(s, static_cast<float>(x))) - kFirstPlotColumn) / step;
+    const double steps = nearest ? std::ceil(at - 0.5) : std::ceil(at - 1e-6);
+    const int col = kFirstPlotColumn + step * static_cast<int>(steps);
     return std::clamp(col, FirstVisited(s), LastVisited(s));
 }
 
@@ -213,7 +216,8 @@ void ReportBreak(ScanContext& c, int col, const Found& f) {
 std::vector<Found> Turns(ScanContext& c, int order, int rising) {
     std::vector<Found> out;
     for (const Turn& t : EnclosedTurns(c.e, RangeStart(c), RangeEnd(c, 1), c.step_x, order)) {
-        if (rising < 0 || (rising == 1) == t.rising) out.push_back({ColumnOf(c, t.at.Mid()), t.at, {}});
+        if (rising >= 0 && (rising == 1) != t.rising) continue;
+        out.push_back({order == 1 ? ColumnOf(c, t.at.Mid(), true) : ColumnOf(c, t.at.hi), t.at, {}});
     }
     return out;
 }

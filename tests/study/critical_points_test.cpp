@@ -115,10 +115,9 @@ TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
         {"X^3-3*X", "6", {{360, 'I', 1, -2}}, 0.001f, 1e-6f},
         // A flat top of two equal samples: the maximum between them.
         {"-ABS(X-1/80)", "5", {{320, 'X', 0.0125f, 0}}, 0.001f, 0},
-        // The walk starts at 320 and ends at 321; its x is that of 320.
-        {"X^3", "7", {{321, 'F', 0, 0}}, 0.001f, 0},
-        // From an odd column: x of (321 - 1 + 322) / 2 = 321.
-        {"(X-1/40)^3", "7", {{322, 'F', 0.025f, 0}}, 0.001f, 0},
+        // An inflection point at a sampled column is listed at that column.
+        {"X^3", "7", {{320, 'F', 0, 0}}, 0.001f, 0},
+        {"(X-1/40)^3", "7", {{321, 'F', 0.025f, 0}}, 0.001f, 0},
     };
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(std::string(c.formula) + " option " + c.option);
