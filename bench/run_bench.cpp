@@ -67,6 +67,35 @@ void BM_DerivativeGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_DerivativeGraph)->Unit(benchmark::kMillisecond);
 
+// The studies that settle their results on the function, on the default
+// axes, answering C at every result: each minus BM_DrawOneCurveOf is what
+// the study costs.
+struct StudyCase {
+    const char* name;
+    const char* keys;
+};
+const StudyCase kStudies[] = {
+    {"draw_tan", "ATAN(X){Enter}"},
+    {"roots_tan", "ATAN(X){Enter}O3"},
+    {"breaks_tan", "ATAN(X){Enter}O4"},
+    {"maxima_tan", "ATAN(X){Enter}O5"},
+    {"inflections_tan", "ATAN(X){Enter}O7"},
+    {"draw_wave", "ASIN(50*X){Enter}"},
+    {"roots_wave", "ASIN(50*X){Enter}O3"},
+    {"maxima_wave", "ASIN(50*X){Enter}O5"},
+    {"inflections_wave", "ASIN(50*X){Enter}O7"},
+    {"draw_two", "AX^3-3*X{Down}SIN(X){Enter}"},
+    {"meetings_two", "AX^3-3*X{Down}SIN(X){Enter}T"},
+};
+
+void BM_Study(benchmark::State& state) {
+    const StudyCase& c = kStudies[state.range(0)];
+    const std::string keys = std::string(c.keys) + std::string(400, 'C');
+    for (auto _ : state) RunOnce(keys);
+    state.SetLabel(c.name);
+}
+BENCHMARK(BM_Study)->DenseRange(0, static_cast<int>(std::size(kStudies)) - 1)->Unit(benchmark::kMillisecond);
+
 // What any drawing of the five curves must do: evaluate each at the 601
 // columns and write the joining segments into a VGA screen.
 void BM_LowerBoundFiveCurves(benchmark::State& state) {

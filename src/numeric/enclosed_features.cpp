@@ -182,6 +182,7 @@ bool Infinite(const OneSide& s) { return s.kind == Approach::PlusInfinity || s.k
 
 // The values of one side as the distance shrinks, and what they do.
 struct SideValues {
+    double scale = 0;  // the size of h near the point, both sides
     std::vector<double> values, widths;
 
     // A point whose enclosure is wide against the values (the sine of an
@@ -190,7 +191,7 @@ struct SideValues {
         const Enclosure e = h.At(x);
         // Beyond single precision a value is only "huge": the last ones kept grow.
         if (e.CertainlyUndefined() || !(e.value.Magnitude() <= std::numeric_limits<float>::max())) return;
-        if (e.value.Width() > kPreciseShare * std::max(std::fabs(e.value.Mid()), Largest())) return;
+        if (e.value.Width() > kPreciseShare * std::max({std::fabs(e.value.Mid()), Largest(), scale})) return;
         values.push_back(e.value.Mid());
         widths.push_back(e.value.Width());
     }
@@ -237,8 +238,9 @@ struct SideValues {
 // shrinking a hundred million times each (a limit reached slowly, as
 // 1/LN(ABS(X)) at 0); when it keeps moving one way ever less, its limit is
 // the last value within all it moved over that stretch.
-OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, double narrowest) {
+OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, double narrowest, double scale) {
     SideValues s;
+    s.scale = scale;
     double d = step;
     for (int i = 0; i < kSideLevels && d >= narrowest; ++i, d /= 2) s.Add(h, from + side * d);
     OneSide out;
@@ -256,7 +258,8 @@ OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, do
         return out;
     }
     const size_t far = s.values.size() - 1;
-    for (double f = narrowest * kFarShrink; f > 0 && from + side * f != from; f *= kFarShrink) s.Add(h, from + side * f);
+    for (double f = narrowest * kFarShrink; f > 0 && from + side * f != from; f *= kFarShrink)
+        s.Add(h, from + side * f);
     if (s.Grows()) return infinite();
     if (s.Monotone(far)) {
         out.kind = Approach::Finite;
@@ -278,8 +281,9 @@ PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double 
     });
     const double narrowest = std::max(Narrowest(step), (at.hi - at.lo) * 4);
     PointClass out;
-    out.left = SideOf(h, at.lo, -1, step, narrowest);
-    out.right = SideOf(h, at.hi, 1, step, narrowest);
+    const double scale = SizeBeside(h, at, step);
+    out.left = SideOf(h, at.lo, -1, step, narrowest, scale);
+    out.right = SideOf(h, at.hi, 1, step, narrowest, scale);
     const OneSide& l = out.left;
     const OneSide& r = out.right;
     if (Infinite(l) || Infinite(r)) {

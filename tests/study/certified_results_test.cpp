@@ -98,7 +98,8 @@ TEST(CertifiedResultsTest, DerivativesShowTrueDigitsAndNoneWhereThereIsNone) {
 TEST(CertifiedResultsTest, TheDerivativeGraphOnAWideAxisHasItsValues) {
     // X from 0 to 30000: a step of 50 between columns, where the sine turns
     // eight times; its derivative at 1500 (column 50) is cos(1500).
-    const HeadlessRun run = RunScript("ASIN(X){Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}0{Down}{Del}{Del}{Del}30000{Enter}OF");
+    const HeadlessRun run =
+        RunScript("ASIN(X){Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}0{Down}{Del}{Del}{Del}30000{Enter}OF");
     ASSERT_FLOAT_EQ(run.v->state.XRight, 30000);
     EXPECT_NEAR(run.v->study.ResultY[50 - kFirstPlotColumn], std::cos(1500.0), 5e-5);
 }

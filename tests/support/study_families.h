@@ -385,10 +385,42 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
         for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
         return y;
     };
-    d.option = PickOption(r, "3456");
+    d.option = PickOption(r, "34567");
     d.check_y = true;
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
+    }
+    if (d.option == '7') {
+        // f'' from the expanded coefficients; its sign changes are found on
+        // a fine grid and bisected.
+        std::vector<long double> c{A};
+        for (size_t i = 0; i < rs.size(); ++i) {
+            for (int k = 0; k < ms[i]; ++k) {
+                std::vector<long double> next(c.size() + 1, 0);
+                for (size_t j = 0; j < c.size(); ++j) {
+                    next[j + 1] += c[j];
+                    next[j] -= c[j] * rs[i].value();
+                }
+                c = next;
+            }
+        }
+        auto second = [&](long double x) {
+            long double y = 0;
+            for (size_t j = c.size(); j-- > 2;) y = y * x + c[j] * static_cast<long double>(j * (j - 1));
+            return y;
+        };
+        const int cells = 20000;
+        const long double lo = Lo(w), width = Hi(w) - Lo(w);
+        for (int i = 0; i < cells; ++i) {
+            long double a = lo + width * i / cells, b = lo + width * (i + 1) / cells;
+            const long double fa = second(a), fb = second(b);
+            if (!(fa * fb < 0)) continue;
+            for (int k = 0; k < 100; ++k) {
+                const long double m = (a + b) / 2;
+                ((second(m) > 0) == (fa > 0) ? a : b) = m;
+            }
+            d.truth.push_back({(a + b) / 2, f((a + b) / 2)});
+        }
     }
     if (d.option == '5' || d.option == '6') {
         std::vector<long double> extrema;
@@ -554,7 +586,20 @@ inline void Cancellation(Rng& r, Draw& d, const Window& w) {
 inline void Intersection(Rng& r, Draw& d, const Window& w) {
     d.option = 'T';
     d.check_y = true;
-    const int which = r.Int(0, 2);
+    const int which = r.Int(0, 3);
+    if (which == 3) {
+        // A parabola touching a line: one meeting point, where the difference
+        // has a double zero.
+        const Signed x0 = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / w.unit, 3);
+        const Signed c = SignedConstant(r.Uniform(-2, 2) * w.unit, 3);
+        d.f = Factor(amp) + "(" + Minus("X", x0) + ")^2" + Plus(c);
+        d.g = (c.negative ? "-" : "") + c.n.text;
+        if (c.n.value == 0) d.g = "0";
+        d.truth.push_back({x0.value(), c.value()});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) + w.unit);
+        return;
+    }
     if (which == 0) {
         const double x1 = w.At(r.Uniform(0.05, 0.45)), x2 = w.At(r.Uniform(0.55, 0.95));
         const Signed r1 = SignedConstant(x1), r2 = SignedConstant(x2);
@@ -594,6 +639,57 @@ inline void Intersection(Rng& r, Draw& d, const Window& w) {
     MakeYAxis(r, d.axes, static_cast<double>(M) * std::max(std::fabs(w.left), std::fabs(w.right)));
 }
 
+// ABS of a sine: zeros that are kinks, maxima at the tops, no inflection.
+inline void AbsoluteSine(Rng& r, Draw& d, const Window& w) {
+    const Signed a = SignedConstant(r.Sign() * r.Uniform(1.0, 14.0) * static_cast<double>(kPi) / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed amp = SignedConstant(std::pow(10.0, r.Uniform(-1, 1)), 3);
+    d.f = amp.n.text + "*ABS(SIN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + "))";
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    auto x_of = [&](long double u) { return (u - bv) / av; };
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '3' || d.option == '6')
+        AddPoints(d.truth, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)), [](long double) { return 0.0L; });
+    if (d.option == '5')
+        AddPoints(d.truth, Lattice(x_of(kPi / 2), kPi / av, Lo(w), Hi(w)), [&](long double) { return A; });
+    MakeYAxis(r, d.axes, static_cast<double>(A));
+}
+
+// Poles of even order (no sign change), a removable point of a quotient of
+// polynomials, and X*SIN(w*X), whose zero at 0 is double.
+inline void MorePoints(Rng& r, Draw& d, const Window& w) {
+    const Signed k = SignedConstant(w.At(r.Uniform(0.1, 0.9)), 3);
+    const long double kv = k.value();
+    const std::string t = "(" + Minus("X", k) + ")";
+    d.check_y = true;
+    const int which = r.Int(0, 2);
+    if (which == 0) {
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) * w.unit * w.unit, 3);
+        d.f = (amp.negative ? "-" : "") + amp.n.text + "/" + t + "^2";
+        d.option = PickOption(r, "34567");
+        if (d.option == '4') d.truth.push_back({kv, 0, Feature::Pole});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(amp.value())) / (w.unit * w.unit));
+        return;
+    }
+    if (which == 1) {
+        // (X*X-k*k)/(X-k) = X+k away from k: the limit 2k there, the root -k.
+        const Num square = Constant(static_cast<double>(kv * kv), 12);
+        d.f = "(X*X-" + square.text + ")/" + t;
+        d.option = PickOption(r, "34");
+        if (d.option == '4') d.truth.push_back({kv, 2 * kv, Feature::Limit});
+        if (d.option == '3' && kv != 0) d.truth.push_back({-kv});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(kv)) * 2 + w.Width());
+        return;
+    }
+    const Signed a = SignedConstant(r.Uniform(1.0, 12.0) * static_cast<double>(kPi) / w.Width());
+    const long double av = a.value();
+    d.f = "X*SIN(" + a.n.text + "*X)";
+    d.option = '3';
+    for (const long double x : Lattice(0, kPi / av, Lo(w), Hi(w))) d.truth.push_back({x});
+    MakeYAxis(r, d.axes, w.Width() / 2);
+}
+
 struct Family {
     const char* name;
     void (*make)(Rng&, Draw&, const Window&);
@@ -614,6 +710,8 @@ inline const std::vector<Family>& All() {
         {"jump_or_limit", JumpOrLimit},
         {"cancellation", Cancellation},
         {"intersection", Intersection},
+        {"absolute_sine", AbsoluteSine},
+        {"more_points", MorePoints},
     };
     return table;
 }
@@ -756,8 +854,8 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
                       yu = std::strtold(d.axes.y.unit.c_str(), nullptr);
     const bool typed = !d.axes.x.unit.empty();
     if (typed && (!near(s.XUnit, xu, xu) || !near(s.XLeft, -d.axes.x.below * xu, xu) ||
-        !near(s.XRight, (15 - d.axes.x.below) * xu, xu) || !near(s.YUnit, yu, yu) ||
-        !near(s.YLower, -d.axes.y.below * yu, yu) || !near(s.YUpper, (8 - d.axes.y.below) * yu, yu))) {
+                  !near(s.XRight, (15 - d.axes.x.below) * xu, xu) || !near(s.YUnit, yu, yu) ||
+                  !near(s.YLower, -d.axes.y.below * yu, yu) || !near(s.YUpper, (8 - d.axes.y.below) * yu, yu))) {
         problems.push_back("the axes were not taken as typed");
         return problems;
     }
