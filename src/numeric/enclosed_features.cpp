@@ -14,7 +14,7 @@ namespace {
 constexpr double kNarrowestShare = 1.0 / 65536;
 // A guard on the enclosures spent between two grid points; a piece still
 // open when it runs out is left as it is.
-constexpr int kPiecesPerStep = 4000;
+constexpr int kPiecesPerStep = 64;
 // Bisections of a bracket already proved: down to the doubles' resolution
 // well before this count.
 constexpr int kMaxBisections = 80;
@@ -33,10 +33,15 @@ constexpr int kMaxShrink = 1100;
 // At an end of the domain a zero's enclosure over the narrowest piece is
 // below this share of the function's size a step away.
 constexpr double kEndZeroShare = 1e-3;
+// Values below this are zero for the sides (EXP(-1/X^2) at 0 underflows).
+constexpr double kTiny = 1e-290;
+// Slopes on the two sides of a turn closer than this share are one.
+constexpr double kApartShare = 1e-6;
 // A point enclosure wider than this share of the values is left out.
 constexpr double kPreciseShare = 1e-6;
-// Beyond the halvings, the distances shrink this much at a time.
-constexpr double kFarShrink = 1e-8;
+// Beyond the halvings, the distances shrink this much at a time (a hundred
+// steps reach the smallest doubles).
+constexpr double kFarShrink = 1e-2;
 // Two one-sided limits this close are one.
 constexpr double kNegligibleGap = 1e-30;
 
@@ -133,6 +138,11 @@ std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b
         const Enclosure e = h.Over(p.lo, p.hi, EnclosureOrder::Slope);
         // No value, or none near 0, where it has one.
         if (e.CertainlyUndefined() || !e.value.Contains(0)) return true;
+        // Zero all over (X-X, or two equal curves): one bracket of zeros.
+        if (e.CertainlyContinuous() && e.value.lo == 0 && e.value.hi == 0) {
+            Join(out, p);
+            return true;
+        }
         if (!e.SlopeCertain() || ProvedSign(e.first) == 0) return false;
         // Monotone and continuous: one zero at most, told by the ends.
         const int lo = ProvedSign(h.At(p.lo).value), hi = ProvedSign(h.At(p.hi).value);
@@ -191,7 +201,8 @@ struct SideValues {
         const Enclosure e = h.At(x);
         // Beyond single precision a value is only "huge": the last ones kept grow.
         if (e.CertainlyUndefined() || !(e.value.Magnitude() <= std::numeric_limits<float>::max())) return;
-        if (e.value.Width() > kPreciseShare * std::max({std::fabs(e.value.Mid()), Largest(), scale})) return;
+        const double size = std::max({std::fabs(e.value.Mid()), Largest(), scale, kTiny});
+        if (e.value.Width() > kPreciseShare * size) return;
         values.push_back(e.value.Mid());
         widths.push_back(e.value.Width());
     }
@@ -303,6 +314,12 @@ PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double 
         }
         out.limit = static_cast<float>(0.5 * l.value + 0.5 * r.value);
         out.limit_error = static_cast<float>(gap / 2 + std::max(l.error, r.error));
+        // Defined all through, with sides that agree: a jump too small to
+        // show (the program's ACO at 0, whose P is not pi), no break.
+        if (h.Over(at.lo, at.hi).CertainlyDefined()) {
+            out.kind = PointKind::Continuous;
+            return out;
+        }
     } else {
         const OneSide& only = l.kind == Approach::Finite ? l : r;
         out.limit = only.value;
@@ -350,6 +367,21 @@ Bracket NarrowTurn(const EnclosedFunction& h, Bracket b, int left, int order) {
     return b;
 }
 
+// The slope on the two sides of a narrow bracket keeps two values apart,
+// by more than a small share of the slope's size at the grid points around
+// it: a kink, where the concavity may turn but the curve has no tangent.
+bool SlopeJumps(const EnclosedFunction& h, const Bracket& narrow, const Bracket& grid) {
+    auto slope = [&](double x) {
+        const Enclosure e = h.At(x, EnclosureOrder::Slope);
+        return e.SlopeCertain() ? e.first : Interval::Whole();
+    };
+    const Interval l = slope(narrow.lo), r = slope(narrow.hi);
+    if (!l.IsBounded() || !r.IsBounded()) return false;
+    const double size = std::max({slope(grid.lo).Magnitude(), slope(grid.hi).Magnitude(), l.Magnitude(), r.Magnitude()});
+    const double gap = std::max(r.lo - l.hi, l.lo - r.hi);
+    return std::isfinite(size) && gap > kApartShare * size + kTiny;
+}
+
 }  // namespace
 
 std::vector<Turn> EnclosedTurns(const EnclosedFunction& h, double a, double b, double step, int order) {
@@ -365,7 +397,8 @@ std::vector<Turn> EnclosedTurns(const EnclosedFunction& h, double a, double b, d
             // Continuous and bounded between the two: the turn is a true one.
             const Enclosure e = h.Over(last_x, x);
             if (e.CertainlyContinuous() && e.value.IsBounded()) {
-                out.push_back({NarrowTurn(h, {last_x, x}, last_sign, order), s > 0});
+                const Turn t{NarrowTurn(h, {last_x, x}, last_sign, order), s > 0};
+                if (order == 1 || !SlopeJumps(h, t.at, {last_x, x})) out.push_back(t);
             }
         }
         last_sign = s;

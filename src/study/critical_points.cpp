@@ -191,7 +191,12 @@ void ReportDiscontinuity(Velunis& v, int col, float x_column, const PointClass& 
 std::vector<Found> Breaks(ScanContext& c) {
     std::vector<Found> out;
     for (const Bracket& b : EnclosedBreaks(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) {
-        out.push_back({ColumnOf(c, b.hi), b, ClassifyBreak(c.e, b, c.step_x)});
+        const PointClass kind = ClassifyBreak(c.e, b, c.step_x);
+        // An end of the domain, or a point with a value of its own among
+        // points without, is no isolated discontinuity.
+        if (kind.left.kind == Approach::Undefined || kind.right.kind == Approach::Undefined) continue;
+        if (kind.kind == PointKind::Continuous) continue;
+        out.push_back({ColumnOf(c, b.hi), b, kind});
     }
     return out;
 }
