@@ -35,6 +35,8 @@ constexpr int kMaxShrink = 1100;
 constexpr double kEndZeroShare = 1e-3;
 // Values below this are zero for the sides (EXP(-1/X^2) at 0 underflows).
 constexpr double kTiny = 1e-290;
+// A jump at a turn below this share of the function's size is none.
+constexpr double kSmallJumpShare = 1e-5;
 // Slopes on the two sides of a turn closer than this share are one.
 constexpr double kApartShare = 1e-6;
 // A point enclosure wider than this share of the values is left out.
@@ -308,15 +310,23 @@ PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double 
     }
     if (l.kind == Approach::Finite && r.kind == Approach::Finite) {
         const double gap = std::fabs(static_cast<double>(l.value) - r.value);
+        const bool defined = !h.Over(at.lo, at.hi).flags.maybe_undefined;
+        // A step below what the display shows, where the formula has values
+        // all through, is no break: the program's ACO, whose P is not pi,
+        // steps by 3.5E-07 at 0.
+        const bool tiny = gap <= kSmallJumpShare * std::max(std::fabs(l.value), std::fabs(r.value));
+        if (defined && tiny) {
+            out.kind = PointKind::Continuous;
+            return out;
+        }
         if (gap > 2 * (static_cast<double>(l.error) + r.error) + kNegligibleGap) {
             out.kind = PointKind::Jump;
             return out;
         }
         out.limit = static_cast<float>(0.5 * l.value + 0.5 * r.value);
         out.limit_error = static_cast<float>(gap / 2 + std::max(l.error, r.error));
-        // Defined all through, with sides that agree: a jump too small to
-        // show (the program's ACO at 0, whose P is not pi), no break.
-        if (h.Over(at.lo, at.hi).CertainlyDefined()) {
+        // Defined all through, with sides that agree: no break.
+        if (defined) {
             out.kind = PointKind::Continuous;
             return out;
         }
@@ -377,9 +387,22 @@ bool SlopeJumps(const EnclosedFunction& h, const Bracket& narrow, const Bracket&
     };
     const Interval l = slope(narrow.lo), r = slope(narrow.hi);
     if (!l.IsBounded() || !r.IsBounded()) return false;
-    const double size = std::max({slope(grid.lo).Magnitude(), slope(grid.hi).Magnitude(), l.Magnitude(), r.Magnitude()});
+    const double size =
+        std::max({slope(grid.lo).Magnitude(), slope(grid.hi).Magnitude(), l.Magnitude(), r.Magnitude()});
     const double gap = std::max(r.lo - l.hi, l.lo - r.hi);
     return std::isfinite(size) && gap > kApartShare * size + kTiny;
+}
+
+// Where a rule of the formula changes branch, a jump narrower over the
+// final bracket than a small share of the function's size there is within
+// the result's own bound: the program's ACO, whose P is not pi, steps by
+// 3.5E-07 at 0, where arccosine turns from concave to convex.
+bool JumpTooSmall(const EnclosedFunction& h, const Bracket& narrow, const Bracket& grid) {
+    const Enclosure e = h.Over(narrow.lo, narrow.hi);
+    if (!e.CertainlyDefined() || !e.value.IsBounded()) return false;
+    const double size =
+        std::max({e.value.Magnitude(), h.At(grid.lo).value.Magnitude(), h.At(grid.hi).value.Magnitude()});
+    return std::isfinite(size) && e.value.Width() <= kSmallJumpShare * size + kTiny;
 }
 
 }  // namespace
@@ -396,9 +419,12 @@ std::vector<Turn> EnclosedTurns(const EnclosedFunction& h, double a, double b, d
         if (last_sign != 0 && s != last_sign) {
             // Continuous and bounded between the two: the turn is a true one.
             const Enclosure e = h.Over(last_x, x);
-            if (e.CertainlyContinuous() && e.value.IsBounded()) {
+            if (e.CertainlyDefined() && e.value.IsBounded()) {
                 const Turn t{NarrowTurn(h, {last_x, x}, last_sign, order), s > 0};
-                if (order == 1 || !SlopeJumps(h, t.at, {last_x, x})) out.push_back(t);
+                if ((e.CertainlyContinuous() || JumpTooSmall(h, t.at, {last_x, x})) &&
+                    (order == 1 || !SlopeJumps(h, t.at, {last_x, x}))) {
+                    out.push_back(t);
+                }
             }
         }
         last_sign = s;

@@ -690,6 +690,86 @@ inline void MorePoints(Rng& r, Draw& d, const Window& w) {
     MakeYAxis(r, d.axes, w.Width() / 2);
 }
 
+// The program's P, which the degree functions use: the float of 3.141593.
+constexpr long double kProgramP = static_cast<long double>(3.141593f);
+
+// A*SIG(a*X+b) and A*TAG(a*X+b), in degrees: the sine of (a x + b) P / 180.
+inline void Degrees(Rng& r, Draw& d, const Window& w) {
+    const bool tangent = r.Coin();
+    const double half_periods = r.Uniform(1.0, 12.0);
+    const Signed a = SignedConstant(r.Sign() * half_periods * 180.0 / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-180, 180), 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    d.f = Factor(amp) + (tangent ? "TAG(" : "SIG(") + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")";
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    // The argument in radians, u = (a x + b) P / 180.
+    auto x_of = [&](long double u) { return (u * 180 / kProgramP - bv) / av; };
+    const long double period = kPi * 180 / kProgramP / av;
+    auto f = [&](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180;
+        return A * (tangent ? std::tan(u) : std::sin(u));
+    };
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '3' || d.option == '7') AddPoints(d.truth, Lattice(x_of(0), period, Lo(w), Hi(w)), f);
+    if (d.option == '4' && tangent) AddPoints(d.truth, Lattice(x_of(kPi / 2), period, Lo(w), Hi(w)), f, Feature::Pole);
+    if ((d.option == '5' || d.option == '6') && !tangent) {
+        const long double u = ((d.option == '5') == (A > 0) ? kPi / 2 : -kPi / 2);
+        AddPoints(d.truth, Lattice(x_of(u), 2 * period, Lo(w), Hi(w)), f);
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)));
+}
+
+// A*ATA(a*X+b), A*ASI(a*X+b), A*ACO(a*X+b) and A*EXP(a*X)+c: one root and,
+// for the inverse functions, an inflection point where the argument is 0.
+inline void Inverse(Rng& r, Draw& d, const Window& w) {
+    const int which = r.Int(0, 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    const long double A = amp.value();
+    const double centre = w.At(r.Uniform(0.2, 0.8));
+    const Signed a = SignedConstant(r.Sign() * r.Uniform(0.5, which == 0 ? 20 : 5) / w.Width());
+    const Signed b = SignedConstant(-static_cast<double>(a.value()) * centre);
+    const long double av = a.value(), bv = b.value();
+    const std::string arg = (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b);
+    d.check_y = true;
+    const long double zero = -bv / av;  // where the argument is 0
+    if (which == 3) {
+        // A*EXP(a*X)-c, with the root at the centre.
+        const Signed c = SignedConstant(static_cast<double>(A * std::exp(av * static_cast<long double>(centre))));
+        d.f = Factor(amp) + "EXP(" + (a.negative ? "-" : "") + a.n.text + "*X)" +
+              Plus(SignedConstant(-static_cast<double>(c.value())));
+        d.option = PickOption(r, "34567");
+        if (d.option == '3') d.truth.push_back({std::log(c.value() / A) / av});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) * 2);
+        return;
+    }
+    static const char* names[] = {"ATA(", "ASI(", "ACO("};
+    d.f = Factor(amp) + names[which] + arg + ")";
+    d.option = PickOption(r, "34567");
+    // The arccosine is 0 where its argument is 1, at an end of its domain.
+    if (d.option == '3') d.truth.push_back({which == 2 ? (1 - bv) / av : zero});
+    if (d.option == '7') d.truth.push_back({zero, which == 2 ? A * kPi / 2 : 0});
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+}
+
+// ABS(A*(X-r1)*(X-r2)): zeros that are kinks and minima, a maximum between
+// them, and no inflection point (the concavity turns only at the kinks).
+inline void AbsoluteParabola(Rng& r, Draw& d, const Window& w) {
+    const Signed r1 = SignedConstant(w.At(r.Uniform(0.05, 0.45))), r2 = SignedConstant(w.At(r.Uniform(0.55, 0.95)));
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / w.unit, 3);
+    d.f = "ABS(" + Factor(amp) + "(" + Minus("X", r1) + ")*(" + Minus("X", r2) + "))";
+    const long double A = std::fabs(amp.value()), m = (r1.value() + r2.value()) / 2,
+                      half = (r2.value() - r1.value()) / 2;
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '3' || d.option == '6') {
+        d.truth.push_back({r1.value(), 0});
+        d.truth.push_back({r2.value(), 0});
+    }
+    if (d.option == '5') d.truth.push_back({m, A * half * half});
+    MakeYAxis(r, d.axes, static_cast<double>(A * half * half));
+}
+
 struct Family {
     const char* name;
     void (*make)(Rng&, Draw&, const Window&);
@@ -712,6 +792,9 @@ inline const std::vector<Family>& All() {
         {"intersection", Intersection},
         {"absolute_sine", AbsoluteSine},
         {"more_points", MorePoints},
+        {"degrees", Degrees},
+        {"inverse", Inverse},
+        {"absolute_parabola", AbsoluteParabola},
     };
     return table;
 }
