@@ -54,6 +54,9 @@ struct Draw {
     std::string tail;
     std::vector<Truth> truth;
     bool check_y = false;
+    // The derivative at a point (option '8'): the x typed and f' itself.
+    std::string typed;
+    std::function<long double(long double)> slope;
 };
 
 namespace families {
@@ -183,6 +186,12 @@ inline void AddPoints(std::vector<Truth>& t, const std::vector<long double>& xs,
     for (const long double x : xs) t.push_back({x, y(x), kind});
 }
 
+// An x typed for the derivative at a point, a share of the window in.
+inline std::string TypedX(Rng& r, const Window& w, double lo_share = 0.05, double hi_share = 0.9) {
+    const double x = w.At(r.Uniform(lo_share, hi_share));
+    return (x < 0 ? "-" : "") + Constant(x).text;
+}
+
 // The option of a draw among those its family knows the whole truth of.
 inline char PickOption(Rng& r, const std::string& options) {
     return options[static_cast<size_t>(r.Int(0, static_cast<int>(options.size()) - 1))];
@@ -215,8 +224,13 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
     };
     // The argument's phase where the sine is zero: cosine is the sine shifted.
     const long double shift = which == 1 ? kPi / 2 : 0;
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "345678");
     d.check_y = true;
+    d.typed = TypedX(r, w);
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return A * av * (which == 0 ? std::cos(u) : which == 1 ? -std::sin(u) : 1 / (std::cos(u) * std::cos(u)));
+    };
     switch (d.option) {
         case '3':
             if (tangent) {
@@ -260,8 +274,11 @@ inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     const long double cv = c.value();
     d.f = Factor(amp) + "LN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")" + Plus(c);
     const long double x0 = -bv / av;
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "345678");
     d.check_y = true;
+    const double typed = end + side * room * r.Uniform(0.05, 0.95);
+    d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
+    d.slope = [=](long double x) { return A * av / (av * x + bv); };
     if (d.option == '3') d.truth.push_back({(std::exp(-cv / A) - bv) / av});
     if (d.option == '4') d.truth.push_back({x0, 0, Feature::Any, 0, false});
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
@@ -385,29 +402,35 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
         for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
         return y;
     };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "345678");
     d.check_y = true;
+    d.typed = TypedX(r, w);
+    d.slope = [=](long double x) {
+        // The product rule, term by term.
+        long double sum = 0;
+        for (size_t i = 0; i < rs.size(); ++i) {
+            long double term = A * ms[i] * std::pow(x - rs[i].value(), static_cast<long double>(ms[i] - 1));
+            for (size_t j = 0; j < rs.size(); ++j) {
+                if (j != i) term *= std::pow(x - rs[j].value(), static_cast<long double>(ms[j]));
+            }
+            sum += term;
+        }
+        return sum;
+    };
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
     }
     if (d.option == '7') {
-        // f'' from the expanded coefficients; its sign changes are found on
-        // a fine grid and bisected.
-        std::vector<long double> c{A};
-        for (size_t i = 0; i < rs.size(); ++i) {
-            for (int k = 0; k < ms[i]; ++k) {
-                std::vector<long double> next(c.size() + 1, 0);
-                for (size_t j = 0; j < c.size(); ++j) {
-                    next[j + 1] += c[j];
-                    next[j] -= c[j] * rs[i].value();
-                }
-                c = next;
-            }
-        }
+        // f'' = f ((sum m/(x-r))^2 - sum m/(x-r)^2), its sign changes found
+        // on a fine grid and bisected (a line has none: its two sums cancel).
         auto second = [&](long double x) {
-            long double y = 0;
-            for (size_t j = c.size(); j-- > 2;) y = y * x + c[j] * static_cast<long double>(j * (j - 1));
-            return y;
+            long double s1 = 0, s2 = 0;
+            for (size_t j = 0; j < rs.size(); ++j) {
+                const long double t = x - rs[j].value();
+                s1 += ms[j] / t;
+                s2 += ms[j] / (t * t);
+            }
+            return degree < 2 ? 0.0L : f(x) * (s1 * s1 - s2);
         };
         const int cells = 20000;
         const long double lo = Lo(w), width = Hi(w) - Lo(w);
@@ -709,8 +732,13 @@ inline void Degrees(Rng& r, Draw& d, const Window& w) {
         const long double u = (av * x + bv) * kProgramP / 180;
         return A * (tangent ? std::tan(u) : std::sin(u));
     };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "345678");
     d.check_y = true;
+    d.typed = TypedX(r, w);
+    d.slope = [=](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180, k = A * av * kProgramP / 180;
+        return tangent ? k / (std::cos(u) * std::cos(u)) : k * std::cos(u);
+    };
     if (d.option == '3' || d.option == '7') AddPoints(d.truth, Lattice(x_of(0), period, Lo(w), Hi(w)), f);
     if (d.option == '4' && tangent) AddPoints(d.truth, Lattice(x_of(kPi / 2), period, Lo(w), Hi(w)), f, Feature::Pole);
     if ((d.option == '5' || d.option == '6') && !tangent) {
@@ -745,7 +773,15 @@ inline void Inverse(Rng& r, Draw& d, const Window& w) {
     }
     static const char* names[] = {"ATA(", "ASI(", "ACO("};
     d.f = Factor(amp) + names[which] + arg + ")";
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "345678");
+    // Inside the domain of the arcsine and arccosine, |a x + b| < 1.
+    const double reach = which == 0 ? w.Width() / 2 : 0.95 / std::fabs(static_cast<double>(av));
+    const double typed = std::clamp(centre + reach * r.Uniform(-1, 1), w.left, w.right);
+    d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return which == 0 ? A * av / (1 + u * u) : (which == 1 ? 1 : -1) * A * av / std::sqrt(1 - u * u);
+    };
     // The arccosine is 0 where its argument is 1, at an end of its domain.
     if (d.option == '3') d.truth.push_back({which == 2 ? (1 - bv) / av : zero});
     if (d.option == '7') d.truth.push_back({zero, which == 2 ? A * kPi / 2 : 0});
@@ -820,7 +856,7 @@ inline Draw MakeDraw(uint64_t seed, int family = -1) {
 inline std::string Describe(const Draw& d) {
     return "seed " + std::to_string(d.seed) + " " + d.family + ": " + d.f + (d.g.empty() ? "" : " and " + d.g) +
            " option " + d.option + " X unit " + d.axes.x.unit + " from -" + std::to_string(d.axes.x.below) +
-           " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'";
+           " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'" + (d.option == '8' ? " at x " + d.typed : "");
 }
 
 namespace families {
@@ -916,6 +952,51 @@ inline std::string Number(long double v) {
 
 }  // namespace families
 
+namespace families {
+
+// The display's resolution near v: four decimals up to 3, one fewer for
+// each tenfold above, whole numbers up to 30000, seven digits beyond.
+inline long double DisplayQuantum(long double v) {
+    const long double a = std::fabs(v);
+    if (a < 3) return 1e-4L;
+    if (a < 30) return 1e-3L;
+    if (a < 300) return 1e-2L;
+    if (a < 3000) return 1e-1L;
+    if (a < 30000) return 1;
+    return a * 1e-6L;
+}
+
+// The derivative at the point typed: a slope within half a unit of its last
+// digit of the truth where the point is on the screen.
+inline std::vector<std::string> JudgeSlope(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    const std::string line = run.TextAt(s.TextRows, 1, s.PromptColumn - 1);
+    std::vector<std::string> problems;
+    if (line.find("Fora") != std::string::npos || line.find("NO TE IMATGE") != std::string::npos) return problems;
+    const long double x = RoundForDisplay(std::strtof(d.typed.c_str(), nullptr));
+    const long double truth = d.slope(x);
+    if (!std::isfinite(static_cast<double>(truth))) return problems;
+    const size_t at = line.find("y'=");
+    if (at == std::string::npos && line.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    if (at == std::string::npos || line.find("TANGENT") != std::string::npos) {
+        problems.push_back("no slope shown: '" + line + "', truth " + Number(truth));
+        return problems;
+    }
+    // The tangent may cross the prompt line and hide a digit: a number that
+    // does not end in a blank cannot be read.
+    const char* start = line.c_str() + at + 3;
+    char* end = nullptr;
+    const long double shown = std::strtold(start, &end);
+    if (end == start || (*end != ' ' && *end != 0)) return problems;
+    const long double quantum = std::max(DisplayQuantum(truth), DisplayQuantum(shown));
+    if (std::fabs(shown - truth) > quantum / 2 * (1 + 1e-6L) + Ulps(truth)) {
+        problems.push_back("slope " + Number(shown) + " at x " + Number(x) + ", truth " + Number(truth));
+    }
+    return problems;
+}
+
+}  // namespace families
+
 // Runs a draw and gives what is wrong with its list (nothing when it holds).
 inline std::vector<std::string> RunAndJudge(const Draw& d) {
     using namespace families;
@@ -926,6 +1007,7 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
     } else {
         keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option) + answers;
     }
+    if (d.option == '8') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O8" + d.typed + "{Enter}";
     const std::vector<std::string> args =
         d.tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.tail};
     const HeadlessRun run = RunScript(keys, args);
@@ -942,6 +1024,7 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
         problems.push_back("the axes were not taken as typed");
         return problems;
     }
+    if (d.option == '8') return JudgeSlope(run, d);
     if (v.study.ListReady != 1) {
         problems.push_back("the study left no list");
         return problems;
