@@ -57,6 +57,7 @@ struct Draw {
     // The derivative at a point (option '8'): the x typed and f' itself.
     std::string typed;
     std::function<long double(long double)> slope;
+    std::function<long double(long double)> second;  // f'', for option 'G'
 };
 
 namespace families {
@@ -224,12 +225,16 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
     };
     // The argument's phase where the sine is zero: cosine is the sine shifted.
     const long double shift = which == 1 ? kPi / 2 : 0;
-    d.option = PickOption(r, "345678");
+    d.option = PickOption(r, "345678FG");
     d.check_y = true;
     d.typed = TypedX(r, w);
     d.slope = [=](long double x) {
         const long double u = av * x + bv;
         return A * av * (which == 0 ? std::cos(u) : which == 1 ? -std::sin(u) : 1 / (std::cos(u) * std::cos(u)));
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv, cu = std::cos(u);
+        return A * av * av * (which == 0 ? -std::sin(u) : which == 1 ? -cu : 2 * std::tan(u) / (cu * cu));
     };
     switch (d.option) {
         case '3':
@@ -274,11 +279,12 @@ inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     const long double cv = c.value();
     d.f = Factor(amp) + "LN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")" + Plus(c);
     const long double x0 = -bv / av;
-    d.option = PickOption(r, "345678");
+    d.option = PickOption(r, "345678FG");
     d.check_y = true;
     const double typed = end + side * room * r.Uniform(0.05, 0.95);
     d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
     d.slope = [=](long double x) { return A * av / (av * x + bv); };
+    d.second = [=](long double x) { return -A * av * av / ((av * x + bv) * (av * x + bv)); };
     if (d.option == '3') d.truth.push_back({(std::exp(-cv / A) - bv) / av});
     if (d.option == '4') d.truth.push_back({x0, 0, Feature::Any, 0, false});
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
@@ -402,7 +408,7 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
         for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
         return y;
     };
-    d.option = PickOption(r, "345678");
+    d.option = PickOption(r, "345678FG");
     d.check_y = true;
     d.typed = TypedX(r, w);
     d.slope = [=](long double x) {
@@ -416,6 +422,16 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
             sum += term;
         }
         return sum;
+    };
+    d.second = [=](long double x) {
+        long double y = A, s1 = 0, s2 = 0;
+        for (size_t j = 0; j < rs.size(); ++j) {
+            const long double t = x - rs[j].value();
+            y *= std::pow(t, static_cast<long double>(ms[j]));
+            s1 += ms[j] / t;
+            s2 += ms[j] / (t * t);
+        }
+        return degree < 2 ? 0.0L : y * (s1 * s1 - s2);
     };
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
@@ -732,12 +748,16 @@ inline void Degrees(Rng& r, Draw& d, const Window& w) {
         const long double u = (av * x + bv) * kProgramP / 180;
         return A * (tangent ? std::tan(u) : std::sin(u));
     };
-    d.option = PickOption(r, "345678");
+    d.option = PickOption(r, "345678FG");
     d.check_y = true;
     d.typed = TypedX(r, w);
     d.slope = [=](long double x) {
         const long double u = (av * x + bv) * kProgramP / 180, k = A * av * kProgramP / 180;
         return tangent ? k / (std::cos(u) * std::cos(u)) : k * std::cos(u);
+    };
+    d.second = [=](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180, k = av * kProgramP / 180, cu = std::cos(u);
+        return A * k * k * (tangent ? 2 * std::tan(u) / (cu * cu) : -std::sin(u));
     };
     if (d.option == '3' || d.option == '7') AddPoints(d.truth, Lattice(x_of(0), period, Lo(w), Hi(w)), f);
     if (d.option == '4' && tangent) AddPoints(d.truth, Lattice(x_of(kPi / 2), period, Lo(w), Hi(w)), f, Feature::Pole);
@@ -773,7 +793,7 @@ inline void Inverse(Rng& r, Draw& d, const Window& w) {
     }
     static const char* names[] = {"ATA(", "ASI(", "ACO("};
     d.f = Factor(amp) + names[which] + arg + ")";
-    d.option = PickOption(r, "345678");
+    d.option = PickOption(r, "345678FG");
     // Inside the domain of the arcsine and arccosine, |a x + b| < 1.
     const double reach = which == 0 ? w.Width() / 2 : 0.95 / std::fabs(static_cast<double>(av));
     const double typed = std::clamp(centre + reach * r.Uniform(-1, 1), w.left, w.right);
@@ -781,6 +801,11 @@ inline void Inverse(Rng& r, Draw& d, const Window& w) {
     d.slope = [=](long double x) {
         const long double u = av * x + bv;
         return which == 0 ? A * av / (1 + u * u) : (which == 1 ? 1 : -1) * A * av / std::sqrt(1 - u * u);
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv;
+        if (which == 0) return -2 * A * av * av * u / ((1 + u * u) * (1 + u * u));
+        return (which == 1 ? 1 : -1) * A * av * av * u / std::pow(1 - u * u, 1.5L);
     };
     // The arccosine is 0 where its argument is 1, at an end of its domain.
     if (d.option == '3') d.truth.push_back({which == 2 ? (1 - bv) / av : zero});
@@ -856,7 +881,8 @@ inline Draw MakeDraw(uint64_t seed, int family = -1) {
 inline std::string Describe(const Draw& d) {
     return "seed " + std::to_string(d.seed) + " " + d.family + ": " + d.f + (d.g.empty() ? "" : " and " + d.g) +
            " option " + d.option + " X unit " + d.axes.x.unit + " from -" + std::to_string(d.axes.x.below) +
-           " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'" + (d.option == '8' ? " at x " + d.typed : "");
+           " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'" +
+           (d.option == '8' ? " at x " + d.typed : "");
 }
 
 namespace families {
@@ -995,6 +1021,27 @@ inline std::vector<std::string> JudgeSlope(const HeadlessRun& run, const Draw& d
     return problems;
 }
 
+// The derivative graphs (F, G): the value at every column the sweep computed one,
+// within half a unit of its last digit shown of the truth there. A column
+// left at 0 has no value (the graph marks it) unless the truth is 0.
+inline std::vector<std::string> JudgeSlopeGraph(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    std::vector<std::string> problems;
+    for (int k = kFirstPlotColumn + s.PlotStep; k <= kLastPlotColumn - s.PlotStep; k += s.PlotStep) {
+        const long double shown = run.v->study.ResultY[static_cast<size_t>(k - kFirstPlotColumn)];
+        if (shown == 0) continue;
+        const long double x = ColumnX(s, static_cast<float>(k));
+        const long double truth = d.option == 'G' ? d.second(x) : d.slope(x);
+        if (!std::isfinite(static_cast<double>(truth))) continue;
+        if (std::fabs(shown - truth) > DisplayQuantum(truth) / 2 + Ulps(truth)) {
+            problems.push_back("slope " + Number(shown) + " at column " + std::to_string(k) + " x " + Number(x) +
+                               ", truth " + Number(truth));
+            if (problems.size() >= 3) break;
+        }
+    }
+    return problems;
+}
+
 }  // namespace families
 
 // Runs a draw and gives what is wrong with its list (nothing when it holds).
@@ -1008,6 +1055,8 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
         keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option) + answers;
     }
     if (d.option == '8') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O8" + d.typed + "{Enter}";
+    if (d.option == 'F' || d.option == 'G')
+        keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option);
     const std::vector<std::string> args =
         d.tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.tail};
     const HeadlessRun run = RunScript(keys, args);
@@ -1025,6 +1074,7 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
         return problems;
     }
     if (d.option == '8') return JudgeSlope(run, d);
+    if (d.option == 'F' || d.option == 'G') return JudgeSlopeGraph(run, d);
     if (v.study.ListReady != 1) {
         problems.push_back("the study left no list");
         return problems;
