@@ -331,8 +331,12 @@ void CriticalPointScan(Velunis& v) {
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
         bool any = false;
-        for (; next < found.size() && found[next].col == col; ++next) {
-            const int at = FreeColumn(context, col, option->mark != 0);
+        // Several results of one step keep their order in the list: the
+        // earlier ones go to the columns before.
+        size_t count = 0;
+        while (next + count < found.size() && found[next + count].col == col) ++count;
+        for (size_t i = 0; i < count; ++i, ++next) {
+            const int at = FreeColumn(context, col - static_cast<int>(count - 1 - i), option->mark != 0);
             Take(context, at);
             context.blanks = 0;
             option->report(context, at, found[next]);

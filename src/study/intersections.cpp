@@ -119,9 +119,13 @@ void IntersectionStudy(Velunis& v) {
             RestoreColumnStrip(v, k);
             continue;
         }
-        for (; next < meetings.size() && meetings[next].k == k; ++next) {
+        // Several points of one step keep their order in the list: the
+        // earlier ones go to the columns before.
+        size_t count = 0;
+        while (next + count < meetings.size() && meetings[next + count].k == k) ++count;
+        for (size_t i = 0; i < count; ++i, ++next) {
             const Bracket& at = meetings[next].at;
-            const int c = FreeColumn(v, taken, f_slot, k);
+            const int c = FreeColumn(v, taken, f_slot, k - static_cast<int>(count - 1 - i));
             taken[static_cast<size_t>(c - kFirstPlotColumn)] = true;
             const float x = ShownResultX(v, static_cast<float>(at.Mid()));
             RaiseErrorDX(v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));
