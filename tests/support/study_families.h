@@ -449,7 +449,9 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
             return degree < 2 ? 0.0L : f(x) * (s1 * s1 - s2);
         };
         const int cells = 20000;
-        const long double lo = Lo(w), width = Hi(w) - Lo(w);
+        // The grid is set off by an odd share of a cell, so that no point of
+        // it falls on a root of f, where the sums are infinite.
+        const long double width = Hi(w) - Lo(w), lo = Lo(w) + width / cells * 0.318309886L;
         for (int i = 0; i < cells; ++i) {
             long double a = lo + width * i / cells, b = lo + width * (i + 1) / cells;
             const long double fa = second(a), fb = second(b);
