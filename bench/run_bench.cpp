@@ -96,6 +96,44 @@ void BM_Study(benchmark::State& state) {
 }
 BENCHMARK(BM_Study)->DenseRange(0, static_cast<int>(std::size(kStudies)) - 1)->Unit(benchmark::kMillisecond);
 
+// The measures on the default axes, each after drawing its curves: the
+// study's time is the difference from the drawing alone.
+void BM_Integral(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}O9-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_Integral)->Unit(benchmark::kMillisecond);
+
+void BM_ArcLength(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}OA-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_ArcLength)->Unit(benchmark::kMillisecond);
+
+void BM_DrawSineCurve(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}");
+}
+BENCHMARK(BM_DrawSineCurve)->Unit(benchmark::kMillisecond);
+
+void BM_AreaBetween(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}");
+}
+BENCHMARK(BM_AreaBetween)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTwoCurves(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}");
+}
+BENCHMARK(BM_DrawTwoCurves)->Unit(benchmark::kMillisecond);
+
+// An integral that the evaluations cannot make tight: the cap's time.
+void BM_IntegralAtTheCap(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}O90{Enter}1{Enter}");
+}
+BENCHMARK(BM_IntegralAtTheCap)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFastSineCurve(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}");
+}
+BENCHMARK(BM_DrawFastSineCurve)->Unit(benchmark::kMillisecond);
+
 // What any drawing of the five curves must do: evaluate each at the 601
 // columns and write the joining segments into a VGA screen.
 void BM_LowerBoundFiveCurves(benchmark::State& state) {
@@ -155,5 +193,11 @@ int main(int argc, char** argv) {
     std::printf("%-24s %10.3f %12.3f %8.2f\n", "a curve more", per_curve, bound, per_curve / bound);
     std::printf("%-24s %10.3f\n", "the graph without curves", graph);
     std::printf("%-24s %10.3f %12.3f %8.2f\n", "derivative graph (F)", derivative, bound, derivative / bound);
+    const double sine = collector.Time("BM_DrawSineCurve");
+    std::printf("%-24s %10.3f\n", "integral -3..3", collector.Time("BM_Integral") - sine);
+    std::printf("%-24s %10.3f\n", "arc length -3..3", collector.Time("BM_ArcLength") - sine);
+    std::printf("%-24s %10.3f\n", "area 0..3", collector.Time("BM_AreaBetween") - collector.Time("BM_DrawTwoCurves"));
+    std::printf("%-24s %10.3f\n", "integral at the cap",
+                collector.Time("BM_IntegralAtTheCap") - collector.Time("BM_DrawFastSineCurve"));
     return 0;
 }

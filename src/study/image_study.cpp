@@ -7,9 +7,11 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "expr/interval_evaluation.h"
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "platform/checked_math.h"
+#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "ui/boxes.h"
@@ -52,6 +54,21 @@ void RestoreStripAt(Velunis& v, float column) {
     if (PixelX(v, column, px)) v.io.RestoreRect(px, 0, v.state.ImageBuffer[5], false);
 }
 
+// The image of x with the digits its enclosure leaves right, and the bound
+// beside it when some of the usual ones are not; the program's own value
+// where the enclosure cannot say (a constant whose decimal leaves the
+// domain in doubt).
+void WriteImage(Velunis& v, float x, float y) {
+    const Enclosure e = EncloseFormula(v.expr, Interval::Point(x));
+    if (e.value.IsEmpty() || e.flags.maybe_undefined || !e.value.IsBounded()) {
+        v.io.WriteNumber(RoundForDisplay(y));
+        return;
+    }
+    const EnclosedDigits digits = DigitsOfEnclosure(e.value.Mid(), (e.value.hi - e.value.lo) / 2);
+    v.io.WriteNumber(digits.value);
+    if (digits.bound > 0) Write(v.io, "±" + FormatNumber(digits.bound));
+}
+
 // Shows x and its image on the prompt line and marks the point; false when
 // x lies outside the X range, which ends the study.
 bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
@@ -69,7 +86,7 @@ bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
         s.AbortFlag = kAbortNoValue;
         return true;
     }
-    io.WriteNumber(RoundForDisplay(y));
+    WriteImage(v, x, y);
     const float c = ColumnOfX(s, x);
     if (s.XLeft <= x && x <= s.XRight) {
         if (SaveStripAt(v, c)) marked_column = c;
