@@ -86,11 +86,11 @@ void Join(std::vector<Bracket>& out, const Bracket& p) {
 // A zero of a continuous h with one sign at lo and the other at hi, narrowed
 // by bisection on point enclosures; where a midpoint's enclosure holds 0 the
 // zero lies within its size over the least slope around it.
-Bracket NarrowZero(const EnclosedFunction& h, Bracket b, int sign_lo, double least_slope) {
+Bracket NarrowZero(const FreshFunction& h, Bracket b, int sign_lo, double least_slope) {
     for (int i = 0; i < kMaxBisections; ++i) {
         const double m = b.Mid();
         if (!(m > b.lo && m < b.hi)) break;
-        const Enclosure e = h.At(m);
+        const Enclosure e = EncloseAt(h, m);
         const int s = ProvedSign(e.value);
         if (s == 0) {
             if (least_slope > 0 && e.value.IsBounded()) {
@@ -123,10 +123,10 @@ Bracket Shrink(Bracket b, Dull dull) {
 }
 
 // |h| a step beyond each end of a bracket, the larger: the size of h near it.
-double SizeBeside(const EnclosedFunction& h, const Bracket& b, double step) {
+double SizeBeside(const FreshFunction& h, const Bracket& b, double step) {
     double size = 0;
     for (const double x : {b.lo - step, b.hi + step}) {
-        const Enclosure e = h.At(x);
+        const Enclosure e = EncloseAt(h, x);
         if (!e.CertainlyUndefined() && e.value.IsBounded()) size = std::max(size, e.value.Magnitude());
     }
     return size;
@@ -134,10 +134,17 @@ double SizeBeside(const EnclosedFunction& h, const Bracket& b, double step) {
 
 }  // namespace
 
-std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b, double step) {
+int ProvedSign(const Interval& v) {
+    if (v.IsEmpty()) return 0;
+    if (v.lo > 0) return 1;
+    if (v.hi < 0) return -1;
+    return 0;
+}
+
+std::vector<Bracket> EnclosedRoots(const FreshFunction& h, double a, double b, double step) {
     std::vector<Bracket> out;
     auto judge = [&](const Bracket& p) {
-        const Enclosure e = h.Over(p.lo, p.hi, EnclosureOrder::Slope);
+        const Enclosure e = EncloseOver(h, p.lo, p.hi, EnclosureOrder::Slope);
         // No value, or none near 0, where it has one.
         if (e.CertainlyUndefined() || !e.value.Contains(0)) return true;
         // Zero all over (X-X, or two equal curves): one bracket of zeros.
@@ -147,7 +154,7 @@ std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b
         }
         if (!e.SlopeCertain() || ProvedSign(e.first) == 0) return false;
         // Monotone and continuous: one zero at most, told by the ends.
-        const int lo = ProvedSign(h.At(p.lo).value), hi = ProvedSign(h.At(p.hi).value);
+        const int lo = ProvedSign(EncloseAt(h, p.lo).value), hi = ProvedSign(EncloseAt(h, p.hi).value);
         if (lo != 0 && lo == hi) return true;
         if (lo != 0 && hi != 0) {
             Join(out, NarrowZero(h, p, lo, e.first.Mignitude()));
@@ -156,7 +163,7 @@ std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b
         return false;  // an end at zero within its enclosure: split on
     };
     auto bottom = [&](const Bracket& p) {
-        const Enclosure e = h.Over(p.lo, p.hi);
+        const Enclosure e = EncloseOver(h, p.lo, p.hi);
         // A narrow piece whose bounded enclosure holds 0: a zero, or one
         // closer to it than the enclosures can tell. Unbounded: a pole.
         if (e.CertainlyUndefined() || !e.value.IsBounded() || !e.value.Contains(0) || e.flags.maybe_jump) return;
@@ -167,20 +174,20 @@ std::vector<Bracket> EnclosedRoots(const EnclosedFunction& h, double a, double b
         // Where h may have no value: a zero at an end of the domain has
         // values that vanish with the piece, 1/LN(ABS(X)) at 0 only slowly.
         const Bracket near = Shrink(p, [&](double lo, double hi) {
-            const Enclosure part = h.Over(lo, hi);
+            const Enclosure part = EncloseOver(h, lo, hi);
             return part.CertainlyUndefined() || !part.value.Contains(0);
         });
-        const Enclosure at = h.Over(near.lo, near.hi);
+        const Enclosure at = EncloseOver(h, near.lo, near.hi);
         if (at.value.IsBounded() && at.value.Magnitude() <= kEndZeroShare * SizeBeside(h, near, step)) Join(out, near);
     };
     Subdivide(a, b, step, judge, bottom);
     return out;
 }
 
-std::vector<Bracket> EnclosedBreaks(const EnclosedFunction& h, double a, double b, double step) {
+std::vector<Bracket> EnclosedBreaks(const FreshFunction& h, double a, double b, double step) {
     std::vector<Bracket> out;
     auto judge = [&](const Bracket& p) {
-        const Enclosure e = h.Over(p.lo, p.hi);
+        const Enclosure e = EncloseOver(h, p.lo, p.hi);
         return e.CertainlyUndefined() || e.CertainlyContinuous();
     };
     auto bottom = [&](const Bracket& p) { Join(out, p); };
@@ -199,8 +206,8 @@ struct SideValues {
 
     // A point whose enclosure is wide against the values (the sine of an
     // argument too large to place) says nothing and is left out.
-    void Add(const EnclosedFunction& h, double x) {
-        const Enclosure e = h.At(x);
+    void Add(const FreshFunction& h, double x) {
+        const Enclosure e = EncloseAt(h, x);
         // Beyond single precision a value is only "huge": the last ones kept grow.
         if (e.CertainlyUndefined() || !(e.value.Magnitude() <= std::numeric_limits<float>::max())) return;
         const double size = std::max({std::fabs(e.value.Mid()), Largest(), scale, kTiny});
@@ -251,7 +258,7 @@ struct SideValues {
 // shrinking a hundred million times each (a limit reached slowly, as
 // 1/LN(ABS(X)) at 0); when it keeps moving one way ever less, its limit is
 // the last value within all it moved over that stretch.
-OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, double narrowest, double scale) {
+OneSide SideOf(const FreshFunction& h, double from, int side, double step, double narrowest, double scale) {
     SideValues s;
     s.scale = scale;
     double d = step;
@@ -286,10 +293,10 @@ OneSide SideOf(const EnclosedFunction& h, double from, int side, double step, do
 
 }  // namespace
 
-PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double step) {
+PointClass ClassifyBreak(const FreshFunction& h, const Bracket& wide, double step) {
     // The sides are approached up to the point itself.
     const Bracket at = Shrink(wide, [&](double lo, double hi) {
-        const Enclosure e = h.Over(lo, hi);
+        const Enclosure e = EncloseOver(h, lo, hi);
         return e.CertainlyUndefined() || e.CertainlyContinuous();
     });
     const double narrowest = std::max(Narrowest(step), (at.hi - at.lo) * 4);
@@ -310,7 +317,7 @@ PointClass ClassifyBreak(const EnclosedFunction& h, const Bracket& wide, double 
     }
     if (l.kind == Approach::Finite && r.kind == Approach::Finite) {
         const double gap = std::fabs(static_cast<double>(l.value) - r.value);
-        const bool defined = !h.Over(at.lo, at.hi).flags.maybe_undefined;
+        const bool defined = !EncloseOver(h, at.lo, at.hi).flags.maybe_undefined;
         // A step below what the display shows, where the formula has values
         // all through, is no break: the program's ACO, whose P is not pi,
         // steps by 3.5E-07 at 0.
@@ -344,15 +351,15 @@ namespace {
 EnclosureOrder OrderOf(int order) { return order == 1 ? EnclosureOrder::Slope : EnclosureOrder::Second; }
 
 // The sign of the derivative of `order` at x, 0 when not proved.
-int DerivativeSign(const EnclosedFunction& h, double x, int order) {
-    const Enclosure e = h.At(x, OrderOf(order));
+int DerivativeSign(const FreshFunction& h, double x, int order) {
+    const Enclosure e = EncloseAt(h, x, OrderOf(order));
     if (order == 1) return e.SlopeCertain() ? ProvedSign(e.first) : 0;
     return e.SecondCertain() ? ProvedSign(e.second) : 0;
 }
 
 // Narrows a turn between a point of sign `left` and one of the other sign:
 // a midpoint whose sign is not proved is approached from both sides.
-Bracket NarrowTurn(const EnclosedFunction& h, Bracket b, int left, int order) {
+Bracket NarrowTurn(const FreshFunction& h, Bracket b, int left, int order) {
     for (int i = 0; i < kMaxBisections; ++i) {
         const double m = b.Mid();
         if (!(m > b.lo && m < b.hi)) break;
@@ -380,9 +387,9 @@ Bracket NarrowTurn(const EnclosedFunction& h, Bracket b, int left, int order) {
 // The slope on the two sides of a narrow bracket keeps two values apart,
 // by more than a small share of the slope's size at the grid points around
 // it: a kink, where the concavity may turn but the curve has no tangent.
-bool SlopeJumps(const EnclosedFunction& h, const Bracket& narrow, const Bracket& grid) {
+bool SlopeJumps(const FreshFunction& h, const Bracket& narrow, const Bracket& grid) {
     auto slope = [&](double x) {
-        const Enclosure e = h.At(x, EnclosureOrder::Slope);
+        const Enclosure e = EncloseAt(h, x, EnclosureOrder::Slope);
         return e.SlopeCertain() ? e.first : Interval::Whole();
     };
     const Interval l = slope(narrow.lo), r = slope(narrow.hi);
@@ -397,17 +404,17 @@ bool SlopeJumps(const EnclosedFunction& h, const Bracket& narrow, const Bracket&
 // final bracket than a small share of the function's size there is within
 // the result's own bound: the program's ACO, whose P is not pi, steps by
 // 3.5E-07 at 0, where arccosine turns from concave to convex.
-bool JumpTooSmall(const EnclosedFunction& h, const Bracket& narrow, const Bracket& grid) {
-    const Enclosure e = h.Over(narrow.lo, narrow.hi);
+bool JumpTooSmall(const FreshFunction& h, const Bracket& narrow, const Bracket& grid) {
+    const Enclosure e = EncloseOver(h, narrow.lo, narrow.hi);
     if (!e.CertainlyDefined() || !e.value.IsBounded()) return false;
-    const double size =
-        std::max({e.value.Magnitude(), h.At(grid.lo).value.Magnitude(), h.At(grid.hi).value.Magnitude()});
+    const double size = std::max(
+        {e.value.Magnitude(), EncloseAt(h, grid.lo).value.Magnitude(), EncloseAt(h, grid.hi).value.Magnitude()});
     return std::isfinite(size) && e.value.Width() <= kSmallJumpShare * size + kTiny;
 }
 
 }  // namespace
 
-std::vector<Turn> EnclosedTurns(const EnclosedFunction& h, double a, double b, double step, int order) {
+std::vector<Turn> EnclosedTurns(const FreshFunction& h, double a, double b, double step, int order) {
     std::vector<Turn> out;
     const int count = static_cast<int>(std::floor((b - a) / step + 0.5));
     int last_sign = 0;
@@ -418,7 +425,7 @@ std::vector<Turn> EnclosedTurns(const EnclosedFunction& h, double a, double b, d
         if (s == 0) continue;
         if (last_sign != 0 && s != last_sign) {
             // Continuous and bounded between the two: the turn is a true one.
-            const Enclosure e = h.Over(last_x, x);
+            const Enclosure e = EncloseOver(h, last_x, x);
             if (e.CertainlyDefined() && e.value.IsBounded()) {
                 const Turn t{NarrowTurn(h, {last_x, x}, last_sign, order), s > 0};
                 if ((e.CertainlyContinuous() || JumpTooSmall(h, t.at, {last_x, x})) &&

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "numeric/enclosed_slope.h"
 
+#include "numeric/enclosed_features.h"
+
 #include <cmath>
 #include <limits>
 
@@ -18,8 +20,8 @@ constexpr int kSideLevels = 24;
 EnclosureOrder OrderOf(int order) { return order == 1 ? EnclosureOrder::Slope : EnclosureOrder::Second; }
 
 // The derivative's enclosure at x, empty when it is not certain there.
-Interval DerivativeAt(const EnclosedFunction& h, double x, int order) {
-    const Enclosure e = h.At(x, OrderOf(order));
+Interval DerivativeAt(const FreshFunction& h, double x, int order) {
+    const Enclosure e = EncloseAt(h, x, OrderOf(order));
     if (order == 1) return e.SlopeCertain() ? e.first : Interval::Empty();
     return e.SecondCertain() ? e.second : Interval::Empty();
 }
@@ -28,7 +30,7 @@ bool Apart(const Interval& a, const Interval& b) { return a.hi < b.lo || b.hi < 
 
 }  // namespace
 
-std::optional<Slope> EnclosedSlopeAt(const EnclosedFunction& h, double x, double step, int order) {
+std::optional<Slope> EnclosedSlopeAt(const FreshFunction& h, double x, double step, int order) {
     const Interval at = DerivativeAt(h, x, order);
     if (!at.IsEmpty()) {
         if (!at.IsBounded() || at.Width() > kNarrowShare * std::fabs(at.Mid()) + kNarrowFloor) return std::nullopt;

@@ -2,7 +2,7 @@
 #pragma once
 #include <optional>
 
-#include "numeric/enclosed_function.h"
+#include "numeric/fresh_function.h"
 #include "numeric/one_sided_slope.h"
 
 namespace velunis {
@@ -14,6 +14,6 @@ namespace velunis {
 // enclosures keep apart (a kink of that derivative). nullopt when the
 // enclosures cannot tell (an end of the domain, a vertical tangent): the
 // one-sided quotients of one_sided_slope.h decide then.
-std::optional<Slope> EnclosedSlopeAt(const EnclosedFunction& h, double x, double step, int order);
+std::optional<Slope> EnclosedSlopeAt(const FreshFunction& h, double x, double step, int order);
 
 }  // namespace velunis

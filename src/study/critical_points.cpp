@@ -51,7 +51,7 @@ struct Found {
 struct ScanContext {
     Velunis& v;
     int slot;
-    const EnclosedFunction& e;
+    const FreshFunction& e;
     float step_x;  // the x distance between two sampled columns
     std::vector<bool> taken = std::vector<bool>(kPlotColumns, false);
     int blanks = 0;  // what the last report leaves to blank after the asking
@@ -109,7 +109,7 @@ void Take(ScanContext& c, int col) { c.taken[static_cast<size_t>(col - kFirstPlo
 // The y of a result from the enclosure of h over its bracket, and δy raised
 // to hold all of it.
 float ShownEnclosedY(ScanContext& c, const Bracket& at) {
-    const Enclosure e = c.e.Over(at.lo, at.hi);
+    const Enclosure e = EncloseOver(c.e, at.lo, at.hi);
     const float y = ShownResultY(c.v, static_cast<float>(e.value.Mid()));
     RaiseErrorDY(c.v, static_cast<float>(std::max(std::fabs(y - e.value.lo), std::fabs(e.value.hi - y))));
     return y;
@@ -136,7 +136,7 @@ void ReportRoot(ScanContext& c, int col, const Found& f) {
     ResultXAt(v, col) = x;
     v.samples.SampleMark(c.slot, col) = 'A';
     // How far from zero the function is at the x shown.
-    const Enclosure at_x = c.e.At(x);
+    const Enclosure at_x = EncloseAt(c.e, x);
     if (!at_x.CertainlyUndefined() && at_x.value.IsBounded()) RaiseErrorDY(v, static_cast<float>(at_x.value.Magnitude()));
 }
 
@@ -315,7 +315,7 @@ void CriticalPointScan(Velunis& v) {
     Platform& io = v.io;
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
-    const EnclosedFunction e = EnclosedSlot(v, slot);
+    const FreshFunction e = FreshSlot(v, slot);
     ScanContext context{v, slot, e, SampleStepX(s)};
     ForgetEarlierResults(v, slot, *option);
     const std::vector<Found> found = e.Compiled() ? option->find(context) : std::vector<Found>{};

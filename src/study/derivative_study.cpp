@@ -45,7 +45,7 @@ struct Point {
 
 // Shows x, its image, the slope, the cursor line and the tangent; leaves
 // the exit code of the point in AbortFlag.
-void ShowPoint(Velunis& v, const FreshFunction& f, const EnclosedFunction& enclosed, Point& p) {
+void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     ProgramState& s = v.state;
     Platform& io = v.io;
     p.x = RoundForDisplay(p.x);
@@ -71,7 +71,7 @@ void ShowPoint(Velunis& v, const FreshFunction& f, const EnclosedFunction& enclo
     // The enclosure of the derivative when it settles the slope; the
     // one-sided quotients where it cannot (an end of the domain, a
     // vertical tangent).
-    const std::optional<Slope> enclosed_slope = EnclosedSlopeAt(enclosed, p.x, step_width, 1);
+    const std::optional<Slope> enclosed_slope = EnclosedSlopeAt(f, p.x, step_width, 1);
     const Slope slope = enclosed_slope ? *enclosed_slope : SlopeAt(f.Values(), p.x, y, step_width);
     p.band = BandAround(v, e);
     SaveBand(v, p.band);
@@ -114,12 +114,11 @@ void DerivativeStudy(Velunis& v) {
     std::string text = s.FieldText[static_cast<size_t>(StudySlot(v))];
     CompileExpression(v.expr, text, s.CalcStatus);
     const FreshFunction f(s.FieldText[static_cast<size_t>(StudySlot(v))]);
-    const EnclosedFunction enclosed(s.FieldText[static_cast<size_t>(StudySlot(v))]);
     Point p;
     p.x = typed;
     const float dx = RoundForDisplay(static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels);
     for (;;) {
-        ShowPoint(v, f, enclosed, p);
+        ShowPoint(v, f, p);
         WriteArrows(v);
         for (bool moved = false; !moved;) {
             const Key key = io.AwaitKeyUpper();

@@ -58,7 +58,6 @@ void DerivativeGraphStudy(Velunis& v) {
     float value = 0, previous = 0;
     WriteAt(io, s.TextRows, 1, "x=");
     const FreshFunction f(s.FieldText[static_cast<size_t>(slot)]);
-    const EnclosedFunction enclosed(s.FieldText[static_cast<size_t>(slot)]);
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
         const float x = ColumnX(s, static_cast<float>(k));
         const float m = v.samples.SampleValue(slot, k);
@@ -73,7 +72,7 @@ void DerivativeGraphStudy(Velunis& v) {
         if (v.samples.SampleMark(slot, k) != 'N') {
             // The derivative's enclosure where it settles it, else the
             // one-sided quotients.
-            const std::optional<Slope> at = EnclosedSlopeAt(enclosed, x, delta, second ? 2 : 1);
+            const std::optional<Slope> at = EnclosedSlopeAt(f, x, delta, second ? 2 : 1);
             if (at) {
                 slope = *at;
             } else {

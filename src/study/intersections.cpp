@@ -48,7 +48,7 @@ struct Meeting {
     Bracket at;
 };
 
-std::vector<Meeting> Meetings(const Velunis& v, const EnclosedFunction& difference) {
+std::vector<Meeting> Meetings(const Velunis& v, const FreshFunction& difference) {
     const ProgramState& s = v.state;
     const int step = s.PlotStep;
     const int first = kFirstPlotColumn + step, last = kLastPlotColumn - step;
@@ -96,8 +96,8 @@ void IntersectionStudy(Velunis& v) {
     st.ListReady = 1;
     st.ErrorDY = 0.001f;
     const int step = s.PlotStep;
-    const EnclosedFunction f = EnclosedSlot(v, f_slot), g = EnclosedSlot(v, g_slot);
-    const EnclosedFunction difference = EnclosedDifference(v, f_slot, g_slot);
+    const FreshFunction f = FreshSlot(v, f_slot), g = FreshSlot(v, g_slot);
+    const FreshFunction difference = FreshDifference(v, f_slot, g_slot);
     const std::vector<Meeting> meetings = difference.Compiled() ? Meetings(v, difference) : std::vector<Meeting>{};
     std::vector<bool> taken(kPlotColumns, false);
     size_t next = 0;
@@ -130,7 +130,7 @@ void IntersectionStudy(Velunis& v) {
             const float x = ShownResultX(v, static_cast<float>(at.Mid()));
             RaiseErrorDX(v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));
             // The y of the first curve over the bracket; δy holds both curves there.
-            const Interval fy = f.Over(at.lo, at.hi).value, gy = g.Over(at.lo, at.hi).value;
+            const Interval fy = EncloseOver(f, at.lo, at.hi).value, gy = EncloseOver(g, at.lo, at.hi).value;
             const float y = ShownResultY(v, static_cast<float>(fy.Mid()));
             const Interval both = Hull(fy, gy);
             RaiseErrorDY(v, static_cast<float>(std::max(std::fabs(y - both.lo), std::fabs(both.hi - y))));

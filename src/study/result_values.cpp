@@ -16,14 +16,6 @@ FreshFunction FreshDifference(const Velunis& v, int f_slot, int g_slot) {
     return FreshFunction(v.state.FieldText[static_cast<size_t>(f_slot)], v.state.FieldText[static_cast<size_t>(g_slot)]);
 }
 
-EnclosedFunction EnclosedSlot(const Velunis& v, int slot) {
-    return EnclosedFunction(v.state.FieldText[static_cast<size_t>(slot)]);
-}
-
-EnclosedFunction EnclosedDifference(const Velunis& v, int f_slot, int g_slot) {
-    return EnclosedFunction(v.state.FieldText[static_cast<size_t>(f_slot)], v.state.FieldText[static_cast<size_t>(g_slot)]);
-}
-
 float SampleStepX(const ProgramState& s) { return static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels; }
 
 float ShownResultX(const Velunis& v, float x) {

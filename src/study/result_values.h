@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/velunis.h"
-#include "numeric/enclosed_function.h"
 #include "numeric/refine.h"
 
 namespace velunis {
@@ -13,10 +12,6 @@ namespace velunis {
 // The function of a slot as the studies evaluate it afresh.
 FreshFunction FreshSlot(const Velunis& v, int slot, float offset = 0);
 FreshFunction FreshDifference(const Velunis& v, int f_slot, int g_slot);
-
-// The same, enclosed over intervals: what the results are proved on.
-EnclosedFunction EnclosedSlot(const Velunis& v, int slot);
-EnclosedFunction EnclosedDifference(const Velunis& v, int f_slot, int g_slot);
 
 // The x distance between two sampled columns.
 float SampleStepX(const ProgramState& s);
