@@ -84,26 +84,6 @@ int ColumnOf(const ScanContext& c, double x, bool nearest = false) {
 double RangeStart(const ScanContext& c) { return c.X(FirstVisited(c.v.state) - c.v.state.PlotStep); }
 double RangeEnd(const ScanContext& c, int beyond) { return c.X(LastVisited(c.v.state) + beyond * c.v.state.PlotStep); }
 
-// A column for a result of the column `col`: itself, or when it holds one
-// already (two results within one step) the nearest free one before it, or
-// between it and the next sampled column; for a marked result, one the
-// drawing did not mark "N".
-int FreeColumn(ScanContext& c, int col, bool marked) {
-    const int step = c.v.state.PlotStep;
-    auto usable = [&](int k) {
-        return k >= kFirstPlotColumn && k <= kLastPlotColumn && !c.taken[static_cast<size_t>(k - kFirstPlotColumn)] &&
-               (!marked || c.Defined(k));
-    };
-    if (usable(col)) return col;
-    for (int k = 1; k < step; ++k) {
-        if (usable(col + k)) return col + k;
-    }
-    for (int k = col - 1; k >= kFirstPlotColumn; --k) {
-        if (usable(k)) return k;
-    }
-    return col;
-}
-
 void Take(ScanContext& c, int col) { c.taken[static_cast<size_t>(col - kFirstPlotColumn)] = true; }
 
 // The y of a result from the enclosure of h over its bracket, and δy raised
@@ -336,7 +316,10 @@ void CriticalPointScan(Velunis& v) {
         size_t count = 0;
         while (next + count < found.size() && found[next + count].col == col) ++count;
         for (size_t i = 0; i < count; ++i, ++next) {
-            const int at = FreeColumn(context, col - static_cast<int>(count - 1 - i), option->mark != 0);
+            const int at = FreeResultColumn(v, context.taken, slot, col, col - static_cast<int>(count - 1 - i),
+                                            option->mark != 0);
+            // More results than columns to keep them: the rest are not listed.
+            if (at < 0) continue;
             Take(context, at);
             context.blanks = 0;
             option->report(context, at, found[next]);

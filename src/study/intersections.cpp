@@ -62,24 +62,6 @@ std::vector<Meeting> Meetings(const Velunis& v, const FreshFunction& difference)
     return out;
 }
 
-// A column for a point of column k: itself, or when it holds one already
-// the nearest free one before it (or between it and the next sampled one)
-// where the first curve has a value to mark.
-int FreeColumn(const Velunis& v, const std::vector<bool>& taken, int f_slot, int k) {
-    auto usable = [&](int c) {
-        return c >= kFirstPlotColumn && c <= kLastPlotColumn && !taken[static_cast<size_t>(c - kFirstPlotColumn)] &&
-               v.samples.SampleMark(f_slot, c) != 'N';
-    };
-    if (usable(k)) return k;
-    for (int c = k + 1; c < k + v.state.PlotStep; ++c) {
-        if (usable(c)) return c;
-    }
-    for (int c = k - 1; c >= kFirstPlotColumn; --c) {
-        if (usable(c)) return c;
-    }
-    return k;
-}
-
 }  // namespace
 
 void IntersectionStudy(Velunis& v) {
@@ -125,7 +107,9 @@ void IntersectionStudy(Velunis& v) {
         while (next + count < meetings.size() && meetings[next + count].k == k) ++count;
         for (size_t i = 0; i < count; ++i, ++next) {
             const Bracket& at = meetings[next].at;
-            const int c = FreeColumn(v, taken, f_slot, k - static_cast<int>(count - 1 - i));
+            const int c = FreeResultColumn(v, taken, f_slot, k, k - static_cast<int>(count - 1 - i), true);
+            // More points than columns to keep them: the rest are not listed.
+            if (c < 0) continue;
             taken[static_cast<size_t>(c - kFirstPlotColumn)] = true;
             const float x = ShownResultX(v, static_cast<float>(at.Mid()));
             RaiseErrorDX(v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));

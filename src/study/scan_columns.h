@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "core/velunis.h"
 #include "expr/round_for_display.h"
@@ -21,6 +23,30 @@ inline float& ResultYAt(Velunis& v, int col) { return v.study.ResultY[static_cas
 // ErrorDY grows to the largest local jump seen at a result.
 inline void RaiseErrorDY(Velunis& v, float jump) {
     if (jump > v.study.ErrorDY) v.study.ErrorDY = jump;
+}
+
+// A column for a result the sweep reports at the sampled column `col`, the
+// result tables holding one per column: `preferred` (col or one before it)
+// when free, else the nearest free one before it, else one between col and
+// the next sampled column (the sweep has not reset those); for a marked
+// result one the drawing did not mark "N". -1 when none is left.
+inline int FreeResultColumn(const Velunis& v, const std::vector<bool>& taken, int slot, int col, int preferred,
+                            bool marked) {
+    auto usable = [&](int k) {
+        return k >= kFirstPlotColumn && k <= kLastPlotColumn && !taken[static_cast<size_t>(k - kFirstPlotColumn)] &&
+               (!marked || v.samples.SampleMark(slot, k) != 'N');
+    };
+    preferred = std::clamp(preferred, kFirstPlotColumn, col);
+    for (int k = preferred; k >= kFirstPlotColumn; --k) {
+        if (usable(k)) return k;
+    }
+    for (int k = col + 1; k < col + v.state.PlotStep; ++k) {
+        if (usable(k)) return k;
+    }
+    for (int k = preferred + 1; k <= col; ++k) {
+        if (usable(k)) return k;
+    }
+    return -1;
 }
 
 // ErrorDX grows to the largest distance from a listed x to the bracket that

@@ -76,6 +76,21 @@ TEST(CertifiedResultsTest, ListsHoldTheTruthWithinTheirBounds) {
     }
 }
 
+// TAN(1000*X) has some eight roots and eight poles in each step, more than
+// the result tables can hold one per column: the study lists what fits,
+// every one of them true, and ends as any other.
+TEST(CertifiedResultsTest, MoreResultsThanColumnsAreListedAsFarAsTheyFit) {
+    for (const char option : {'3', '4'}) {
+        const long double shift = option == '3' ? 0 : kPi / 2000;
+        std::vector<Truth> truth;
+        for (const long double x : Lattice(shift, kPi / 1000, -8, 8)) {
+            truth.push_back({x, 0, option == '3' ? Feature::Point : Feature::Pole, 0, false});
+        }
+        const Draw d = OnDefaultAxes("TAN(1000*X)", option, truth);
+        EXPECT_TRUE(testing::RunAndJudge(d).empty()) << option;
+    }
+}
+
 // The prompt line of the derivative at a point, and of the derived graphs
 // at the column where the sweep is stopped.
 TEST(CertifiedResultsTest, DerivativesShowTrueDigitsAndNoneWhereThereIsNone) {
