@@ -104,7 +104,9 @@ float ShownAt(ScanContext& c, const Bracket& at) {
 
 std::vector<Found> Roots(ScanContext& c) {
     std::vector<Found> out;
-    for (const Bracket& b : EnclosedRoots(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) out.push_back({ColumnOf(c, b.hi), b, {}});
+    for (const Bracket& b : EnclosedRoots(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) {
+        out.push_back({ColumnOf(c, b.hi), b, {}});
+    }
     return out;
 }
 
@@ -117,7 +119,9 @@ void ReportRoot(ScanContext& c, int col, const Found& f) {
     v.samples.SampleMark(c.slot, col) = 'A';
     // How far from zero the function is at the x shown.
     const Enclosure at_x = EncloseAt(c.e, x);
-    if (!at_x.CertainlyUndefined() && at_x.value.IsBounded()) RaiseErrorDY(v, static_cast<float>(at_x.value.Magnitude()));
+    if (!at_x.CertainlyUndefined() && at_x.value.IsBounded()) {
+        RaiseErrorDY(v, static_cast<float>(at_x.value.Magnitude()));
+    }
 }
 
 void ReportLimit(Velunis& v, int col, float x_column, const PointClass& at) {
