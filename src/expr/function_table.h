@@ -153,14 +153,14 @@ inline double Exponential(double, double y) { return std::fabs(y); }
 }  // namespace slope_detail
 
 constexpr FunctionRow kFunctionTable[] = {
-    {FunctionCode::SR, "SIN(", "SR", function_detail::SineRadians, slope_detail::One,
-     interval_rules::SineRadians, derivative_rules::SineRadians},
-    {FunctionCode::S, "SIG(", "S", function_detail::SineDegrees, slope_detail::Degree,
-     interval_rules::SineDegrees, derivative_rules::SineDegrees},
-    {FunctionCode::CR, "COS(", "CR", function_detail::CosineRadians, slope_detail::One,
-     interval_rules::CosineRadians, derivative_rules::CosineRadians},
-    {FunctionCode::C, "COG(", "C", function_detail::CosineDegrees, slope_detail::Degree,
-     interval_rules::CosineDegrees, derivative_rules::CosineDegrees},
+    {FunctionCode::SR, "SIN(", "SR", function_detail::SineRadians, slope_detail::One, interval_rules::SineRadians,
+     derivative_rules::SineRadians},
+    {FunctionCode::S, "SIG(", "S", function_detail::SineDegrees, slope_detail::Degree, interval_rules::SineDegrees,
+     derivative_rules::SineDegrees},
+    {FunctionCode::CR, "COS(", "CR", function_detail::CosineRadians, slope_detail::One, interval_rules::CosineRadians,
+     derivative_rules::CosineRadians},
+    {FunctionCode::C, "COG(", "C", function_detail::CosineDegrees, slope_detail::Degree, interval_rules::CosineDegrees,
+     derivative_rules::CosineDegrees},
     {FunctionCode::TR, "TAN(", "TR", function_detail::TangentRadians, slope_detail::TangentRadians,
      interval_rules::TangentRadians, derivative_rules::TangentRadians},
     {FunctionCode::T, "TAG(", "T", function_detail::TangentDegrees, slope_detail::TangentDegrees,
@@ -177,14 +177,14 @@ constexpr FunctionRow kFunctionTable[] = {
      interval_rules::ArctangentRadians, derivative_rules::ArctangentRadians},
     {FunctionCode::A, "ATG(", "A", function_detail::ArctangentDegrees, slope_detail::ArctangentDegrees,
      interval_rules::ArctangentDegrees, derivative_rules::ArctangentDegrees},
-    {FunctionCode::AB, "ABS(", "AB", function_detail::Absolute, slope_detail::One,
-     interval_rules::Absolute, derivative_rules::Absolute},
-    {FunctionCode::L, "LN(", "L", function_detail::NaturalLog, slope_detail::NaturalLog,
-     interval_rules::NaturalLog, derivative_rules::NaturalLog},
-    {FunctionCode::LO, "LOG(", "LO", function_detail::DecimalLog, slope_detail::DecimalLog,
-     interval_rules::DecimalLog, derivative_rules::DecimalLog},
-    {FunctionCode::AG, "ALO(", "AG", function_detail::PowerOfTen, slope_detail::PowerOfTen,
-     interval_rules::PowerOfTen, derivative_rules::PowerOfTen},
+    {FunctionCode::AB, "ABS(", "AB", function_detail::Absolute, slope_detail::One, interval_rules::Absolute,
+     derivative_rules::Absolute},
+    {FunctionCode::L, "LN(", "L", function_detail::NaturalLog, slope_detail::NaturalLog, interval_rules::NaturalLog,
+     derivative_rules::NaturalLog},
+    {FunctionCode::LO, "LOG(", "LO", function_detail::DecimalLog, slope_detail::DecimalLog, interval_rules::DecimalLog,
+     derivative_rules::DecimalLog},
+    {FunctionCode::AG, "ALO(", "AG", function_detail::PowerOfTen, slope_detail::PowerOfTen, interval_rules::PowerOfTen,
+     derivative_rules::PowerOfTen},
     {FunctionCode::AN, "ALN(", "AN", function_detail::Exponential, slope_detail::Exponential,
      interval_rules::Exponential, derivative_rules::Exponential},
 };
@@ -212,7 +212,9 @@ constexpr bool EveryRowFilled() {
     }
     return true;
 }
-static_assert(EveryRowFilled(), "every function needs a spelling ending in \"(\", a tag, a kernel, a slope rule and its interval and derivative rules");
+static_assert(EveryRowFilled(),
+              "every function needs a spelling ending in \"(\", a tag, a kernel, a slope rule and its interval and "
+              "derivative rules");
 
 }  // namespace function_detail
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -70,20 +72,36 @@ double DivRounded(double a, double b, bool down) {
     return Directed(q, sign, down);
 }
 
+// A product of endpoints rounded both ways from one rounding error.
+struct BothWays {
+    double down;
+    double up;
+};
+BothWays MulBoth(double a, double b) {
+    if (a == 0 || b == 0) return {0, 0};
+    const double p = a * b;
+    if (!std::isfinite(a) || !std::isfinite(b)) return {p, p};
+    if (!std::isfinite(p)) return {Directed(p, 0, true), Directed(p, 0, false)};
+    if (std::fabs(p) < kTiny) return {RoundDown(p), RoundUp(p)};
+    const double e = std::fma(a, b, -p);
+    return {e < 0 ? RoundDown(p) : p, e > 0 ? RoundUp(p) : p};
+}
+
+// The corners' products; a point factor has two corners, two points one.
 Interval Product(Interval a, Interval b) {
-    const double c[4][2] = {{a.lo, b.lo}, {a.lo, b.hi}, {a.hi, b.lo}, {a.hi, b.hi}};
-    double lo = kInf;
-    double hi = -kInf;
-    for (const auto& pair : c) {
-        lo = std::min(lo, MulRounded(pair[0], pair[1], true));
-        hi = std::max(hi, MulRounded(pair[0], pair[1], false));
-    }
-    return {lo, hi};
+    const BothWays c1 = MulBoth(a.lo, b.lo);
+    if (a.IsPoint() && b.IsPoint()) return {c1.down, c1.up};
+    const BothWays c2 = MulBoth(a.lo, b.hi);
+    const BothWays c3 = MulBoth(a.hi, b.lo);
+    if (a.IsPoint()) return {std::min(c1.down, c2.down), std::max(c1.up, c2.up)};
+    if (b.IsPoint()) return {std::min(c1.down, c3.down), std::max(c1.up, c3.up)};
+    const BothWays c4 = MulBoth(a.hi, b.hi);
+    return {std::min({c1.down, c2.down, c3.down, c4.down}), std::max({c1.up, c2.up, c3.up, c4.up})};
 }
 
 double Ulp(double v) {
     const double m = std::fabs(v);
-    return std::nextafter(m, kInf) - m;
+    return RoundUp(m) - m;
 }
 
 }  // namespace
@@ -201,8 +219,18 @@ Interval SquareRoot(Interval a) {
     return {root(part.lo, true), root(part.hi, false)};
 }
 
-double RoundDown(double v) { return std::isinf(v) || std::isnan(v) ? v : std::nextafter(v, -kInf); }
-double RoundUp(double v) { return std::isinf(v) || std::isnan(v) ? v : std::nextafter(v, kInf); }
+// The neighbours by the bits: an evaluation rounds every operation, and the
+// library's nextafter is a call each time.
+double RoundUp(double v) {
+    if (std::isinf(v) || std::isnan(v)) return v;
+    if (v == 0) return std::numeric_limits<double>::denorm_min();
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = v > 0 ? bits + 1 : bits - 1;
+    std::memcpy(&v, &bits, sizeof bits);
+    return v;
+}
+double RoundDown(double v) { return -RoundUp(-v); }
 
 double Below(double v, int ulps) {
     if (std::isinf(v)) return v == kInf ? kMax : v;

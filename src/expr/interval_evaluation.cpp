@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <new>
 
 #include "expr/function_table.h"
 
@@ -200,8 +201,15 @@ Enclosure Run(const EvaluationProgram& program, Interval x) {
     Context ctx;
     const Jet<N> variable = Variable<N>(x);
     Jet<N> acc = Constant<N>(Interval::Point(0));
-    std::array<Jet<N>, kMaxProgramStack> stack;
+    // Left uninitialised: a program pushes a few values at most, and
+    // clearing the whole stack at every call would cost more than the run.
+    struct Slot {
+        alignas(Jet<N>) unsigned char bytes[sizeof(Jet<N>)];
+    };
+    std::array<Slot, kMaxProgramStack> stack;
     size_t depth = 0;
+    const auto push = [&](const Jet<N>& j) { new (stack[depth++].bytes) Jet<N>(j); };
+    const auto pop = [&]() -> const Jet<N>& { return *std::launder(reinterpret_cast<Jet<N>*>(stack[--depth].bytes)); };
     for (size_t i = 0; i < program.steps.size(); ++i) {
         const EvaluationStep& step = program.steps[i];
         const ConstantBounds& bounds = program.k_bounds[i];
@@ -218,7 +226,7 @@ Enclosure Run(const EvaluationProgram& program, Interval x) {
             }
             case StepCode::LoadK: acc = k(); continue;
             case StepCode::LoadX: acc = variable; continue;
-            case StepCode::Push: stack[depth++] = acc; continue;
+            case StepCode::Push: push(acc); continue;
             case StepCode::Square:
             case StepCode::SmallPower: acc = ctx.Checked(Pow(acc, k(), ctx)); continue;
             case StepCode::SquareX:
@@ -236,7 +244,7 @@ Enclosure Run(const EvaluationProgram& program, Interval x) {
         switch (binary % kForms) {
             case 0: acc = Operate(op, acc, k(), ctx); break;
             case 1: acc = Operate(op, acc, variable, ctx); break;
-            case 2: acc = Operate(op, stack[--depth], acc, ctx); break;
+            case 2: acc = Operate(op, pop(), acc, ctx); break;
             case 3: acc = Operate(op, k(), acc, ctx); break;
             case 4: acc = Operate(op, variable, acc, ctx); break;
             default: acc = Operate(op, variable, k(), ctx); break;

@@ -35,6 +35,15 @@ double RoundedUpToOneDigit(double v) {
     return up;
 }
 
+// A double as a float: infinite beyond single precision (a cast would be
+// undefined there).
+float ToFloat(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (v > kLargest) return std::numeric_limits<float>::infinity();
+    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
 }  // namespace
 
 float RoundForDisplay(float value) {
@@ -58,7 +67,7 @@ double DisplayHalfUnit(float value) {
 
 EnclosedDigits DigitsOfEnclosure(double mid, double radius) {
     EnclosedDigits d;
-    const float shown = RoundForDisplay(static_cast<float>(mid));
+    const float shown = RoundForDisplay(ToFloat(mid));
     d.value = shown;
     if (!std::isfinite(mid) || !(radius >= 0)) return d;
     if (radius + std::fabs(static_cast<double>(shown) - mid) <= DisplayHalfUnit(shown)) return d;
@@ -74,14 +83,14 @@ EnclosedDigits DigitsOfEnclosure(double mid, double radius) {
     double bound = 0;
     for (int pass = 0; pass < 3; ++pass) {
         // The value as the float it is shown from.
-        const float rounded = static_cast<float>(std::nearbyint(mid / place) * place);
+        const float rounded = ToFloat(std::nearbyint(mid / place) * place);
         value = rounded == 0 ? 0.0 : static_cast<double>(rounded);
         bound = RoundedUpToOneDigit(radius + std::fabs(value - mid));
         if (DecimalPlace(bound) <= place) break;
         place = DecimalPlace(bound);
     }
     d.value = static_cast<float>(value);
-    d.bound = static_cast<float>(bound);
+    d.bound = ToFloat(bound);
     if (static_cast<double>(d.bound) < bound) d.bound = std::nextafter(d.bound, std::numeric_limits<float>::infinity());
     return d;
 }

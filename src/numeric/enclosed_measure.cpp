@@ -179,6 +179,12 @@ private:
     MeasureKind kind_;
 };
 
+// A double as a float, the largest float where it is larger.
+float ToFloat(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kLargest, kLargest));
+}
+
 bool Splittable(const Piece& p) {
     const double m = p.a / 2 + p.b / 2;
     const double place = std::max(std::fabs(p.a), std::fabs(p.b)) * std::numeric_limits<double>::epsilon();
@@ -321,7 +327,7 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
         // early shows no bound: nothing more to tighten. A total is tight
         // when its whole width is negligible, so that the shown float's
         // distance to either end is too.
-        if (open == 0 && (ended || width <= NegligibleBound(static_cast<float>(middle)))) break;
+        if (open == 0 && (ended || width <= NegligibleBound(ToFloat(middle)))) break;
         if (measurer.evaluations >= evaluation_cap) {
             result.capped = true;
             break;

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/compiled_expression.h"
 #include "expr/compiler.h"
+#include "expr/function_table.h"
 #include "expr/interval_evaluation.h"
 
 namespace velunis {
@@ -105,6 +107,33 @@ TEST(IntervalEvaluation, SaysWhereADerivativeMayNotExist) {
         const Enclosure e = Enclose(c.text, c.x);
         EXPECT_EQ(e.SlopeCertain(), c.slope);
         EXPECT_EQ(e.SecondCertain(), c.second);
+    }
+}
+
+// Each function's interval rule against its own kernel: wherever the
+// kernel gives a float, that float is the rule's point enclosure rounded to
+// single precision (within half its last place).
+TEST(IntervalEvaluation, EveryRuleAgreesWithItsKernel) {
+    std::vector<float> points;
+    for (int i = -400; i <= 400; ++i) points.push_back(static_cast<float>(i) / 128.0f);
+    for (float p : {0.1f, -0.7f, 0.99999f, -0.99999f, 1.0f, -1.0f, 0.0f, 89.9f, 90.0f, 180.0f, 270.0f, 1000.5f,
+                    -12345.678f, 1.570796f, 30.0f, 38.0f, -40.0f}) {
+        points.push_back(p);
+    }
+    for (const FunctionRow& row : kFunctionTable) {
+        int compared = 0;
+        for (const float a : points) {
+            float r = 0;
+            if (!row.kernel(a, r)) continue;
+            EnclosureFlags flags;
+            const Interval e = row.interval(Interval::Point(a), flags);
+            // Half a unit in the float's last place, subnormal ones too.
+            const double allowed = std::fabs(static_cast<double>(r)) * 0x1p-24 + 0x1p-150;
+            EXPECT_TRUE(!e.IsEmpty() && r >= e.lo - allowed && r <= e.hi + allowed)
+                << row.spelling << a << "): kernel " << r << ", rule [" << e.lo << ", " << e.hi << "]";
+            ++compared;
+        }
+        EXPECT_GT(compared, 50) << row.spelling;
     }
 }
 
