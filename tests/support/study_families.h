@@ -833,6 +833,71 @@ inline void AbsoluteParabola(Rng& r, Draw& d, const Window& w) {
     MakeYAxis(r, d.axes, static_cast<double>(A * half * half));
 }
 
+// The sign changes of g on [lo, hi]: a fine grid, then bisection.
+inline std::vector<long double> SignChanges(const std::function<long double(long double)>& g, long double lo,
+                                            long double hi) {
+    std::vector<long double> out;
+    const int cells = 20000;
+    const long double width = (hi - lo) / cells;
+    long double a = lo + width * 0.318309886L, ga = g(a);
+    for (int i = 1; i <= cells; ++i) {
+        long double b = a + width, gb = g(b);
+        if (ga * gb < 0) {
+            long double l = a, h = b;
+            for (int k = 0; k < 100; ++k) {
+                const long double m = (l + h) / 2;
+                ((g(m) > 0) == (ga > 0) ? l : h) = m;
+            }
+            out.push_back((l + h) / 2);
+        }
+        a = b;
+        ga = gb;
+    }
+    return out;
+}
+
+// A sum of a sine and a cosine of different frequencies: its features are
+// found numerically from the closed forms of f, f' and f''. Two features
+// closer than three steps, and a zero where f' is nearly 0 too, need not
+// be listed.
+inline void SumOfWaves(Rng& r, Draw& d, const Window& w) {
+    const Signed a1 = SignedConstant(r.Uniform(1.0, 8.0) * static_cast<double>(kPi) / w.Width());
+    const Signed a2 = SignedConstant(r.Uniform(1.0, 8.0) * static_cast<double>(kPi) / w.Width());
+    const Signed b1 = SignedConstant(r.Uniform(-3, 3), 3), b2 = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed A1 = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-0.5, 0.5)), 3);
+    const Signed A2 = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-0.5, 0.5)), 3);
+    d.f = Factor(A1) + "SIN(" + a1.n.text + "*X" + Plus(b1) + ")" + (A2.negative ? "-" : "+") + A2.n.text + "*COS(" +
+          a2.n.text + "*X" + Plus(b2) + ")";
+    const long double p1 = A1.value(), p2 = A2.value(), f1 = a1.value(), f2 = a2.value(), c1 = b1.value(),
+                      c2 = b2.value();
+    auto f = [=](long double x) { return p1 * std::sin(f1 * x + c1) + p2 * std::cos(f2 * x + c2); };
+    d.slope = [=](long double x) { return p1 * f1 * std::cos(f1 * x + c1) - p2 * f2 * std::sin(f2 * x + c2); };
+    d.second = [=](long double x) {
+        return -p1 * f1 * f1 * std::sin(f1 * x + c1) - p2 * f2 * f2 * std::cos(f2 * x + c2);
+    };
+    d.option = PickOption(r, "35678FG");
+    d.check_y = true;
+    d.typed = TypedX(r, w);
+    const long double size = std::fabs(p1) + std::fabs(p2);
+    std::vector<long double> xs;
+    if (d.option == '3') xs = SignChanges(f, Lo(w), Hi(w));
+    if (d.option == '5' || d.option == '6') xs = SignChanges(d.slope, Lo(w), Hi(w));
+    if (d.option == '7') xs = SignChanges(d.second, Lo(w), Hi(w));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const long double x = xs[i];
+        const bool near_before = i > 0 && x - xs[i - 1] < 3 * w.step;
+        const bool near_after = i + 1 < xs.size() && xs[i + 1] - x < 3 * w.step;
+        bool required = !near_before && !near_after;
+        if (d.option == '3') required = required && std::fabs(d.slope(x)) * w.step > 0.01L * size;
+        if (d.option == '5' || d.option == '6') {
+            const bool is_max = d.second(x) < 0;
+            if (is_max != (d.option == '5')) continue;
+        }
+        d.truth.push_back({x, f(x), Feature::Point, 0, required});
+    }
+    MakeYAxis(r, d.axes, static_cast<double>(size));
+}
+
 struct Family {
     const char* name;
     void (*make)(Rng&, Draw&, const Window&);
@@ -858,6 +923,7 @@ inline const std::vector<Family>& All() {
         {"degrees", Degrees},
         {"inverse", Inverse},
         {"absolute_parabola", AbsoluteParabola},
+        {"sum_of_waves", SumOfWaves},
     };
     return table;
 }
