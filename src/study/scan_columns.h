@@ -25,6 +25,15 @@ inline void RaiseErrorDY(Velunis& v, float jump) {
     if (jump > v.study.ErrorDY) v.study.ErrorDY = jump;
 }
 
+// The sampled column a result at x is reported at: the first at or after
+// it (a result between two samples is found at the second), kept within
+// [first, last].
+inline int SampledColumnAtOrAfter(const ProgramState& s, double x, int first, int last) {
+    const double at = (x * static_cast<double>(s.UnitPixels) / s.XUnit + s.OriginX - kFirstPlotColumn) / s.PlotStep;
+    const int col = kFirstPlotColumn + s.PlotStep * static_cast<int>(std::ceil(at - 1e-6));
+    return std::clamp(col, first, last);
+}
+
 // A column for a result the sweep reports at the sampled column `col`, the
 // result tables holding one per column: `preferred` (col or one before it)
 // when free, else the nearest free one before it, else one between col and

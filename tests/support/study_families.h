@@ -225,9 +225,30 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
     };
     // The argument's phase where the sine is zero: cosine is the sine shifted.
     const long double shift = which == 1 ? kPi / 2 : 0;
-    d.option = PickOption(r, "345678FG");
+    d.option = PickOption(r, "2345678FG");
     d.check_y = true;
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) + std::fabs(static_cast<double>(cv)));
     d.typed = TypedX(r, w);
+    if (d.option == '2') {
+        // A y inside the Y axis, and inside the wave's range but for the tangent.
+        const double unit = std::strtod(d.axes.y.unit.c_str(), nullptr);
+        double lo = -d.axes.y.below * unit, hi = (8 - d.axes.y.below) * unit;
+        if (!tangent) {
+            lo = std::max(lo, static_cast<double>(cv - 0.9L * std::fabs(A)));
+            hi = std::min(hi, static_cast<double>(cv + 0.9L * std::fabs(A)));
+        }
+        const Signed y = SignedConstant(lo < hi ? r.Uniform(lo, hi) : 0, 3);
+        d.typed = (y.negative ? "-" : "") + y.n.text;
+        const long double ratio = (y.value() - cv) / A;
+        if (tangent) {
+            AddPoints(d.truth, Lattice(x_of(std::atan(ratio)), period, Lo(w), Hi(w)), f);
+        } else if (std::fabs(ratio) < 1) {
+            const long double s0 = std::asin(ratio);
+            AddPoints(d.truth, Lattice(x_of(s0 - shift), 2 * period, Lo(w), Hi(w)), f);
+            AddPoints(d.truth, Lattice(x_of(kPi - s0 - shift), 2 * period, Lo(w), Hi(w)), f);
+        }
+        d.check_y = false;
+    }
     d.slope = [=](long double x) {
         const long double u = av * x + bv;
         return A * av * (which == 0 ? std::cos(u) : which == 1 ? -std::sin(u) : 1 / (std::cos(u) * std::cos(u)));
@@ -261,7 +282,6 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
             break;
         case '7': AddPoints(d.truth, Lattice(x_of(-shift), period, Lo(w), Hi(w)), f); break;
     }
-    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) + std::fabs(static_cast<double>(cv)));
 }
 
 // A*LN(a*X+b)+c: one root; the end of the domain may be listed as a pole.
@@ -990,7 +1010,12 @@ struct Listed {
 inline std::vector<Listed> ListOf(const Velunis& v, char option) {
     std::vector<Listed> out;
     const int slot = v.study.StudySlots[1];
-    const char mark = option == '3' ? 'A' : option == '5' ? 'X' : option == '6' ? 'I' : option == '7' ? 'F' : 'C';
+    const char mark = option == '2'   ? 'G'
+                      : option == '3' ? 'A'
+                      : option == '5' ? 'X'
+                      : option == '6' ? 'I'
+                      : option == '7' ? 'F'
+                                      : 'C';
     for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
         const auto i = static_cast<size_t>(col - kFirstPlotColumn);
         const long double x = v.study.ResultX[i], y = v.study.ResultY[i];
@@ -1123,6 +1148,7 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
         keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option) + answers;
     }
     if (d.option == '8') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O8" + d.typed + "{Enter}";
+    if (d.option == '2') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O2" + d.typed + "{Enter}" + answers;
     if (d.option == 'F' || d.option == 'G')
         keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option);
     const std::vector<std::string> args =
