@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "numeric/fresh_function.h"
-#include "numeric/refine.h"
+#include "numeric/point_kind.h"
 
 namespace velunis {
 
