@@ -31,7 +31,24 @@ bool HaveRoomFor(std::size_t bytes) {
     return room != nullptr;
 }
 
+namespace {
+
+// Grows the stack's mapping now, while there is address space for it: once
+// the space runs out a call deeper than any before could not grow it, and
+// the run would die of SIGSEGV instead of reaching its out-of-memory path.
+[[gnu::noinline]] unsigned char GrowStack() {
+    constexpr std::size_t kStackBytes = std::size_t{512} << 10;
+    constexpr std::size_t kPageBytes = 4096;
+    volatile unsigned char pages[kStackBytes];
+    for (std::size_t i = 0; i < kStackBytes; i += kPageBytes) pages[i] = 0;
+    return pages[0];
+}
+
+}  // namespace
+
 void ArmMemoryReserve() {
+    static const unsigned char grown = GrowStack();
+    (void)grown;
     if (reserve == nullptr) reserve = std::malloc(kReserveBytes);
     std::set_new_handler(SpendReserve);
 }
