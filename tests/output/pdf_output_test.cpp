@@ -26,7 +26,8 @@ using testing::PdfWords;
 using testing::ReadWholeFile;
 
 std::string FreshFolder(const std::string& name) {
-    const std::string folder = ::testing::TempDir() + "pdf_output_" + name;
+    // One folder per process: ctest runs each case in its own, at the same time.
+    const std::string folder = ::testing::TempDir() + "pdf_output_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
