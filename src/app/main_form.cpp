@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/calculator.h"
@@ -57,8 +58,8 @@ void WriteField(Velunis& v, const MainForm& f, const std::string& text) {
 }
 
 void TypeCharacter(Velunis& v, MainForm& f, char c) {
-    const bool axis_character = (c >= '0' && c <= '9') || c == '-' || c == '.';
-    if (f.CurrentField <= 6 && !axis_character) {
+    const bool axis_character = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',';
+    if (f.CurrentField <= kAxisFieldCount && !axis_character) {
         v.io.Beep();
         return;
     }
@@ -90,6 +91,9 @@ void DeleteBeforeCursor(Velunis& v, MainForm& f) {
 bool FieldPasses(Velunis& v, const MainForm& f) {
     std::string scratch = CurrentText(v, f);
     if (scratch.empty()) return true;
+    // An axis field is read as a number, which may have a decimal comma;
+    // a formula field keeps refusing the comma.
+    if (f.CurrentField <= kAxisFieldCount) std::replace(scratch.begin(), scratch.end(), ',', '.');
     CompileExpression(v.expr, scratch, v.state.CalcStatus);
     if (v.state.CalcStatus == kStatusOk) return true;
     ReportSyntaxError(v);
@@ -112,7 +116,7 @@ void Initialise(Velunis& v) {
     s.UnitPixels = 40;
     v.input.CalculatorInput = 0;
     FormatAxisFields(s);
-    for (size_t i = 1; i <= 6; ++i) s.PreviousText[i] = s.FieldText[i];
+    for (size_t i = 1; i <= kAxisFieldCount; ++i) s.PreviousText[i] = s.FieldText[i];
 }
 
 Outcome Continue(Velunis& v) {

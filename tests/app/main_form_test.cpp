@@ -108,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"XRangeCollapses", TO_FIELD_1 "{Down}{Down}" CLEAR ".000001{Down}", -7.5f, 7.5f, 1, -4, 4, 1},
         AxisCase{"YRangeCollapses", TO_FIELD_1 "{Down}{Down}{Down}{Down}{Down}" CLEAR ".000001{Up}", -7.5f, 7.5f, 1, -4,
                  4, 1},
+        // Catalan's decimal comma is the point, in any field of the axes.
+        AxisCase{"XUnitDecimalComma", TO_FIELD_1 "{Down}{Down}" CLEAR "0,5{Down}", -3.75f, 3.75f, 0.5f, -4, 4, 1},
+        AxisCase{"YLowerDecimalComma", TO_FIELD_1 "{Down}{Down}{Down}" CLEAR "-2,5{Enter}", -7.5f, 7.5f, 1, -2.5f, 4,
+                 0.8125f},
         // Ctrl+D draws from an axis field after the same check as Enter.
         AxisCase{"CtrlDChecksTheAxes", TO_FIELD_1 "{Down}" CLEAR "5{Ctrl+D}", -7.5f, 5, 0.8333f, -4, 4, 1}),
     [](const ::testing::TestParamInfo<AxisCase>& p) { return std::string(p.param.name); });
@@ -126,6 +130,9 @@ TEST(MainFormTest, SyntaxErrorBlocksTheMove) {
     auto after = Form("2x{Down}{Esc}{Backspace}{Down}y");
     EXPECT_EQ(after.v->state.FieldText[7], "2");
     EXPECT_EQ(after.v->state.FieldText[8], "Y");
+    // The decimal comma is a number's in the axes only: a formula refuses it.
+    auto comma = Form("2,5{Down}");
+    EXPECT_EQ(comma.TextAt(13, 28, 26), "HI HA UN ERROR DE SINTAXIS");
     auto stays = Form("(x{Enter}{Esc}1");
     EXPECT_EQ(stays.v->state.FieldText[7], "(X1");   // cursor stayed in F at the same place
 }
