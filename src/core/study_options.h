@@ -37,7 +37,11 @@ struct ResultList {
     const char* heading = nullptr;
     char mark = 0;   // 0 with a heading: the discontinuities, which carry no mark
     bool with_y = false;
+    // A study without a list whose result stays on the prompt line (the
+    // image, the derivative, a total with its bound): the job prints that line.
+    bool prompt_line = false;
 };
+constexpr ResultList kPromptLineResult{nullptr, 0, false, true};
 
 struct StudyOption {
     StudyOptionId id;
@@ -49,7 +53,7 @@ struct StudyOption {
 };
 
 inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
-    {StudyOptionId::Image, '1', "imatge", "", "", {}},
+    {StudyOptionId::Image, '1', "imatge", "", "", kPromptLineResult},
     {StudyOptionId::AntiImage, '2', "antiimatge", "", "", {"Antiimatges de:", 'G', false}},
     {StudyOptionId::Roots, '3', "arrels", "Arrels", "", {"Arrels:", 'A', false}},
     {StudyOptionId::Discontinuities, '4', "discontinuïtats aïllades", "Discontinuïtats aïllades:", "",
@@ -57,9 +61,9 @@ inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
     {StudyOptionId::Maxima, '5', "màxims", "Màxims", "", {"Màxims:", 'X', true}},
     {StudyOptionId::Minima, '6', "mínims", "Mínims", "", {"Mínims:", 'I', true}},
     {StudyOptionId::Inflections, '7', "punts d'inflexió", "Punts d'inflexió", "", {"Punts d'inflexió:", 'F', true}},
-    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", {}},
-    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", {}},
-    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", {}},
+    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", kPromptLineResult},
+    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", kPromptLineResult},
+    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", kPromptLineResult},
     {StudyOptionId::Rising, 'B', "intervals de creixement", "Intervals de creixement", "", {}},
     {StudyOptionId::Falling, 'C', "intervals de decreixement", "Intervals de decreixement", "", {}},
     {StudyOptionId::Concave, 'D', "intervals de concavitat", "Intervals de concavitat", "", {}},
