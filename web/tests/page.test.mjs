@@ -10,14 +10,14 @@ import {
   feed, idle, launchBrowser, nativeRun, nativeScreens, openPage, screenDifference, serveSite, untilNextWait,
 } from "./support.mjs";
 
-// The title, a formula drawn, the roots study, the print job; the CGA
-// profiles then confirm the copy of the graph.
-const steps = ["", "AX*X-1{Enter}", "O3C", "CI"];
+// The title, a formula drawn, the roots study, the print job, whose PDF
+// takes the copy of the graph in every profile once confirmed.
+const steps = ["", "AX*X-1{Enter}", "O3C", "CI", "S"];
 const profiles = [
   { name: "VGA", tail: "", steps },
   { name: "EGA", tail: "E", steps },
-  { name: "CGA1", tail: "C", steps: [...steps, "S"] },
-  { name: "CGA2", tail: "2", steps: [...steps, "S"] },
+  { name: "CGA1", tail: "C", steps },
+  { name: "CGA2", tail: "2", steps },
 ];
 
 let server;

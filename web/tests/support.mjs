@@ -103,7 +103,9 @@ export function nativeRun(keys, tail, { screenshot = false, pdf = false } = {}) 
     writeFileSync(join(dir, "keys.txt"), keys);
     const args = ["--headless", "--keys", join(dir, "keys.txt")];
     if (screenshot) args.push("--screenshot", join(dir, "screen.png"));
-    if (pdf) args.push("--pdf", join(dir, "print.pdf"));
+    // The page's print jobs go to a PDF, so a native run's do too: in VGA
+    // and EGA the job then asks for the graph copy, as on the page.
+    args.push("--pdf", join(dir, "print.pdf"));
     if (tail) args.push(tail);
     execFileSync(nativeProgram, args);
     return {
@@ -122,7 +124,8 @@ export function nativeScreens(steps, tail) {
   const dir = mkdtempSync(join(tmpdir(), "velunis-steps-"));
   try {
     writeFileSync(join(dir, "steps.txt"), steps.map((s) => s + "\n").join(""));
-    execFileSync(stepScreens, [join(dir, "steps.txt"), dir, ...(tail ? [tail] : [])]);
+    // Print jobs to a PDF, as the page's (see nativeRun).
+    execFileSync(stepScreens, [join(dir, "steps.txt"), dir, "--pdf", join(dir, "print.pdf"), ...(tail ? [tail] : [])]);
     return steps.map((_, i) => readFileSync(join(dir, `${i + 1}.png`)));
   } finally {
     rmSync(dir, { recursive: true, force: true });
