@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
-# The font converter runs on this machine: it comes from the native build.
+# The font converters run on this machine: they come from the native build.
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build --target make_fonts make_icon -j"$jobs" >/dev/null
+cmake --build build --target make_fonts make_pdf_font make_icon -j"$jobs" >/dev/null
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
 # The program is linked afresh every time: the link tells which patterns
