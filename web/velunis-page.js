@@ -143,8 +143,36 @@
     blinkTimer = later(blink, BLINK_HALF_PERIOD_MS - (performance.now() % BLINK_HALF_PERIOD_MS));
   }
 
+  // --- the work kept in the browser --------------------------------------
+  // The form's eleven texts and the profile, kept at every change, so a
+  // reload or a tab the browser discarded comes back with them. A storage
+  // the browser refuses (private modes, a full quota) keeps nothing.
+  const WORK = "velunis-feina";
+  function keptWork() {
+    try {
+      return JSON.parse(localStorage.getItem(WORK)) || {};
+    } catch (e) {
+      return {};
+    }
+  }
+  function keepWork(change) {
+    const work = { ...keptWork(), ...change };
+    try {
+      localStorage.setItem(WORK, JSON.stringify(work));
+    } catch (e) {
+      // Nothing kept: the page works as before.
+    }
+  }
+
   // --- what the program calls -------------------------------------------
   const page = {
+    keepForm(lines) {
+      if (keptWork().form !== lines) keepWork({ form: lines });
+    },
+    keptForm() {
+      const form = keptWork().form;
+      return typeof form === "string" ? form : null;
+    },
     show(visible, hidden, w, h, top, bottom) {
       const started = performance.now();
       stats.shows++;
@@ -286,8 +314,13 @@
   document.addEventListener("fullscreenchange", () => compose());
 
   // --- the display profile ------------------------------------------------
-  // The tail's profile letters are E, C or 1, and 2; the rest stays.
+  // The tail's profile letters are E, C or 1, and 2; the rest stays. An
+  // address without a tail takes the one kept from the last visit.
+  if (!params.has("tail") && typeof keptWork().tail === "string" && keptWork().tail) {
+    params.set("tail", keptWork().tail);
+  }
   const tail = params.get("tail") || "";
+  keepWork({ tail });
   const upper = tail.toUpperCase();
   profile.value = upper.includes("2") ? "2" : /[C1]/.test(upper) ? "C" : upper.includes("E") ? "E" : "";
   profile.addEventListener("change", () => {
@@ -295,7 +328,22 @@
     const next = new URLSearchParams(location.search);
     const value = (profile.value + rest).trim();
     if (value) next.set("tail", value); else next.delete("tail");
+    keepWork({ tail: value });
     location.search = next.toString();
+  });
+
+  // The bar's clear button: the kept work goes, and the program starts
+  // again with the empty form and the default profile.
+  document.getElementById("clear").addEventListener("click", () => {
+    try {
+      localStorage.removeItem(WORK);
+    } catch (e) {
+      // Nothing was kept.
+    }
+    const next = new URLSearchParams(location.search);
+    next.delete("tail");
+    const query = next.toString();
+    location.assign(location.pathname + (query ? "?" + query : ""));
   });
 
   // --- the test hook ------------------------------------------------------

@@ -255,6 +255,7 @@ Outcome FormCycle(Velunis& v) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);
+        if (v.handoffs.KeepForm != nullptr) v.handoffs.KeepForm(v.state);
         if (outcome != Outcome::Stay) return outcome;
         TakeField(v, f);
         PaintCursor(v, f, true);
@@ -277,6 +278,24 @@ void ShowNoMemoryScreen(Velunis& v) {
     WaitKey(v);
     io.SetColour(7, 0);
     io.ClearScreen();
+}
+
+// The texts a front-end kept from the last visit, taken as if typed: each
+// axis field checked in turn, as leaving it would, and Esc before any
+// drawing brings them back rather than the defaults.
+void RestoreKeptForm(Velunis& v) {
+    ProgramState& s = v.state;
+    if (v.handoffs.RestoreForm == nullptr) return;
+    const auto defaults = s.FieldText;
+    if (!v.handoffs.RestoreForm(s)) return;
+    const auto kept = s.FieldText;
+    s.FieldText = defaults;
+    for (size_t i = 1; i <= kAxisFieldCount; ++i) {
+        s.FieldText[i] = kept[i];
+        ValidateAxisFields(v);
+    }
+    for (size_t i = kAxisFieldCount + 1; i <= kFieldCount; ++i) s.FieldText[i] = kept[i];
+    s.PreviousText = s.FieldText;
 }
 
 }  // namespace
@@ -309,6 +328,7 @@ void RunMainForm(Velunis& v) {
     }
     if (s.CommandLine.find('R') != std::string::npos) s.PlotStep = static_cast<int16_t>(s.PlotStep * 2);
     Initialise(v);
+    RestoreKeptForm(v);
     while (FormCycle(v) != Outcome::EndProgram) {
     }
 }

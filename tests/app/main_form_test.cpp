@@ -3,6 +3,7 @@
 // the syntax check on leaving a field, and the commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 #include "support/headless_run.h"
@@ -135,6 +136,61 @@ TEST(MainFormTest, SyntaxErrorBlocksTheMove) {
     EXPECT_EQ(comma.TextAt(13, 28, 26), "HI HA UN ERROR DE SINTAXIS");
     auto stays = Form("(x{Enter}{Esc}1");
     EXPECT_EQ(stays.v->state.FieldText[7], "(X1");   // cursor stayed in F at the same place
+}
+
+// A front-end that keeps the form between visits, as the page's storage.
+std::array<std::string, kFieldCount + 1> kept_texts;
+bool have_kept = false;
+void KeepTexts(const ProgramState& s) {
+    kept_texts = s.FieldText;
+    have_kept = true;
+}
+bool RestoreTexts(ProgramState& s) {
+    if (!have_kept) return false;
+    s.FieldText = kept_texts;
+    return true;
+}
+
+testing::HeadlessRun KeepingRun(const std::string& keys) {
+    testing::HeadlessRun run;
+    RunOptions options = ParseCommandLine({});
+    run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
+    run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
+    run.v = std::make_unique<Velunis>(*run.platform);
+    run.v->handoffs.KeepForm = KeepTexts;
+    run.v->handoffs.RestoreForm = RestoreTexts;
+    RunOn(*run.v, options, run.error);
+    return run;
+}
+
+TEST(MainFormTest, AKeepingFrontEndGetsTheTextsBackAtTheNextRun) {
+    have_kept = false;
+    // Nothing kept yet: the defaults. Every key of the form is kept, the
+    // axis field half typed too.
+    auto first = KeepingRun("AX^2{Down}SIN(X){Up}{Up}" CLEAR "2");
+    ASSERT_TRUE(have_kept);
+    EXPECT_EQ(kept_texts[7], "X^2");
+    EXPECT_EQ(kept_texts[8], "SIN(X)");
+    EXPECT_EQ(kept_texts[6], "2");   // the Y unit, not yet checked
+    EXPECT_FLOAT_EQ(first.v->state.YUnit, 1);
+    // The next run: the texts as typed, each axis field checked as leaving
+    // it does (the Y unit 2 rescales the axis).
+    auto second = KeepingRun("A");
+    const ProgramState& s = second.v->state;
+    EXPECT_EQ(s.FieldText[7], "X^2");
+    EXPECT_EQ(s.FieldText[8], "SIN(X)");
+    EXPECT_EQ(second.TextAt(14, 25, 3), "X^2");
+    EXPECT_FLOAT_EQ(s.YUnit, 2);
+    EXPECT_FLOAT_EQ(s.YLower, -8);
+    EXPECT_FLOAT_EQ(s.YUpper, 8);
+    // Esc before any drawing brings the texts of the visit back, not the defaults.
+    auto esc = KeepingRun("A{Del}{Del}{Del}{Esc}");
+    EXPECT_EQ(esc.v->state.FieldText[7], "X^2");
+    // Reinitialising empties what is kept.
+    KeepingRun("A{Tab}S");
+    EXPECT_EQ(kept_texts[7], "");
+    EXPECT_EQ(kept_texts[8], "");
+    have_kept = false;
 }
 
 TEST(MainFormTest, ReinitialiseAsksFirst) {

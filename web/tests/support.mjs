@@ -67,9 +67,13 @@ export async function launchBrowser() {
   };
 }
 
-// Opens the page and waits until the program waits for a key.
+// Opens the page and waits until the program waits for a key. Each page
+// opens in a browser context of its own, so no test sees the work another
+// kept in the browser's storage, nor its cache.
 export async function openPage(browser, url) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.once("close", () => context.close().catch(() => {}));
   await page.setViewport({ width: 1024, height: 800 });
   page.on("pageerror", (e) => console.error("page error:", e.message));
   await page.goto(url);
