@@ -12,7 +12,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 tools/build_web.sh
 log=build-web/browser-tests.log
 status=0
-(cd web && node --test tests/page.test.mjs) >"$log" 2>&1 || status=$?
+(cd web && node --test tests/*.test.mjs) >"$log" 2>&1 || status=$?
 grep -E '^ *(not )?ok [0-9]+ - ' "$log" | grep -v '# SKIP' || true
 passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log")
 failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log")

@@ -233,11 +233,20 @@ test("the form and the profile survive a reload; the bar's clear button empties 
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
   };
+  // The title's key, then a key typed for each pause of the start, once
+  // the program waits again: it ends the pause and is not kept, so no pause
+  // runs its time.
+  const start = async () => {
+    await untilNextWait(page, () => page.keyboard.press("KeyA"));
+    await untilNextWait(page, () => page.keyboard.press("KeyB"));
+    await page.keyboard.press("KeyC");
+    await idle(page);
+  };
   try {
     await feed(page, "AX^2{Down}SIN(X)");
     await page.reload();
     await ready();
-    await feed(page, "A");
+    await start();
     // The title screens ran; the form holds what was typed.
     await expectScreenLikeNative(page, "AX^2{Down}SIN(X){Up}", "", "the form after a reload");
     // A profile chosen once is the profile of an address without one.
@@ -246,16 +255,16 @@ test("the form and the profile survive a reload; the bar's clear button empties 
     await page.goto(server.url + query("", 0));
     await ready();
     assert.equal(await page.$eval("#profile", (e) => e.value), "E");
-    await feed(page, "A");
+    await start();
     await expectScreenLikeNative(page, "AX^2{Down}SIN(X){Up}", "E", "the kept form in the kept profile");
     await Promise.all([page.waitForNavigation(), page.click("#clear")]);
     await ready();
     assert.equal(await page.$eval("#profile", (e) => e.value), "");
-    await feed(page, "A");
+    await start();
     await expectScreenLikeNative(page, "A", "", "the form after clearing");
     await page.reload();
     await ready();
-    await feed(page, "A");
+    await start();
     await expectScreenLikeNative(page, "A", "", "the cleared form after a reload");
   } finally {
     await page.close();
