@@ -4,8 +4,10 @@
 # in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELUNIS_DEVELOPER=ON >/dev/null
+tools/install_deps.sh build test web browser
+source tools/build_options.sh
+# The build of ./run.sh, with the tests added: no file compiles twice.
+cmake -S . -B build "${velunis_test_options[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

@@ -5,13 +5,15 @@
 # service worker. Any static web server can serve that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install_deps.sh build web
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
 # The font converters run on this machine: they come from the native build.
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  source tools/build_options.sh
+  cmake -S . -B build "${velunis_run_options[@]}" >/dev/null
 fi
 cmake --build build --target make_fonts make_pdf_font make_icon -j"$jobs" >/dev/null
 
