@@ -42,6 +42,8 @@ done < src/app/web/catching.txt
 
 site=build-web/site
 cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest "$site/"
+# The picture the package's metainfo shows, where the site is published.
+cp docs/screenshot.png "$site/screenshot.png"
 # The package's icon (tools/make_icon.cpp), under the names the page gives it.
 build/make_icon "$site" 192 512
 mv "$site/velunis.svg" "$site/icon.svg"
