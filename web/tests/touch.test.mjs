@@ -1,6 +1,6 @@
 // The page on touch screens, in headless chromium with touch emulation: the
 // key pad and taps on the picture carry a whole lesson (title, formula,
-// drawing, roots, print job) on a phone held sideways and an upright tablet.
+// drawing, roots, print job) on a phone held sideways and a tablet either way.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync } from "node:fs";
@@ -51,6 +51,7 @@ async function expectLikeNative(page, keys, what) {
 for (const { name, width, height } of [
   { name: "a phone held sideways", width: 844, height: 390 },
   { name: "an upright tablet", width: 768, height: 1024 },
+  { name: "a tablet held sideways", width: 1024, height: 768 },
 ]) {
   test(`the lesson by touch on ${name}`, async () => {
     const context = await chrome.browser.createBrowserContext();
