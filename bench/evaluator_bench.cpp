@@ -2,8 +2,11 @@
 // One evaluation of a compiled formula at a varying x, as the plot does per
 // column: our evaluator (the recorded program), the step-by-step reduction
 // it was recorded from, muparser with the same formula, and the formula
-// written by hand in float. Prints the ratio of ours to muparser at the end,
-// from the medians of runs interleaved at random.
+// written by hand in float, once plainly and once with the program's own
+// semantics (every operation's result checked finite, the functions of the
+// double and stored as floats, a logarithm's domain checked). Prints the
+// ratios of ours to muparser and to the checked hand-written code at the
+// end, from the medians of runs interleaved at random.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,25 +28,106 @@ namespace {
 using velunis::CompiledExpression;
 
 using HandWritten = float (*)(float);
+using CheckedByHand = bool (*)(float, float&);
 
 struct Formula {
     const char* ours;
     const char* muparser;
     HandWritten by_hand;
+    CheckedByHand checked;
 };
 
+// The checked hand-written code's pieces: an operation whose result is not
+// finite makes the formula undefined, as in the program.
+bool Fin(float v, float& out) {
+    out = v;
+    return std::isfinite(v);
+}
+float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+bool Exp(float x, float& out) { return Fin(static_cast<float>(std::exp(static_cast<double>(x))), out); }
+bool Ln(float x, float& out) {
+    if (x <= 0.0f) return false;
+    out = static_cast<float>(std::log(static_cast<double>(x)));
+    return true;
+}
+
 const Formula kFormulas[] = {
-    {"X^2-2", "X^2-2", [](float x) { return x * x - 2.0f; }},
+    {"X^2-2", "X^2-2", [](float x) { return x * x - 2.0f; },
+     [](float x, float& y) {
+         float s;
+         return Fin(x * x, s) && Fin(s - 2.0f, y);
+     }},
     {"2*SIN(X)^2", "2*sin(X)^2",
      [](float x) {
          const float s = std::sin(x);
          return 2.0f * (s * s);
+     },
+     [](float x, float& y) {
+         const float s = Sin(x);
+         float q;
+         return Fin(s * s, q) && Fin(2.0f * q, y);
      }},
-    {"5*(X-2*SIN(X))", "5*(X-2*sin(X))", [](float x) { return 5.0f * (x - 2.0f * std::sin(x)); }},
-    {"ABS(SIN(X))+(1+(X))", "abs(sin(X))+(1+(X))", [](float x) { return std::fabs(std::sin(x)) + (1.0f + x); }},
-    {"X^3-3*X^2+2*X-1", "X^3-3*X^2+2*X-1", [](float x) { return x * x * x - 3.0f * (x * x) + 2.0f * x - 1.0f; }},
-    {"EXP(-X^2/2)", "exp(-(X^2)/2)", [](float x) { return std::exp(-(x * x) / 2.0f); }},
-    {"LN(X)*X", "ln(X)*X", [](float x) { return std::log(x) * x; }},
+    {"5*(X-2*SIN(X))", "5*(X-2*sin(X))", [](float x) { return 5.0f * (x - 2.0f * std::sin(x)); },
+     [](float x, float& y) {
+         float t, u;
+         return Fin(2.0f * Sin(x), t) && Fin(x - t, u) && Fin(5.0f * u, y);
+     }},
+    {"ABS(SIN(X))+(1+(X))", "abs(sin(X))+(1+(X))", [](float x) { return std::fabs(std::sin(x)) + (1.0f + x); },
+     [](float x, float& y) {
+         float t;
+         return Fin(1.0f + x, t) && Fin(std::fabs(Sin(x)) + t, y);
+     }},
+    {"X^3-3*X^2+2*X-1", "X^3-3*X^2+2*X-1", [](float x) { return x * x * x - 3.0f * (x * x) + 2.0f * x - 1.0f; },
+     [](float x, float& y) {
+         const double d = x;
+         float c, q, a, b, t, u;
+         return Fin(static_cast<float>(d * d * d), c) && Fin(x * x, q) && Fin(3.0f * q, a) && Fin(c - a, b) &&
+                Fin(2.0f * x, t) && Fin(b + t, u) && Fin(u - 1.0f, y);
+     }},
+    {"EXP(-X^2/2)", "exp(-(X^2)/2)", [](float x) { return std::exp(-(x * x) / 2.0f); },
+     [](float x, float& y) {
+         float q, h;
+         return Fin(x * x, q) && Fin(-q * 0.5f, h) && Exp(h, y);
+     }},
+    {"LN(X)*X", "ln(X)*X", [](float x) { return std::log(x) * x; },
+     [](float x, float& y) {
+         float l;
+         return Ln(x, l) && Fin(l * x, y);
+     }},
+    {"SIN(50*X)", "sin(50*X)", [](float x) { return std::sin(50.0f * x); },
+     [](float x, float& y) {
+         float t;
+         if (!Fin(50.0f * x, t)) return false;
+         y = Sin(t);
+         return true;
+     }},
+    // The chain of 25 steps (the compiler folds the plain hand-written one).
+    {"X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X", "X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X",
+     [](float x) {
+         float sum = x * x;
+         for (int i = 1; i < 12; ++i) sum += x * x;
+         return sum + x;
+     },
+     [](float x, float& y) {
+         float sum;
+         if (!Fin(x * x, sum)) return false;
+         for (int i = 1; i < 12; ++i) {
+             float q;
+             if (!Fin(x * x, q) || !Fin(sum + q, sum)) return false;
+         }
+         return Fin(sum + x, y);
+     }},
+    {"SIN(X)+COS(X)*EXP(-X^2)+LN(ABS(X)+1)/(1+X^2)", "sin(X)+cos(X)*exp(-(X^2))+ln(abs(X)+1)/(1+X^2)",
+     [](float x) {
+         return std::sin(x) + std::cos(x) * std::exp(-(x * x)) + std::log(std::fabs(x) + 1.0f) / (1.0f + x * x);
+     },
+     [](float x, float& y) {
+         float q, e, p, a, l, b, d, r;
+         return Fin(x * x, q) && Exp(-q, e) && Fin(Cos(x) * e, p) && Fin(Sin(x) + p, a) &&
+                Fin(std::fabs(x) + 1.0f, b) && Ln(b, l) && Fin(1.0f + q, d) && d != 0.0f && Fin(l / d, r) &&
+                Fin(a + r, y);
+     }},
 };
 
 // The x of the 601 plot columns with the default axes.
@@ -73,6 +157,17 @@ void Ours(benchmark::State& state, const Formula& formula) {
         Evaluate(expr, kX[i], y, status);
         benchmark::DoNotOptimize(y);
         benchmark::DoNotOptimize(status);
+        if (++i == kX.size()) i = 0;
+    }
+}
+
+void CheckedHand(benchmark::State& state, const Formula& formula) {
+    size_t i = 0;
+    for (auto _ : state) {
+        float y = 0.0f;
+        const bool defined = formula.checked(kX[i], y);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(defined);
         if (++i == kX.size()) i = 0;
     }
 }
@@ -137,6 +232,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(Name("muparser", i).c_str(), Muparser, f)->Unit(benchmark::kNanosecond);
 #endif
         benchmark::RegisterBenchmark(Name("by_hand", i).c_str(), ByHand, f)->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(Name("checked", i).c_str(), CheckedHand, f)->Unit(benchmark::kNanosecond);
     }
     // By default every contender runs five times in a random order, so a
     // machine whose load changes during the run slows all of them alike; the
@@ -154,14 +250,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\n%-3s %10s %10s %10s %10s %8s %10s %10s  formula\n", "#", "velunis", "muparser", "by hand",
-                "reduction", "ratio", "f(0.7)", "mu f(0.7)");
+    std::printf("\n%-3s %10s %10s %10s %10s %10s %8s %8s %10s %10s  formula\n", "#", "velunis", "muparser",
+                "checked", "by hand", "reduction", "/mu", "/checked", "f(0.7)", "mu f(0.7)");
     for (size_t i = 0; i < std::size(kFormulas); ++i) {
         const double ours = collector.Time(Name("velunis", i));
         const double mu = collector.Time(Name("muparser", i));
-        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2f %10.6g %10.6g  %s\n", i + 1, ours, mu,
-                    collector.Time(Name("by_hand", i)), collector.Time(Name("reduction", i)), ours / mu,
-                    static_cast<double>(OursAt(kFormulas[i], 0.7f)), MuparserAt(kFormulas[i], 0.7), kFormulas[i].ours);
+        const double checked = collector.Time(Name("checked", i));
+        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2fns %8.2f %8.2f %10.6g %10.6g  %s\n", i + 1, ours, mu,
+                    checked, collector.Time(Name("by_hand", i)), collector.Time(Name("reduction", i)), ours / mu,
+                    ours / checked, static_cast<double>(OursAt(kFormulas[i], 0.7f)), MuparserAt(kFormulas[i], 0.7),
+                    kFormulas[i].ours);
     }
 #ifndef VELUNIS_HAS_MUPARSER
     std::printf("muparser was not found when building: no ratios.\n");

@@ -14,7 +14,7 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(key_script_fuzz number_format_fuzz escp_pdf_fuzz expr_fuzz program_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(key_script_fuzz number_format_fuzz escp_pdf_fuzz expr_fuzz program_fuzz structured_keys_fuzz)
 
 "$root/tools/install_deps.sh" clang libclang-rt-14-dev
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="${CLANGXX:-clang++}" \
@@ -39,6 +39,11 @@ seed_corpus() {
       for f in "$root"/tests/scenarios/*.keys; do
         { printf "\\$(printf '%03o' $((i % 8)))"; cat "$f"; } > "$dir/$(basename "$f")"
         i=$((i + 1))
+      done ;;
+    structured_keys_fuzz)
+      # The bytes are choices, not text: a few of every length to start from.
+      for n in 1 2 3 4 5 6 7 8; do
+        head -c $((n * 64)) /dev/zero | tr '\0' "\\$(printf '%03o' $((n * 29)))" > "$dir/seed-$n"
       done ;;
     escp_pdf_fuzz)
       printf 'Text\r\n\033E bold \033F\016wide\r\n\033*\005\004\000\377\201\201\377\f' > "$dir/seed-1"
@@ -79,7 +84,7 @@ write_dict() {
 max_len() {
   case $1 in
     expr_fuzz) echo 71 ;;
-    program_fuzz) echo 2048 ;;
+    program_fuzz|structured_keys_fuzz) echo 2048 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,15 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless runs, timed: the start-up with both title screens, drawing
-// one and five functions in VGA then returning to the main form, and the
-// derivative graph (option F) of one of them. At the end the time a curve
-// adds (typing it, compiling it, its 601 columns), the graph's own cost
-// (graphics mode, axes, the form drawn again) and the F study are printed
-// against a lower bound: the 601 evaluations of a curve and the segments
-// joining them written into the screen.
+// one and five functions in VGA then returning to the main form, the
+// derivative graph (option F) of one of them and the roots of SIN(X). At the
+// end the time a curve adds (typing it, compiling it, its 601 columns) is
+// printed against a lower bound for the same four curves it is the
+// difference of: their 601 evaluations and the segments joining them
+// written into the screen; then the graph's own cost (graphics mode, axes,
+// the form drawn again), the F study and the roots study.
+//
+// With valgrind on the PATH the same figures follow in instructions:
+// callgrind counts each scenario run once by this program (run again with
+// --scenario NAME, counting only inside the scenario), and the whole
+// program drawing one curve headless, against /bin/true, in instructions
+// and in wall time.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,18 +84,33 @@ void BM_DerivativeGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_DerivativeGraph)->Unit(benchmark::kMillisecond);
 
-// What any drawing of the five curves must do: evaluate each at the 601
-// columns and write the joining segments into a VGA screen.
-void BM_LowerBoundFiveCurves(benchmark::State& state) {
-    std::vector<CompiledExpression> compiled(std::size(kCurves));
-    for (size_t i = 0; i < compiled.size(); ++i) {
-        std::string text = kCurves[i];
-        float status = 0.0f;
-        CompileExpression(compiled[i], text, status);
+// The roots of SIN(X) on the default axes, each of the five confirmed with
+// C, and the same drawing without them.
+const char* const kRootsKeys = "ASIN(X){Enter}O3CCCCC";
+const char* const kSineKeys = "ASIN(X){Enter}";
+
+void BM_Roots(benchmark::State& state) {
+    for (auto _ : state) RunOnce(kRootsKeys);
+}
+BENCHMARK(BM_Roots)->Unit(benchmark::kMillisecond);
+
+void BM_DrawSine(benchmark::State& state) {
+    for (auto _ : state) RunOnce(kSineKeys);
+}
+BENCHMARK(BM_DrawSine)->Unit(benchmark::kMillisecond);
+
+// What any drawing of the curves from..to of kCurves must do: evaluate each
+// at the 601 columns and write the joining segments into a VGA screen.
+struct LowerBound {
+    LowerBound(size_t from, size_t to) {
+        for (size_t i = from; i <= to; ++i) {
+            std::string text = kCurves[i];
+            float status = 0.0f;
+            CompileExpression(compiled.emplace_back(), text, status);
+        }
+        AdapterSetMode(screen, kModeVga);
     }
-    Adapter screen;
-    AdapterSetMode(screen, kModeVga);
-    for (auto _ : state) {
+    void Draw() {
         for (const CompiledExpression& expr : compiled) {
             int last_y = -1;
             for (int column = 20; column <= 620; ++column) {
@@ -92,8 +124,23 @@ void BM_LowerBoundFiveCurves(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(screen.pixels.data());
     }
+    std::vector<CompiledExpression> compiled;
+    Adapter screen;
+};
+
+// The four curves "a curve more" is the difference of.
+void BM_LowerBoundLastFourCurves(benchmark::State& state) {
+    LowerBound bound(1, 4);
+    for (auto _ : state) bound.Draw();
 }
-BENCHMARK(BM_LowerBoundFiveCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowerBoundLastFourCurves)->Unit(benchmark::kMillisecond);
+
+// The curve of the F study.
+void BM_LowerBoundFirstCurve(benchmark::State& state) {
+    LowerBound bound(0, 0);
+    for (auto _ : state) bound.Draw();
+}
+BENCHMARK(BM_LowerBoundFirstCurve)->Unit(benchmark::kMillisecond);
 
 // A key script of 14 MB on one line, every key in braces, checked and then
 // taken key by key: the time grows with the size, not with its square.
@@ -109,11 +156,142 @@ void BM_KeyScriptOneLongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyScriptOneLongLine)->Unit(benchmark::kMillisecond);
 
+// The scenarios counted in instructions, each run once.
+std::map<std::string, std::function<void()>> Scenarios() {
+    std::string five = "A";
+    for (const char* curve : kCurves) five += std::string(curve) + (curve == kCurves[4] ? "{Enter}M" : "{Down}");
+    return {
+        {"start_up", [] { RunOnce("A"); }},
+        {"five_curves", [five] { RunOnce(five); }},
+        {"one_curve", [] { RunOnce("AX^2-2{Enter}"); }},
+        {"one_curve_and_back", [] { RunOnce("AX^2-2{Enter}M"); }},
+        {"derivative_graph", [] { RunOnce("AX^2-2{Enter}OF"); }},
+        {"roots", [] { RunOnce(kRootsKeys); }},
+        {"sine", [] { RunOnce(kSineKeys); }},
+        {"bound_last_four", [] {
+             static LowerBound bound(1, 4);
+             bound.Draw();
+         }},
+        {"bound_first", [] {
+             static LowerBound bound(0, 0);
+             bound.Draw();
+         }},
+    };
+}
+
+}  // namespace
+
+namespace velunis::bench {
+// What callgrind counts (--toggle-collect): kept out of line, with a name.
+__attribute__((noinline)) void MeasuredScenario(const std::function<void()>& run) { run(); }
+}  // namespace velunis::bench
+
+namespace {
+
+using velunis::MedianCollector;
+
+// The instructions callgrind counts for `command` (inside `toggle` only, when
+// given), or -1.
+double Instructions(const std::vector<std::string>& command, const std::string& toggle = "") {
+    std::string line = "valgrind --tool=callgrind --callgrind-out-file=/dev/null";
+    if (!toggle.empty()) line += " '--toggle-collect=" + toggle + "'";
+    for (const std::string& word : command) line += " '" + word + "'";
+    line += " 2>&1 >/dev/null";
+    std::fflush(stdout);
+    FILE* out = popen(line.c_str(), "r");
+    if (out == nullptr) return -1;
+    char text[512];
+    double collected = -1;
+    while (std::fgets(text, sizeof text, out) != nullptr) {
+        const char* at = std::strstr(text, "Collected : ");
+        if (at != nullptr) collected = std::strtod(at + 12, nullptr);
+    }
+    pclose(out);
+    return collected;
+}
+
+// Milliseconds of wall time of one run of `argv`, its output thrown away.
+double WallMs(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::fflush(stdout);  // not written again by the child
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : v[v.size() / 2];
+}
+
+void PrintInstructions(const char* self) {
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        std::printf("\n(valgrind is not on the PATH: no instruction counts)\n");
+        return;
+    }
+    std::map<std::string, double> n;
+    for (const auto& [name, run] : Scenarios()) {
+        n[name] = Instructions({self, "--scenario", name}, "velunis::bench::MeasuredScenario*");
+    }
+    const double per_curve = (n["five_curves"] - n["one_curve_and_back"]) / 4.0;
+    const double bound = n["bound_last_four"] / 4.0;
+    std::printf("\n%-24s %12s %12s %8s\n", "instructions", "M", "bound M", "ratio");
+    std::printf("%-24s %12.3f %12.3f %8.2f\n", "a curve more", per_curve / 1e6, bound / 1e6, per_curve / bound);
+    std::printf("%-24s %12.3f\n", "the graph without curves",
+                (n["one_curve_and_back"] - n["start_up"] - per_curve) / 1e6);
+    std::printf("%-24s %12.3f %12.3f %8.2f\n", "derivative graph (F)",
+                (n["derivative_graph"] - n["one_curve"]) / 1e6, n["bound_first"] / 1e6,
+                (n["derivative_graph"] - n["one_curve"]) / n["bound_first"]);
+    std::printf("%-24s %12.3f\n", "roots of SIN(X), five", (n["roots"] - n["sine"]) / 1e6);
+
+    // The whole program drawing one curve, as every test and scripted run
+    // starts it, against the smallest program there is.
+    std::string keys_path = (std::filesystem::temp_directory_path() / "run_bench_keys_XXXXXX").string();
+    char* keys = keys_path.data();
+    const int fd = mkstemp(keys);
+    if (fd < 0) return;
+    const char script[] = "AX^2-2{Enter}";
+    if (write(fd, script, sizeof script - 1) < 0) return;
+    close(fd);
+    const std::vector<std::string> program = {VELUNIS_PROGRAM, "--headless", "--keys", keys};
+    const std::vector<std::string> nothing = {"/bin/true"};
+    const double program_n = Instructions(program);
+    const double nothing_n = Instructions(nothing);
+    std::vector<double> program_ms, nothing_ms;
+    for (int i = 0; i < 41; ++i) {
+        program_ms.push_back(WallMs(program));
+        nothing_ms.push_back(WallMs(nothing));
+    }
+    unlink(keys);
+    const double p = Median(program_ms);
+    const double t = Median(nothing_ms);
+    std::printf("\n%-24s %12s %12s %8s\n", "a headless run, one curve", "velunis", "/bin/true", "ratio");
+    std::printf("%-24s %12.3f %12.3f %8.2f\n", "instructions (M)", program_n / 1e6, nothing_n / 1e6,
+                program_n / nothing_n);
+    std::printf("%-24s %12.3f %12.3f %8.2f\n", "wall ms (median of 41)", p, t, p / t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--scenario") == 0) {
+        const auto scenarios = Scenarios();
+        const auto found = scenarios.find(argv[2]);
+        if (found == scenarios.end()) return 2;
+        velunis::bench::MeasuredScenario(found->second);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
-    velunis::MedianCollector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     const double start_up = collector.Time("BM_StartUp");
@@ -121,10 +299,14 @@ int main(int argc, char** argv) {
     const double per_curve = (collector.Time("BM_DrawFiveCurves") - one_and_back) / 4.0;
     const double graph = one_and_back - start_up - per_curve;
     const double derivative = collector.Time("BM_DerivativeGraph") - collector.Time("BM_DrawOneCurve");
-    const double bound = collector.Time("BM_LowerBoundFiveCurves") / 5.0;
+    const double bound = collector.Time("BM_LowerBoundLastFourCurves") / 4.0;
+    const double first_bound = collector.Time("BM_LowerBoundFirstCurve");
     std::printf("\n%-24s %10s %12s %8s\n", "", "ms", "bound ms", "ratio");
     std::printf("%-24s %10.3f %12.3f %8.2f\n", "a curve more", per_curve, bound, per_curve / bound);
     std::printf("%-24s %10.3f\n", "the graph without curves", graph);
-    std::printf("%-24s %10.3f %12.3f %8.2f\n", "derivative graph (F)", derivative, bound, derivative / bound);
+    std::printf("%-24s %10.3f %12.3f %8.2f\n", "derivative graph (F)", derivative, first_bound,
+                derivative / first_bound);
+    std::printf("%-24s %10.3f\n", "roots of SIN(X), five", collector.Time("BM_Roots") - collector.Time("BM_DrawSine"));
+    PrintInstructions(argv[0]);
     return 0;
 }

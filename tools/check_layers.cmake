@@ -10,7 +10,7 @@ set(LAYERS platform core expr numeric ui plot study output app)
 # the layer of their parent folder, and only the programs in app/ that put
 # a whole run together may include them.
 set(LEAVES platform/headless platform/shell platform/window platform/web output/pdf)
-set(LEAF_USERS app/desktop app/web)
+set(LEAF_USERS app/desktop app/web app/worksheet)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")

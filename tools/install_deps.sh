@@ -17,7 +17,7 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev zlib1g-dev console-data
-  console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core xdg-user-dirs)
+  console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core xdg-user-dirs libspeechd-dev)
 package=(dpkg-dev fakeroot)
 web=(emscripten python3)
 test=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils

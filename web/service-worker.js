@@ -3,8 +3,12 @@
 const CACHE = "velunis-@VERSION@";
 const FILES = @FILES@;
 
+// Fetched past the browser's HTTP cache: a plain static server sends
+// Last-Modified and no Cache-Control, and the browser would then take the
+// previous build's files as fresh for days and keep them under this name.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  const requests = FILES.map((file) => new Request(file, { cache: "reload" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {

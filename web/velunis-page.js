@@ -9,6 +9,10 @@
   const picture = document.getElementById("picture");
   const stage = document.getElementById("stage");
   const profile = document.getElementById("profile");
+  // The screen as text for screen readers (the canvas is only a picture).
+  const mirrorList = document.getElementById("mirror-lines");
+  const announcer = document.getElementById("announce");
+  let trace = null;   // the audio trace playing
   // The screen at the mode's own size; the picture is made from it.
   const screen = document.createElement("canvas");
   const enlarged = document.createElement("canvas");
@@ -16,7 +20,7 @@
 
   // Everything the page schedules is counted, so a test can tell that a
   // page waiting for a key runs nothing.
-  const stats = { timers: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, firstWaitMs: -1, asleepMs: 0, showMs: 0 };
+  const stats = { timers: 0, worksheets: 0, turns: 0, waits: 0, wakes: 0, shows: 0, beeps: 0, announcements: 0, traces: [], firstWaitMs: -1, asleepMs: 0, showMs: 0 };
   // Time the program spends handed back to the browser (sleeps, turns,
   // waits), to tell its own running time from the wall clock's.
   let asleepSince = -1;
@@ -41,6 +45,7 @@
   let audio = null;
   const downloads = [];
   let inputFlag = 0;        // where the program looks for waiting input
+  let used = false;         // a key has reached the program
 
   function markInput() {
     if (inputFlag) HEAP32[inputFlag >> 2] = keyEvents.length > 0 || script !== "" ? 1 : 0;
@@ -258,6 +263,44 @@
       osc.stop(t + 0.15);
       stats.beeps++;
     },
+    // The screen's lines as the list beside the canvas; the changed ones in
+    // the polite live region, which a screen reader says once.
+    mirror(lines, changed) {
+      const rows = lines.replace(/\n$/, "").split("\n");
+      while (mirrorList.children.length > rows.length) mirrorList.lastChild.remove();
+      rows.forEach((text, i) => {
+        let item = mirrorList.children[i];
+        if (!item) item = mirrorList.appendChild(document.createElement("li"));
+        if (item.textContent !== text) item.textContent = text;
+        item.hidden = text === "";
+      });
+      const said = changed.replace(/\n$/, "");
+      if (!said) return;
+      announcer.replaceChildren(...said.split("\n").map((text) => {
+        const p = document.createElement("p");
+        p.textContent = text;
+        return p;
+      }));
+      stats.announcements++;
+    },
+    audioRate() { return audio ? audio.sampleRate : 0; },
+    // The audio trace, as the program computed its samples.
+    playTones(samples, rate, steps) {
+      stats.traces.push({ steps, samples: samples.length, rate });
+      this.stopTones();
+      if (!audio || !samples.length) return;
+      const buffer = audio.createBuffer(1, samples.length, rate);
+      const data = buffer.getChannelData(0);
+      for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
+      trace = audio.createBufferSource();
+      trace.buffer = buffer;
+      trace.connect(audio.destination);
+      trace.start();
+    },
+    stopTones() {
+      if (trace) trace.stop();
+      trace = null;
+    },
     param(name) { return params.get(name) || ""; },
     download(name, bytes) {
       const blob = new Blob([bytes], { type: "application/pdf" });
@@ -296,6 +339,7 @@
   // same queue, read as the window reads its keys.
   function pressKey(key, mods) {
     if (!audio && window.AudioContext) audio = new AudioContext();
+    used = true;
     keyEvents.push({ key, mods });
     markInput();
     wakeProgram();
@@ -409,6 +453,54 @@
   window.addEventListener("resize", () => compose());
   document.addEventListener("fullscreenchange", () => compose());
 
+  // --- worksheets -----------------------------------------------------------
+  // A worksheet file from the Fitxa button, or dropped on the page, is run
+  // by the program while it waits (src/app/web/worksheet_downloads.cpp):
+  // its answer key and student sheet come back as two downloads, or its
+  // first mistake is shown beside the button.
+  const worksheetMessage = document.getElementById("worksheet-message");
+  const worksheetFile = document.getElementById("worksheet-file");
+  let worksheet = null;
+  let programStarted = false;
+  page.worksheet = () => worksheet;
+  // The message may change the bar's height, and so the picture's room.
+  function sayOfWorksheet(message) {
+    worksheetMessage.textContent = message;
+    compose();
+  }
+  page.worksheetRefused = sayOfWorksheet;
+  async function runWorksheet(file) {
+    sayOfWorksheet("");
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!programStarted) {
+      sayOfWorksheet("El programa encara no s'ha carregat: torneu-ho a provar.");
+      return;
+    }
+    worksheet = { name: file.name, bytes };
+    try {
+      Module._velunis_worksheet();
+    } finally {
+      worksheet = null;
+      stats.worksheets++;
+    }
+  }
+  document.getElementById("worksheet").addEventListener("click", () => {
+    worksheetFile.click();
+    picture.focus();
+  });
+  worksheetFile.addEventListener("change", () => {
+    const file = worksheetFile.files[0];
+    worksheetFile.value = "";
+    if (file) runWorksheet(file);
+  });
+  // Without these the browser would open the dropped file in place of the page.
+  window.addEventListener("dragover", (e) => e.preventDefault());
+  window.addEventListener("drop", (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file) runWorksheet(file);
+  });
+
   // --- the display profile ------------------------------------------------
   // The tail's profile letters are E, C or 1, and 2; the rest stays. An
   // address without a tail takes the one kept from the last visit.
@@ -451,6 +543,7 @@
     downloads: () => downloads.slice(),
     // Keys in the headless runner's key-script format.
     feed(text) {
+      used = used || text !== "";
       script += text;
       markInput();
       idle = false;
@@ -471,13 +564,40 @@
   };
 
   // --- start --------------------------------------------------------------
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  // A browser loads no program from a file:// page; it says so only in
+  // its console, so the page says it.
+  if (location.protocol === "file:") {
+    const note = document.createElement("div");
+    note.id = "file-note";
+    note.setAttribute("role", "alert");
+    const lines = [
+      "Velunis s'ha d'obrir des d'un servidor web: el navegador no executa el programa d'una pàgina oberta com a fitxer.",
+      "A la carpeta d'aquesta pàgina, executeu:",
+      "python3 -m http.server 8000",
+      "i obriu http://localhost:8000/ al navegador.",
+    ];
+    lines.forEach((text, i) => {
+      const line = document.createElement(i === 2 ? "pre" : "p");
+      line.textContent = text;
+      note.appendChild(line);
+    });
+    stage.replaceChildren(note);
+    return;
+  }
+  if ("serviceWorker" in navigator) {
+    // A new build's worker takes over while the old build runs: a page
+    // nobody has typed on yet opens again on the new build.
+    const updating = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (updating && !used) location.reload();
+    });
     navigator.serviceWorker.register("service-worker.js").catch(() => {});
   }
   window.Module = {
     velunisPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onRuntimeInitialized: () => { programStarted = true; },
   };
   compose();
   picture.focus();

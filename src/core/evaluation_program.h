@@ -30,6 +30,11 @@ enum class StepCode : uint8_t {
     MulAccK, MulAccX, MulStackAcc, MulKAcc, MulXAcc, MulXK,
     DivAccK, DivAccX, DivStackAcc, DivKAcc, DivXAcc, DivXK,
     PowAccK, PowAccX, PowStackAcc, PowKAcc, PowXAcc, PowXK,
+    // Two or three plain steps done in one, with one finiteness check at the
+    // end (an infinity met on the way stays one, or becomes a NaN, through
+    // the second step): `first` with the constant k, then `second` with k2.
+    Fused,        // `second` applied to the result of `first`
+    FusedBeside,  // Push, then `first` (of x alone), then `second` (a StackAcc step)
 };
 
 struct EvaluationStep;
@@ -43,8 +48,33 @@ struct EvaluationStep {
     StepHandler handler = nullptr;
     StepCode code = StepCode::End;
     uint8_t function = 0;  // FunctionCode of a Function step, SmallPower of a SmallPower step
-    float k = 0.0f;        // the constant operand
+    // The parts of a fused step; End in any other.
+    StepCode first = StepCode::End;
+    StepCode second = StepCode::End;
+    float k = 0.0f;   // the constant operand (of `first` in a fused step)
+    float k2 = 0.0f;  // the constant operand of `second` in a fused step
 };
+
+// The plain steps that `step` stands for, in order, into `parts` (their
+// handlers left null): the step itself, or the two or three that a fused
+// step carries out. For an evaluator that runs plain steps only (the
+// bounds of the interval evaluation, say); returns how many.
+inline int PlainSteps(const EvaluationStep& step, EvaluationStep (&parts)[3]) {
+    if (step.code == StepCode::Fused) {
+        parts[0] = EvaluationStep{nullptr, step.first, step.function, StepCode::End, StepCode::End, step.k, 0.0f};
+        parts[1] = EvaluationStep{nullptr, step.second, 0, StepCode::End, StepCode::End, step.k2, 0.0f};
+        return 2;
+    }
+    if (step.code == StepCode::FusedBeside) {
+        parts[0] = EvaluationStep{nullptr, StepCode::Push, 0, StepCode::End, StepCode::End, 0.0f, 0.0f};
+        parts[1] = EvaluationStep{nullptr, step.first, step.function, StepCode::End, StepCode::End, step.k, 0.0f};
+        parts[2] = EvaluationStep{nullptr, step.second, 0, StepCode::End, StepCode::End, step.k2, 0.0f};
+        return 3;
+    }
+    parts[0] = step;
+    parts[0].handler = nullptr;
+    return 1;
+}
 
 constexpr int kMaxProgramSteps = 256;
 constexpr int kMaxProgramStack = 64;

@@ -50,28 +50,29 @@ struct StudyOption {
     std::string_view title;      // written at the top left before the study; empty: none
     std::string_view final_title;  // over a derived graph when it is shown alone; empty: none
     ResultList list;
+    std::string_view keyword;    // its word in a worksheet file (the label is taken too)
 };
 
 inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
-    {StudyOptionId::Image, '1', "imatge", "", "", kPromptLineResult},
-    {StudyOptionId::AntiImage, '2', "antiimatge", "", "", {"Antiimatges de:", 'G', false}},
-    {StudyOptionId::Roots, '3', "arrels", "Arrels", "", {"Arrels:", 'A', false}},
+    {StudyOptionId::Image, '1', "imatge", "", "", kPromptLineResult, "imatge"},
+    {StudyOptionId::AntiImage, '2', "antiimatge", "", "", {"Antiimatges de:", 'G', false}, "antiimatge"},
+    {StudyOptionId::Roots, '3', "arrels", "Arrels", "", {"Arrels:", 'A', false}, "arrels"},
     {StudyOptionId::Discontinuities, '4', "discontinuïtats aïllades", "Discontinuïtats aïllades:", "",
-     {"Discontinuïtats aïllades:", 0, false}},
-    {StudyOptionId::Maxima, '5', "màxims", "Màxims", "", {"Màxims:", 'X', true}},
-    {StudyOptionId::Minima, '6', "mínims", "Mínims", "", {"Mínims:", 'I', true}},
-    {StudyOptionId::Inflections, '7', "punts d'inflexió", "Punts d'inflexió", "", {"Punts d'inflexió:", 'F', true}},
-    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", kPromptLineResult},
-    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", kPromptLineResult},
-    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", kPromptLineResult},
-    {StudyOptionId::Rising, 'B', "intervals de creixement", "Intervals de creixement", "", {}},
-    {StudyOptionId::Falling, 'C', "intervals de decreixement", "Intervals de decreixement", "", {}},
-    {StudyOptionId::Concave, 'D', "intervals de concavitat", "Intervals de concavitat", "", {}},
-    {StudyOptionId::Convex, 'E', "intervals de convexitat", "Intervals de convexitat", "", {}},
-    {StudyOptionId::DerivativeGraph, 'F', "funció derivada", "Funció derivada", "Funció  Derivada", {}},
+     {"Discontinuïtats aïllades:", 0, false}, "discontinuïtats"},
+    {StudyOptionId::Maxima, '5', "màxims", "Màxims", "", {"Màxims:", 'X', true}, "màxims"},
+    {StudyOptionId::Minima, '6', "mínims", "Mínims", "", {"Mínims:", 'I', true}, "mínims"},
+    {StudyOptionId::Inflections, '7', "punts d'inflexió", "Punts d'inflexió", "", {"Punts d'inflexió:", 'F', true}, "inflexió"},
+    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", kPromptLineResult, "derivada"},
+    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", kPromptLineResult, "integral"},
+    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", kPromptLineResult, "longitud"},
+    {StudyOptionId::Rising, 'B', "intervals de creixement", "Intervals de creixement", "", {}, "creixement"},
+    {StudyOptionId::Falling, 'C', "intervals de decreixement", "Intervals de decreixement", "", {}, "decreixement"},
+    {StudyOptionId::Concave, 'D', "intervals de concavitat", "Intervals de concavitat", "", {}, "concavitat"},
+    {StudyOptionId::Convex, 'E', "intervals de convexitat", "Intervals de convexitat", "", {}, "convexitat"},
+    {StudyOptionId::DerivativeGraph, 'F', "funció derivada", "Funció derivada", "Funció  Derivada", {}, "funció derivada"},
     {StudyOptionId::SecondDerivativeGraph, 'G', "segona derivada", "Funció derivada segona",
-     "Funció  Derivada Segona ", {}},
-    {StudyOptionId::IntegralFunction, 'H', "funció integral", "", "Funció  Integral", {}},
+     "Funció  Derivada Segona ", {}, "segona derivada"},
+    {StudyOptionId::IntegralFunction, 'H', "funció integral", "", "Funció  Integral", {}, "funció integral"},
 }};
 
 // Every row stands at the index of its id, so a table in the id's order

@@ -149,7 +149,12 @@ public:
             overflow_ = true;
             return;
         }
-        program_.steps[static_cast<size_t>(size_++)] = EvaluationStep{HandlerOf(code, which), code, which, k};
+        EvaluationStep& step = program_.steps[static_cast<size_t>(size_++)];
+        step = EvaluationStep{};
+        step.handler = HandlerOf(code, which);
+        step.code = code;
+        step.function = which;
+        step.k = k;
     }
 
     bool overflow() const { return overflow_; }
@@ -172,7 +177,9 @@ private:
 
         SmallPower power{};
         const bool constant_exponent = node.op == TokenKind::Power && nodes_.IsConstant(b);
-        if (constant_exponent && nodes_.At(b).value == 2.0f) {
+        if (node.op == TokenKind::Times && IsX(a) && IsX(b)) {
+            Put(StepCode::SquareX);  // the same float as the product: x^2 is exact in double
+        } else if (constant_exponent && nodes_.At(b).value == 2.0f) {
             if (IsX(a)) {
                 Put(StepCode::SquareX);
             } else {
@@ -260,6 +267,7 @@ void BuildEvaluationProgram(CompiledExpression& expr) {
     writer.Emit(result);
     writer.Put(StepCode::End);
     if (writer.overflow()) return;
+    FuseSteps(program);
     const bool constant = !program.uses_x && program.steps[0].code == StepCode::LoadK;
     program.kind = constant ? ProgramKind::Constant : ProgramKind::Steps;
     program.constant = program.steps[0].k;

@@ -12,6 +12,12 @@ namespace velunis {
 // SmallPower) only.
 StepHandler HandlerOf(StepCode code, uint8_t which);
 
+// Rewrites the adjacent plain steps of a recorded program that have a fused
+// step (a sum, difference, product or quotient after a square or another of
+// them, and a push, a step of x alone and the step that pops it) into that
+// step, which records them as its parts.
+void FuseSteps(EvaluationProgram& program);
+
 // Runs a program of kind Steps at x: true with the value in y, false when
 // the formula is undefined at x.
 inline bool RunProgram(const EvaluationProgram& program, float x, float& y) {

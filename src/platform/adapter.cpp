@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/fonts.h"
@@ -30,6 +31,22 @@ uint8_t DefaultInk(int16_t mode) {
     }
 }
 
+// A cell's remembered glyph set and cleared, with the count of its row.
+void RememberGlyph(Adapter& a, int row, uint16_t& cell, uint16_t glyph) {
+    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) a.glyph_rows |= uint64_t{1} << row;
+    cell = glyph;
+}
+void ForgetGlyph(Adapter& a, int row, uint16_t& cell) {
+    if (cell == 0) return;
+    cell = 0;
+    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) a.glyph_rows &= ~(uint64_t{1} << row);
+}
+void ForgetAllGlyphs(Adapter& a) {
+    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+    a.glyph_rows = 0;
+    a.glyph_row_cells.fill(0);
+}
+
 void ScrollUp(Adapter& a) {
     if (!a.Graphics()) {
         TextPage& page = a.pages[0];
@@ -40,7 +57,7 @@ void ScrollUp(Adapter& a) {
     const int row_px = a.info->cell_h;
     const int text_px = a.info->rows * row_px;
     const size_t width = static_cast<size_t>(a.Width());
-    std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+    ForgetAllGlyphs(a);
     std::copy(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(row_px)),
               a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px)), a.pixels.begin());
     std::fill(a.pixels.begin() + static_cast<long>(width * static_cast<size_t>(text_px - row_px)),
@@ -109,12 +126,15 @@ const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
 void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
-    if (a.drawn_glyphs.empty()) return;
+    if (a.glyph_rows == 0) return;
     if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
         if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
         const int row = CellRow(*a.info, y0);
+        if ((a.glyph_rows >> row & 1) == 0) return;
         const int col = CellColumn(*a.info, x0);
-        if (row < a.info->rows && col < a.info->cols) a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)] = 0;
+        if (row < a.info->rows && col < a.info->cols) {
+            ForgetGlyph(a, row, a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)]);
+        }
         return;
     }
     if (x0 > x1) std::swap(x0, x1);
@@ -125,36 +145,54 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
     y1 = std::min(y1, a.Height() - 1);
     if (x0 > x1 || y0 > y1) return;
     const int cols = a.info->cols;
+    const int first_row = CellRow(*a.info, y0);
     const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
+    if (first_row > last_row) return;
+    // Only the rows that may have a glyph remembered, one bit each.
+    uint64_t rows = a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)));
+    const int first_col = CellColumn(*a.info, x0);
     const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
-    for (int row = CellRow(*a.info, y0); row <= last_row; ++row) {
+    for (; rows != 0; rows &= rows - 1) {
+        const int row = first_row + std::countr_zero(rows);
         uint16_t* cells = &a.drawn_glyphs[static_cast<size_t>(row * cols)];
-        std::fill(cells + CellColumn(*a.info, x0), cells + last_col + 1, uint16_t{0});
+        for (int col = first_col; col <= last_col; ++col) ForgetGlyph(a, row, cells[col]);
     }
 }
 
 void AdapterSetMode(Adapter& a, int16_t mode) {
-    a.mode = mode;
-    a.info = FindMode(mode);
-    a.fg = DefaultInk(mode);
-    a.bg = 0;
-    if (a.Graphics()) {
-        // Assigned cleared: AdapterClear would only clear them again.
-        a.pixels.assign(static_cast<size_t>(a.Width()) * static_cast<size_t>(a.Height()), 0);
-        a.drawn_glyphs.assign(static_cast<size_t>(a.info->rows) * static_cast<size_t>(a.info->cols), 0);
+    if (mode != kTextMode) {
+        // Made cleared before the mode changes: memory that runs out leaves
+        // the old mode whole, and AdapterClear would only clear them again.
+        const ModeInfo* info = FindMode(mode);
+        std::vector<uint8_t> pixels(static_cast<size_t>(info->width_px) * static_cast<size_t>(info->height_px), 0);
+        std::vector<uint16_t> glyphs(static_cast<size_t>(info->rows) * static_cast<size_t>(info->cols), 0);
+        a.mode = mode;
+        a.info = info;
+        a.fg = DefaultInk(mode);
+        a.bg = 0;
+        a.pixels.swap(pixels);
+        a.drawn_glyphs.swap(glyphs);
+        a.glyph_rows = 0;
+        a.glyph_row_cells.fill(0);
         a.cursor_row = 0;
         a.cursor_col = 0;
         return;
     }
+    a.mode = mode;
+    a.info = FindMode(mode);
+    a.fg = DefaultInk(mode);
+    a.bg = 0;
     a.pixels.clear();
     a.drawn_glyphs.clear();
+    a.glyph_rows = 0;
+    a.glyph_row_cells.fill(0);
     AdapterClear(a);
 }
 
 void AdapterClear(Adapter& a) {
     if (a.Graphics()) {
         std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
-        std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
+        ForgetAllGlyphs(a);
     } else {
         a.pages[0].fill(TextCell{' ', a.fg, static_cast<uint8_t>(a.bg & 15)});
     }
@@ -214,7 +252,7 @@ void DrawGlyphRun(Adapter& a, int row, int col, const uint8_t* chars, int n, uin
     for (int i = 0; i < n; ++i) {
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | chars[i]);
         if (known[i] == now) continue;
-        known[i] = now;
+        RememberGlyph(a, row, known[i], now);
         PaintWholeGlyph(a, row, col + i, chars[i], ink);
     }
 }
@@ -232,7 +270,7 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg) {
         uint16_t& known = a.drawn_glyphs[static_cast<size_t>(row * a.info->cols + col)];
         const auto now = static_cast<uint16_t>(kGlyphKnown | ink << 8 | ch);
         if (known == now) return;
-        known = now;
+        RememberGlyph(a, row, known, now);
         if (cw == 8) {
             PaintWholeGlyph(a, row, col, ch, ink);
             return;
@@ -346,23 +384,95 @@ void AdapterPoint(Adapter& a, int x, int y, int colour) {
     AdapterForgetGlyphs(a, x, y, x, y);
 }
 
-void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour) {
+namespace {
+
+// How a line notes what it draws over: not at all, each pixel checked
+// against the journal's rectangle, or all of them inside it.
+enum class Journal { None, Checked, Inside };
+
+// The steps k0..k1 of a line whose major coordinate is on the screen, with
+// the minor one at q (and the remainder r of its 2n-th parts): the loop for
+// one axis and one way of noting, so that neither is asked per pixel.
+template <bool kSteep, Journal kJournal>
+void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_from, int minor_step, int64_t k0,
+               int64_t k1, int64_t q, int64_t r, int64_t m, int64_t two_n, LineJournal* journal) {
+    const auto stride = static_cast<size_t>(a.Width());
+    const int minor_size = kSteep ? a.Width() : a.Height();
+    uint8_t* pixels = a.pixels.data();
+    int major = major_from + major_step * static_cast<int>(k0);
+    int minor = minor_from + minor_step * static_cast<int>(q);
+    const int64_t two_m = 2 * m;
+    for (int64_t k = k0; k <= k1; ++k, major += major_step) {
+        if (minor >= 0 && minor < minor_size) {
+            const int x = kSteep ? minor : major;
+            const int y = kSteep ? major : minor;
+            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+            if constexpr (kJournal == Journal::Checked) journal->Note(x, y, at, pixels[at]);
+            if constexpr (kJournal == Journal::Inside) journal->NoteInside(y, at, pixels[at]);
+            pixels[at] = c;
+        }
+        r += two_m;
+        if (r >= two_n) {
+            r -= two_n;
+            minor += minor_step;
+        }
+    }
+}
+
+}  // namespace
+
+void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal) {
     if (!a.Graphics()) return;
     AdapterForgetGlyphs(a, x1, y1, x2, y2);
     const uint8_t c = AdapterMapColour(a, colour);
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        if (x >= 0 && y >= 0 && x < a.Width() && y < a.Height()) a.Pixel(x, y) = c;
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+    const int w = a.Width();
+    const int h = a.Height();
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= w || std::min(y1, y2) >= h) return;
+    // Bresenham's pixels: one a step along the longer axis (y when the two
+    // are equal), the other axis at k * m / n of the way rounded half up. Put
+    // that way, the steps off the screen are skipped rather than walked: a
+    // tangent of a steep curve runs thousands of pixels beyond it.
+    const bool steep = std::abs(y2 - y1) >= std::abs(x2 - x1);
+    const int major_from = steep ? y1 : x1;
+    const int major_to = steep ? y2 : x2;
+    const int minor_from = steep ? x1 : y1;
+    const int minor_to = steep ? x2 : y2;
+    const int major_size = steep ? h : w;
+    const int64_t n = std::abs(major_to - major_from);
+    const int64_t m = std::abs(minor_to - minor_from);
+    const int major_step = major_from <= major_to ? 1 : -1;
+    const int minor_step = minor_from <= minor_to ? 1 : -1;
+    // The steps k whose major coordinate lies on the screen.
+    const int64_t k0 = major_step > 0 ? std::max<int64_t>(0, -major_from)
+                                      : std::max<int64_t>(0, major_from - (major_size - 1));
+    const int64_t k1 = major_step > 0 ? std::min<int64_t>(n, major_size - 1 - major_from)
+                                      : std::min<int64_t>(n, major_from);
+    if (k0 > k1) return;
+    const int64_t two_n = std::max<int64_t>(2 * n, 1);
+    const int64_t numerator = 2 * m * k0 + n;
+    const int64_t q = numerator / two_n;
+    const int64_t r = numerator % two_n;
+    // A line whose part on the screen lies inside the journal's rectangle
+    // (a study's tangent and cursor line in their band) needs no check.
+    Journal noting = journal == nullptr ? Journal::None : Journal::Checked;
+    if (journal != nullptr && std::max(std::min(x1, x2), 0) >= journal->x0 &&
+        std::min(std::max(x1, x2), w - 1) <= journal->x1 && std::max(std::min(y1, y2), 0) >= journal->y0 &&
+        std::min(std::max(y1, y2), h - 1) <= journal->y1) {
+        noting = Journal::Inside;
+    }
+    const auto steps = [&](auto steep_axis, auto way) {
+        LineSteps<decltype(steep_axis)::value, decltype(way)::value>(a, c, major_from, major_step, minor_from,
+                                                                      minor_step, k0, k1, q, r, m, two_n, journal);
+    };
+    using Steep = std::true_type;
+    using Shallow = std::false_type;
+    using None = std::integral_constant<Journal, Journal::None>;
+    using Checked = std::integral_constant<Journal, Journal::Checked>;
+    using Inside = std::integral_constant<Journal, Journal::Inside>;
+    switch (noting) {
+        case Journal::None: steep ? steps(Steep{}, None{}) : steps(Shallow{}, None{}); break;
+        case Journal::Checked: steep ? steps(Steep{}, Checked{}) : steps(Shallow{}, Checked{}); break;
+        case Journal::Inside: steep ? steps(Steep{}, Inside{}) : steps(Shallow{}, Inside{}); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/screen_modes.h"
@@ -39,6 +40,10 @@ struct Adapter {
     // glyph drawn again over itself is then skipped; everything that writes
     // pixels here forgets the cells it touches.
     std::vector<uint16_t> drawn_glyphs;
+    // Bit r set: a cell of text row r has its glyph remembered (how many:
+    // glyph_row_cells[r]); a pixel drawn in any other row has nothing to forget.
+    uint64_t glyph_rows = 0;
+    std::array<uint8_t, 64> glyph_row_cells{};
 
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
@@ -67,7 +72,36 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg);
 int AdapterReadChar(const Adapter& a, int row, int col);
 // Pixel value a drawing colour index gives in the current mode.
 uint8_t AdapterMapColour(const Adapter& a, int colour);
-void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour);
+// A pixel a line drew over and what it showed.
+struct DrawnPixel {
+    uint32_t at;
+    uint8_t shown;
+};
+
+// The pixels of a rectangle (inclusive) that a line draws over, in drawing
+// order, written from `next` on (room for one a step of the line's longer
+// axis inside the rectangle); only in the rows that `copied_in` does not mark
+// with `number` (Platform::KeepRect copies those whole).
+struct LineJournal {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = -1;
+    int y1 = -1;
+    const uint32_t* copied_in = nullptr;
+    uint32_t number = 0;
+    DrawnPixel* next = nullptr;
+
+    void Note(int x, int y, size_t at, uint8_t shown) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return;
+        NoteInside(y, at, shown);
+    }
+    // For a pixel known to lie inside the rectangle.
+    void NoteInside(int y, size_t at, uint8_t shown) {
+        if (copied_in[y - y0] == number) return;
+        *next++ = DrawnPixel{static_cast<uint32_t>(at), shown};
+    }
+};
+void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal = nullptr);
 void AdapterPoint(Adapter& a, int x, int y, int colour);
 
 // The screen as the user sees it, as 0xRRGGBB pixels: text mode 640x400,

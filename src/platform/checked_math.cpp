@@ -33,6 +33,6 @@ bool CheckedPow(FaultHandler& faults, float base, float exponent, float& out) {
     return Report(faults, TryPow(base, exponent, out));
 }
 bool CheckedStoreFloat(FaultHandler& faults, double v, float& out) { return Report(faults, TryStoreFloat(v, out)); }
-bool CheckedToInt16(FaultHandler& faults, double v, int16_t& out) { return Report(faults, TryToInt16(v, out)); }
+bool CheckedToInt16Checked(FaultHandler& faults, double v, int16_t& out) { return Report(faults, TryToInt16(v, out)); }
 
 }  // namespace velunis

@@ -74,6 +74,18 @@ bool CheckedMul(FaultHandler& faults, float a, float b, float& out);
 bool CheckedDiv(FaultHandler& faults, float a, float b, float& out);
 bool CheckedPow(FaultHandler& faults, float base, float exponent, float& out);
 bool CheckedStoreFloat(FaultHandler& faults, double v, float& out);
-bool CheckedToInt16(FaultHandler& faults, double v, int16_t& out);
+// Every plotted pixel is converted: the values well inside the range are
+// rounded here, halves to even as TryToInt16 does (adding and taking away
+// 1.5 * 2^52 leaves the double's nearest integer in the program's rounding
+// mode); NaN, the edges and beyond go the checked way, with its fault.
+bool CheckedToInt16Checked(FaultHandler& faults, double v, int16_t& out);
+inline bool CheckedToInt16(FaultHandler& faults, double v, int16_t& out) {
+    if (v > -32768.0 && v < 32767.0) {
+        constexpr double kRoundingShift = 6755399441055744.0;
+        out = static_cast<int16_t>((v + kRoundingShift) - kRoundingShift);
+        return true;
+    }
+    return CheckedToInt16Checked(faults, v, out);
+}
 
 }  // namespace velunis

@@ -4,6 +4,8 @@
 
 #include "platform/adapter.h"
 #include "platform/keys.h"
+#include "platform/screen_reading.h"
+#include "platform/tones.h"
 
 namespace velunis {
 
@@ -18,6 +20,10 @@ public:
     virtual void PollKeys(KeyQueue& queue, const Adapter& screen) = 0;
     // ReadKey found no key (the headless clock advances 1 ms).
     virtual void IdleTick() = 0;
+    // A PollKeys that the front-end knows will bring nothing (no key, no
+    // end), followed by the IdleTick, in one cheap call: the drawing loops
+    // poll at every column. False when it cannot tell; then nothing is done.
+    virtual bool QuietPoll() { return false; }
     // Blocks until a new key arrives (timeout_ms < 0: without limit) or
     // the timeout passes; the new key is appended to `queue`. Returns
     // whether a key arrived.
@@ -32,6 +38,10 @@ public:
     // not, text the program puts off need not be written before them. The
     // Platform asks once.
     virtual bool LooksAtScreen() const { return true; }
+    // Whether keys arrive by themselves, as a person types them, whatever
+    // the program does; false for a key script, whose keys come only when
+    // the program waits for one (WaitForNewKey).
+    virtual bool KeysArriveUnasked() const { return true; }
     // A front-end whose waits must go back to an event loop (the page's)
     // does not wait inside PollKeys, IdleTick or PaceStep: it asks for a
     // turn, and the Platform gives it one right after that call, or the
@@ -40,12 +50,25 @@ public:
     // Waits as asked: shows the screen, sleeps, gives the browser its turn.
     virtual void TakeTurn(const Adapter& /*screen*/) { turn_due_ = false; }
 
+    // Reading the screen to a person who cannot see it: when ReadsScreen,
+    // the Platform hands over the screen's lines each time the program
+    // waits for a key. By default the changed lines go to the speech sink
+    // given with SpeakThrough (the window's --speak, a test's recorder).
+    virtual bool ReadsScreen() const { return speech_ != nullptr; }
+    virtual void ScreenRead(const ScreenReading& reading);
+    void SpeakThrough(SpeechSink* speech) { speech_ = speech; }
+
+    // Starts playing `tones` and returns; StopTones ends them early.
+    virtual void PlayTones(const ToneSequence& /*tones*/) {}
+    virtual void StopTones() {}
+
 protected:
     void AskForTurn() { turn_due_ = true; }
     void TurnTaken() { turn_due_ = false; }
 
 private:
     bool turn_due_ = false;
+    SpeechSink* speech_ = nullptr;
 };
 
 // Thrown by a front-end when the run has to end from outside: the key script

@@ -165,11 +165,13 @@ void Platform::SetScreenMode(int16_t mode) {
         Fault();
         return;
     }
+    BeforeDrawing(0, screen_.Height() - 1);
     AdapterSetMode(screen_, mode);
 }
 
 void Platform::ClearScreen() {
     Settle();
+    BeforeDrawing(0, screen_.Height() - 1);
     AdapterClear(screen_);
 }
 
@@ -202,6 +204,17 @@ void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
 
 void Platform::WriteText(std::string_view cp437, bool newline) {
     Settle();
+    if (kept_.rows_left > 0) {
+        // Text that stays in the cursor's row draws over that row of cells
+        // only; a wrap, a line end or a scroll may reach any row.
+        const int top = screen_.cursor_row * screen_.info->cell_h;
+        const bool one_row = !newline && screen_.cursor_col + static_cast<int>(cp437.size()) <= screen_.info->cols;
+        if (one_row) {
+            BeforeDrawing(top, top + screen_.info->cell_h - 1);
+        } else {
+            BeforeDrawing(0, screen_.Height() - 1);
+        }
+    }
     AdapterWrite(screen_, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), newline);
 }
 
@@ -229,11 +242,27 @@ int Platform::ReadScreenChar(int row, int col) {
 
 void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     if (deferred_ != nullptr && ReachesDeferred(std::min(y1, y2), std::max(y1, y2))) WriteDeferred();
+    if (kept_.rows_left > 0 && std::max(y1, y2) >= kept_.y && std::min(y1, y2) < kept_.y + kept_.h) {
+        // A line has a pixel inside the rectangle at most once a step of its
+        // longer axis.
+        const size_t room = kept_.drawn_count + static_cast<size_t>(std::max(kept_.w, kept_.h)) + 1;
+        if (kept_.drawn.size() < room) kept_.drawn.resize(2 * room);
+        LineJournal journal{kept_.x, kept_.y, kept_.x + kept_.w - 1, kept_.y + kept_.h - 1, kept_.copied_in.data(),
+                            kept_.number, kept_.drawn.data() + kept_.drawn_count};
+        AdapterLine(screen_, x1, y1, x2, y2, colour, &journal);
+        kept_.drawn_count = static_cast<size_t>(journal.next - kept_.drawn.data());
+        // Past the rectangle's size the rows are cheaper.
+        if (kept_.drawn_count > static_cast<size_t>(kept_.w) * static_cast<size_t>(kept_.h)) {
+            CopyKeptRows(kept_.y, kept_.y + kept_.h - 1);
+        }
+        return;
+    }
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
 void Platform::PlotPoint(int x, int y, int colour) {
     if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
+    BeforeDrawing(y, y);
     AdapterPoint(screen_, x, y, colour);
 }
 
@@ -259,22 +288,30 @@ size_t Platform::RectWords(int width, int height) const {
     return 2 + (static_cast<size_t>(height) * RowBytes(screen_, width) + 1) / 2;
 }
 
-void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
+bool Platform::SavableRect(int& x1, int& y1, int& x2, int& y2, const WordBuffer& buffer, int& w, int& h) {
     Settle();
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const Adapter& a = screen_;
     if (!a.Graphics() || x1 < 0 || y1 < 0 || x2 >= a.Width() || y2 >= a.Height()) {
         Fault();
-        return;
+        return false;
     }
-    const int w = x2 - x1 + 1;
-    const int h = y2 - y1 + 1;
-    const size_t need = RectWords(w, h);
-    if (!buffer.Allocated() || need > buffer.Capacity()) {
+    w = x2 - x1 + 1;
+    h = y2 - y1 + 1;
+    if (!buffer.Allocated() || RectWords(w, h) > buffer.Capacity()) {
         Fault();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
+    int w = 0;
+    int h = 0;
+    if (!SavableRect(x1, y1, x2, y2, buffer, w, h)) return;
+    const Adapter& a = screen_;
+    const size_t need = RectWords(w, h);
     if (buffer.words.size() != buffer.Capacity()) buffer.words.resize(buffer.Capacity(), 0);
     buffer.words[0] = static_cast<uint16_t>(w);
     buffer.words[1] = static_cast<uint16_t>(h);
@@ -286,6 +323,83 @@ void Platform::SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
         case 2: PackRows<2>(a, x1, y1, w, h, bytes, row_bytes); break;
         default: PackRows<1>(a, x1, y1, w, h, bytes, row_bytes); break;
     }
+    if (kept_.buffer == &buffer) kept_ = {};
+}
+
+void Platform::KeepRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
+    int w = 0;
+    int h = 0;
+    if (!SavableRect(x1, y1, x2, y2, buffer, w, h)) return;
+    // The size words, as SaveRect leaves them, for RestoreRect's checks.
+    if (buffer.words.size() != buffer.Capacity()) buffer.words.resize(buffer.Capacity(), 0);
+    buffer.words[0] = static_cast<uint16_t>(w);
+    buffer.words[1] = static_cast<uint16_t>(h);
+    kept_.buffer = &buffer;
+    kept_.x = x1;
+    kept_.y = y1;
+    kept_.w = w;
+    kept_.h = h;
+    kept_.rows_left = h;
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (kept_.pixels.size() < size) kept_.pixels.resize(size);
+    // A new number marks every row not copied, without clearing the marks.
+    if (++kept_.number == 0) {
+        kept_.copied_in.assign(kept_.copied_in.size(), 0);
+        kept_.number = 1;
+    }
+    if (kept_.copied_in.size() < static_cast<size_t>(h)) kept_.copied_in.resize(static_cast<size_t>(h), 0);
+    kept_.copied.clear();
+    kept_.drawn_count = 0;
+}
+
+void Platform::CopyKeptRows(int y1, int y2) {
+    const int from = std::max(y1, kept_.y);
+    const int to = std::min(y2, kept_.y + kept_.h - 1);
+    const auto w = static_cast<size_t>(kept_.w);
+    for (int y = from; y <= to; ++y) {
+        const auto row = static_cast<size_t>(y - kept_.y);
+        if (kept_.copied_in[row] == kept_.number) continue;
+        const uint8_t* pixels = &screen_.Pixel(kept_.x, y);
+        if (w == 1) {
+            kept_.pixels[row] = *pixels;  // a strip's pixel, without a call
+        } else {
+            std::memcpy(&kept_.pixels[row * w], pixels, w);
+        }
+        kept_.copied_in[row] = kept_.number;
+        kept_.copied.push_back(y - kept_.y);
+        --kept_.rows_left;
+    }
+}
+
+void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
+    if (kept_.buffer != &buffer || x != kept_.x || y != kept_.y) {
+        RestoreRect(x, y, buffer, false);
+        return;
+    }
+    Settle();
+    Adapter& a = screen_;
+    const int w = kept_.w;
+    const int h = kept_.h;
+    if (!a.Graphics() || x + w > a.Width() || y + h > a.Height()) {
+        Fault();
+        return;
+    }
+    AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
+    // The rows not copied were not drawn over: they show what was kept.
+    const auto row_bytes = static_cast<size_t>(w);
+    for (const int row : kept_.copied) {
+        uint8_t* pixels = &a.Pixel(x, y + row);
+        const uint8_t* kept = &kept_.pixels[static_cast<size_t>(row) * row_bytes];
+        if (row_bytes == 1) {
+            *pixels = *kept;
+        } else {
+            std::memcpy(pixels, kept, row_bytes);
+        }
+    }
+    // Then the lines' pixels, the latest first, back to what each showed
+    // before its first line: the rows copied after a line went over them
+    // hold its pixels, which this undoes too.
+    for (size_t i = kept_.drawn_count; i-- > 0;) a.pixels[kept_.drawn[i].at] = kept_.drawn[i].shown;
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {
@@ -301,6 +415,7 @@ void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted
         Fault();
         return;
     }
+    BeforeDrawing(y, y + h - 1);
     AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
     const size_t row_bytes = RowBytes(a, w);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer.words[2]);
@@ -328,6 +443,7 @@ Key Platform::ReadKey() {
 
 Key Platform::PollKey() {
     SettleIfLooked();
+    if (keys_.empty() && frontend_.QuietPoll()) return {};
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();
     if (keys_.empty()) {
@@ -342,6 +458,7 @@ Key Platform::PollKey() {
 void Platform::AwaitKey() {
     Settle();
     frontend_.PollKeys(keys_, screen_);
+    if (keys_.empty()) ReadScreenAloud();
     while (keys_.empty()) frontend_.WaitForNewKey(keys_, screen_, -1);
 }
 
@@ -359,6 +476,7 @@ void Platform::Pause(int seconds) {
     Settle();
     // Keys already waiting do not end a pause: only a key pressed during it.
     frontend_.PollKeys(keys_, screen_);
+    ReadScreenAloud();
     if (seconds <= 0) {
         while (!frontend_.WaitForNewKey(keys_, screen_, -1)) {
         }
@@ -369,6 +487,24 @@ void Platform::Pause(int seconds) {
         const int64_t left_ms = end_ms - frontend_.NowMs();
         if (left_ms <= 0) return;
         if (frontend_.WaitForNewKey(keys_, screen_, left_ms)) return;
+    }
+}
+
+void Platform::PlayTones(const ToneSequence& tones) {
+    Settle();
+    frontend_.PlayTones(tones);
+    const int64_t end_ms = frontend_.NowMs() + tones.DurationMs();
+    for (;;) {
+        const int64_t left_ms = end_ms - frontend_.NowMs();
+        if (left_ms <= 0) return;
+        frontend_.PollKeys(keys_, screen_);
+        if (keys_.empty() && !frontend_.WaitForNewKey(keys_, screen_, left_ms)) continue;
+        const Key key = std::move(keys_.front());
+        keys_.pop_front();
+        if (Is(key, Control::Esc)) {
+            frontend_.StopTones();
+            return;
+        }
     }
 }
 
@@ -431,6 +567,7 @@ void Platform::AllocateBuffer(WordBuffer& buffer, int upper_index, bool graph_im
         Fault();
         return;
     }
+    if (kept_.buffer == &buffer) kept_ = {};
     buffer.upper_index = upper_index;
     buffer.words.assign(static_cast<size_t>(upper_index) + 1, 0);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/adapter.h"
 #include "platform/fault_handler.h"
@@ -53,6 +54,7 @@ public:
     FaultHandler& Faults();
     Adapter& Screen() {
         Settle();
+        BeforeDrawing(0, screen_.Height() - 1);
         return screen_;
     }
     // The screen as it is, for a reader outside the running program: text is
@@ -60,6 +62,8 @@ public:
     const Adapter& Screen() const { return screen_; }
     Printer& PrinterPort() { return printer_; }
     const PlatformOptions& Options() const { return options_; }
+    // Whether the front-end may show the screen at a poll or a paced step.
+    bool LooksAtScreen() const { return looks_at_screen_; }
 
     // Screen.
     void SetScreenMode(int16_t mode);
@@ -77,6 +81,14 @@ public:
     void PlotPoint(int x, int y, int colour);
     void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
     void RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted);
+    // The same pair for a rectangle put back soon, as a study's sweep does at
+    // every column: KeepRect checks and faults as SaveRect, but copies a row
+    // of the rectangle only when something is first drawn over it, and
+    // PutBackRect puts back only the rows copied, as RestoreRect(x, y,
+    // buffer, false) would put back all of them. One rectangle is kept at a
+    // time; a buffer KeepRect did not fill last is restored by RestoreRect.
+    void KeepRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
+    void PutBackRect(int x, int y, const WordBuffer& buffer);
     void CopyPage(int from, int to);
 
     // Keyboard and time.
@@ -99,9 +111,13 @@ public:
     // Reads and discards every key waiting.
     void DiscardKeys();
     void Pause(int seconds);
+    // Plays `tones` to their end, or until Esc (which it reads); other keys
+    // pressed meanwhile are read and ignored.
+    void PlayTones(const ToneSequence& tones);
     void Beep();
     int Beeps() const { return beeps_; }
     int64_t NowMs() { return frontend_.NowMs(); }
+    bool KeysArriveUnasked() const { return frontend_.KeysArriveUnasked(); }
     void PaceStep() {
         PaceTick();
         if (TurnDue()) TakeTurn();
@@ -147,6 +163,41 @@ private:
     // Whether a pixel operation over rows y1..y2 reaches the deferred row.
     bool ReachesDeferred(int y1, int y2) const;
     void EndPrinterItem(Ending ending);
+    // Before each wait for a key: the screen's lines to a front-end that
+    // reads them aloud.
+    void ReadScreenAloud() {
+        if (frontend_.ReadsScreen() && reader_.Read(screen_, reading_)) frontend_.ScreenRead(reading_);
+    }
+    // The checks of SaveRect and KeepRect, with their fault: the corners in
+    // order, and the rectangle's size.
+    bool SavableRect(int& x1, int& y1, int& x2, int& y2, const WordBuffer& buffer, int& w, int& h);
+    // Called before the pixels of rows y1..y2 change: the kept rectangle's
+    // rows among them are copied first.
+    void BeforeDrawing(int y1, int y2) {
+        if (kept_.rows_left > 0) CopyKeptRows(y1, y2);
+    }
+    void CopyKeptRows(int y1, int y2);
+
+    // The rectangle of KeepRect: its pixels a row of w bytes each, valid for
+    // the rows listed in `copied` (and marked with this keep's number in
+    // `copied_in`); in the rows not copied only the pixels in `drawn` have
+    // changed (a line's own pixels: a steep tangent crosses every row).
+    struct KeptRect {
+        const WordBuffer* buffer = nullptr;
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int rows_left = 0;
+        uint32_t number = 0;
+        std::vector<uint8_t> pixels;
+        std::vector<int> copied;
+        std::vector<uint32_t> copied_in;
+        // What lines drew over in the rows not copied (the first drawn_count),
+        // put back after them.
+        std::vector<DrawnPixel> drawn;
+        size_t drawn_count = 0;
+    };
 
     Frontend& frontend_;
     const bool looks_at_screen_;
@@ -158,6 +209,9 @@ private:
     int beeps_ = 0;
     DeferredText* deferred_ = nullptr;
     int deferred_row_ = 0;
+    ScreenReader reader_;
+    ScreenReading reading_;
+    KeptRect kept_;
 };
 
 }  // namespace velunis

@@ -6,8 +6,9 @@
 
 namespace velunis {
 
-// The printer port: bytes appended to a file or device. Without a path the
-// bytes are kept in memory (headless runs and tests read them back).
+// The printer port: bytes appended to a file or device ("-": standard
+// output). Without a path the bytes are kept in memory (headless runs and
+// tests read them back).
 class Printer {
 public:
     explicit Printer(std::string path = {}) : path_(std::move(path)) {}

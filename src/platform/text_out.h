@@ -9,14 +9,26 @@
 
 namespace velunis {
 
-// Writes a program text (UTF-8 in the source) at a text position.
-inline void WriteAt(Platform& io, int row, int col, std::string_view utf8, bool newline = false) {
-    io.MoveCursor(row, col);
-    io.WriteText(Cp437(utf8), newline);
+// ASCII is its own CP437: such a text (the prompt line a sweep rewrites at
+// every column) is written as it is, without a converted copy.
+inline bool IsAscii(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Writes a program text at the cursor.
-inline void Write(Platform& io, std::string_view utf8, bool newline = false) { io.WriteText(Cp437(utf8), newline); }
+inline void Write(Platform& io, std::string_view utf8, bool newline = false) {
+    if (IsAscii(utf8)) {
+        io.WriteText(utf8, newline);
+    } else {
+        io.WriteText(Cp437(utf8), newline);
+    }
+}
+
+// Writes a program text (UTF-8 in the source) at a text position.
+inline void WriteAt(Platform& io, int row, int col, std::string_view utf8, bool newline = false) {
+    io.MoveCursor(row, col);
+    Write(io, utf8, newline);
+}
 
 // A text repeated `count` times (frame lines).
 inline std::string Repeat(std::string_view utf8, int count) {

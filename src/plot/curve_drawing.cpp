@@ -157,11 +157,13 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
         const int column = static_cast<int>(s.PlotX);
         // The column's mark on the X axis while its image is computed, then
         // the axis again, at one pixel converted once; a conversion that
-        // faults is tried again for the axis, as any plotted point.
+        // faults is tried again for the axis, as any plotted point. Nothing
+        // looks at the screen in between, and a front-end that never looks
+        // before the end (headless) is not given the mark at all.
         int16_t mark_x = 0;
         int16_t mark_y = 0;
         const bool marked = PixelX(v, s.PlotX, mark_x) && PixelY(v, s.OriginY, mark_y);
-        if (marked) io.PlotPoint(mark_x, mark_y, s.MarkerColour);
+        if (marked && io.LooksAtScreen()) io.PlotPoint(mark_x, mark_y, s.MarkerColour);
         const float x = ColumnX(s, s.PlotX);
         float y = 0;
         EvaluateExpression(v.expr, x, y, s.CalcStatus);

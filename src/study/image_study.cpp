@@ -43,13 +43,13 @@ std::optional<float> AskValue(Velunis& v, std::string_view prompt) {
 bool SaveStripAt(Velunis& v, float column) {
     int16_t px = 0;
     if (!PixelX(v, column, px)) return false;
-    v.io.SaveRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
+    v.io.KeepRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
     return true;
 }
 
 void RestoreStripAt(Velunis& v, float column) {
     int16_t px = 0;
-    if (PixelX(v, column, px)) v.io.RestoreRect(px, 0, v.state.ImageBuffer[5], false);
+    if (PixelX(v, column, px)) v.io.PutBackRect(px, 0, v.state.ImageBuffer[5]);
 }
 
 // Shows x and its image on the prompt line and marks the point; false when

@@ -22,13 +22,13 @@ int StudySlot(const Velunis& v) { return v.study.StudySlots[1]; }
 void SaveColumnStrip(Velunis& v, int column) {
     int16_t px = 0;
     if (!PixelX(v, static_cast<float>(column), px)) return;
-    v.io.SaveRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
+    v.io.KeepRect(px, 0, px, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
 }
 
 void RestoreColumnStrip(Velunis& v, int column) {
     int16_t px = 0;
     if (!PixelX(v, static_cast<float>(column), px)) return;
-    v.io.RestoreRect(px, 0, v.state.ImageBuffer[5], false);
+    v.io.PutBackRect(px, 0, v.state.ImageBuffer[5]);
 }
 
 void DrawCursorLine(Velunis& v, int column, float value) {

@@ -11,7 +11,7 @@ constexpr float LIMIT_INFINITE = 1000000.0f;
 // Fills StudySlots with the non-empty function fields, F to J; gives their count.
 int FillStudySlots(Velunis& v);
 
-// The one-pixel screen column of a plot column kept in image buffer 5
+// The one-pixel screen column of a plot column kept (against image buffer 5)
 // while the cursor line stands on it, and put back when it moves on.
 void SaveColumnStrip(Velunis& v, int column);
 void RestoreColumnStrip(Velunis& v, int column);

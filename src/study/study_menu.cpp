@@ -7,6 +7,7 @@
 #include "core/study_options.h"
 #include "expr/round_for_display.h"
 #include "platform/text_out.h"
+#include "plot/audio_trace.h"
 #include "plot/graph_image.h"
 #include "ui/help_pages.h"
 #include "ui/boxes.h"
@@ -135,6 +136,10 @@ void StudyMenu(Velunis& v) {
                 PostStudy(v);
             } else if (key == "T" && s.CurvesDrawn == 2) {
                 IntersectionStudy(v);
+            } else if (key == "S") {
+                // The curve heard; the menu line stays as it is.
+                PlayAudioTrace(v);
+                waiting = true;
             } else {
                 waiting = true;
             }

@@ -43,9 +43,9 @@ void DrawTangent(Velunis& v, float column, float x, float y, float slope) {
 }
 
 void SaveBand(Velunis& v, const TangentBand& band) {
-    v.io.SaveRect(band.left, 0, band.right, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
+    v.io.KeepRect(band.left, 0, band.right, v.state.MaxPixelRow, v.state.ImageBuffer[5]);
 }
 
-void RestoreBand(Velunis& v, const TangentBand& band) { v.io.RestoreRect(band.left, 0, v.state.ImageBuffer[5], false); }
+void RestoreBand(Velunis& v, const TangentBand& band) { v.io.PutBackRect(band.left, 0, v.state.ImageBuffer[5]); }
 
 }  // namespace velunis

@@ -19,7 +19,8 @@ TangentBand BandAround(Velunis& v, int column);
 // Not drawn when an end lies beyond single precision.
 void DrawTangent(Velunis& v, float column, float x, float y, float slope);
 
-// Keeps the band's pixels in image buffer 5, and puts them back.
+// Keeps the band (image buffer 5 holds its size), and puts back what was
+// drawn over it since.
 void SaveBand(Velunis& v, const TangentBand& band);
 void RestoreBand(Velunis& v, const TangentBand& band);
 

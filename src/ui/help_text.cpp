@@ -118,6 +118,8 @@ constexpr HelpLine kStudyMenuShared[] = {
     {9, 11, kText, "Dibuixar per impressora les gràfiques. Cal que estigui connectada."},
     {10, 5, kText, "En arrancar  l'ordinador, cal haver carregat  el programa  GRAPHICS, que"},
     {11, 5, kText, "permet fer una còpia de les pantalles gràfiques. Només funciona en CGA."},
+    {12, 8, kOption, "S  "},
+    {12, 11, kText, "Escoltar la gràfica: un to que puja amb la y, 3 s. ESC l'atura."},
 };
 
 // One function drawn: the studies of the options submenu, whose lines follow

@@ -61,6 +61,17 @@ TEST_F(FakeHome, DocumentsFolderIsTheUsersElseHome) {
     EXPECT_EQ(DocumentsFolder(), (home_ / "Documents").string());
 }
 
+TEST_F(FakeHome, WithoutHomeTheFolderIsStillNamedInFull) {
+    unsetenv("HOME");
+    const std::string folder = DocumentsFolder();
+    // The account's home, or the current folder: a place the message can name.
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(fs::path(folder).is_absolute()) << folder;
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    const std::string shown = ShownPath(folder + "/velunis-20240102-030405.pdf", 70);
+    EXPECT_NE(shown.find('/'), std::string::npos) << shown;
+}
+
 TEST_F(FakeHome, ShownPathAbbreviatesHomeAndKeepsTheFileName) {
     const std::string name = "velunis-20261224-223000.pdf";
     struct Case {

@@ -32,6 +32,8 @@ public:
         if (polls_left_-- == 0) fail_();
         HeadlessFrontend::PollKeys(queue, screen);
     }
+    // Every poll counts, so none is answered the quiet way.
+    bool QuietPoll() override { return false; }
 
 private:
     int polls_left_;

@@ -224,12 +224,24 @@ TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
     EXPECT_GT(defined_values, 5000);
 }
 
+// Whether the program has a step `code`, alone or as a part of a fused step.
 bool HasStep(const CompiledExpression& expr, StepCode code) {
     for (const EvaluationStep& step : expr.program.steps) {
         if (step.code == code) return true;
+        EvaluationStep parts[3];
+        const int n = PlainSteps(step, parts);
+        for (int i = 0; i < n; ++i) {
+            if (parts[i].code == code) return true;
+        }
         if (step.code == StepCode::End) break;
     }
     return false;
+}
+
+int StepCount(const CompiledExpression& expr) {
+    int n = 0;
+    while (expr.program.steps[static_cast<size_t>(n)].code != StepCode::End) ++n;
+    return n;
 }
 
 TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
@@ -270,6 +282,51 @@ TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
             if (testing::Test::HasFatalFailure()) return;
         }
         // The plot's own range, densely.
+        for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, c.text);
+    }
+}
+
+TEST(RandomFormulas, FusedStepsGiveWhatTheirPartsGive) {
+    // Sums, differences, products and quotients done two or three steps in
+    // one with a single finiteness check, and X*X as a square: against the
+    // reduction over floats of every magnitude, where the first part
+    // overflows, the second brings it back or divides by zero.
+    struct Case {
+        const char* text;
+        StepCode code;
+        int steps;  // the program's steps before End
+    };
+    const Case kCases[] = {
+        {"X*X", StepCode::SquareX, 1},
+        {"X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X*X+X", StepCode::FusedBeside, 13},
+        {"X^2-2", StepCode::Fused, 1},
+        {"3*X^2+1", StepCode::Fused, 2},
+        {"X*99999999999999999999*99999999999999999999/999999999999999999999", StepCode::Fused, 2},
+        {"(X*99999999999999999999-X*99999999999999999999)*X", StepCode::FusedBeside, 3},
+        {"X^2*0", StepCode::Fused, 1},
+        {"1/(X-2)+X/(X*X-4)", StepCode::Fused, 5},
+        {"X^3-3*X^2+2*X-1", StepCode::FusedBeside, 6},
+        {"5*(X-2*SIN(X))", StepCode::Fused, 3},
+    };
+    static constexpr std::array<float, 12> kEdges = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 3e38f, -3e38f,
+                                                    1e19f, 1.8446743e19f, std::numeric_limits<float>::denorm_min(),
+                                                    1e-20f};
+    std::mt19937 random(47u);
+    for (const Case& c : kCases) {
+        CompiledExpression expr;
+        std::string text = c.text;
+        float status = -1.0f;
+        CompileExpression(expr, text, status);
+        ASSERT_EQ(status, 0.0f) << c.text;
+        EXPECT_TRUE(HasStep(expr, c.code)) << c.text;
+        EXPECT_EQ(StepCount(expr), c.steps) << c.text;
+        for (float x : kEdges) ExpectSameEvaluation(expr, x, c.text);
+        for (int i = 0; i < 100000; ++i) {
+            const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
+            if (!std::isfinite(x)) continue;
+            ExpectSameEvaluation(expr, x, c.text);
+            if (testing::Test::HasFatalFailure()) return;
+        }
         for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, c.text);
     }
 }

@@ -3,11 +3,20 @@
 // new time-stamped file per job.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "output/pdf/pdf_output.h"
 #include "output/pdf_reading.h"
+#include "support/without_root.h"
 
 namespace velunis {
 namespace {
@@ -109,6 +118,71 @@ TEST(PdfOutputTest, FilePerJobHoldsOnlyThatJob) {
     EXPECT_EQ(FindWord(*first_words, "second"), nullptr);
     EXPECT_EQ(FindWord(*second_words, "first"), nullptr);
     EXPECT_NE(FindWord(*second_words, "second"), nullptr);
+}
+
+TEST(PdfOutputTest, ProcessesPrintingInTheSameSecondEachKeepTheirPdf) {
+    const std::string folder = FreshFolder("concurrent");
+    constexpr int kProcesses = 6;
+    // Released together just after a second begins, so that every job's
+    // time stamp is the same.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            char go = 0;
+            if (read(gate[0], &go, 1) != 0) _exit(3);
+            PdfJobWriter writer = PdfJobWriter::FilePerJob(folder);
+            std::string error;
+            _exit(writer.JobEnded("job" + std::to_string(i) + "\r\n", error) ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::this_thread::sleep_for(std::chrono::seconds(1) - (now - std::chrono::floor<std::chrono::seconds>(now)) +
+                                std::chrono::milliseconds(20));
+    close(gate[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::set<std::string> jobs;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+        const auto words = PdfWords(entry.path().string());
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        for (int i = 0; i < kProcesses; ++i) {
+            if (FindWord(*words, "job" + std::to_string(i)) != nullptr) jobs.insert("job" + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(names.size(), size_t{kProcesses}) << ::testing::PrintToString(names);
+    EXPECT_EQ(jobs.size(), size_t{kProcesses});
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(velunis-\d{8}-\d{6}(-[2-6])?\.pdf)"))) << name;
+    }
+}
+
+TEST(PdfOutputTest, AFolderThatCannotBeSearchedIsAPrinterThatFails) {
+    const std::string folder = FreshFolder("unsearchable");
+    std::filesystem::create_directories(folder + "/documents");
+    chmod((folder + "/documents").c_str(), 0600);
+    const int status = testing::InChildWithoutRoot([&folder] {
+        PdfJobWriter writer = PdfJobWriter::FilePerJob([&folder] { return folder + "/documents"; });
+        std::string error;
+        try {
+            if (writer.JobEnded("text\r\n", error)) return 1;
+        } catch (...) {
+            return 2;
+        }
+        return error.starts_with(folder + "/documents/velunis-") && error.ends_with(": Permission denied") ? 0 : 3;
+    });
+    chmod((folder + "/documents").c_str(), 0700);
+    EXPECT_EQ(status, 0);
 }
 
 TEST(PdfOutputTest, UnwritablePdfIsReported) {

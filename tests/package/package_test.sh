@@ -30,9 +30,10 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs an installed velunis from a folder of its own, with one key that
-# closes the title screen, and checks the main form came up.
+# closes the title screen, and checks the main form came up; then makes
+# both PDFs of each installed example worksheet (in `examples`).
 run_installed() {
-  local program=$1 name=$2 scratch=$3
+  local program=$1 name=$2 scratch=$3 examples=$4
   local elsewhere="$scratch/elsewhere-$name"
   rm -rf "$elsewhere"
   mkdir -p "$elsewhere"
@@ -42,6 +43,13 @@ run_installed() {
   grep -q "PANTALLA MENU" "$elsewhere/screen.txt" || fail "$name: no main form on the screen: $(cat "$elsewhere/screen.txt")"
   [ -s "$elsewhere/screen.png" ] || fail "$name: no screenshot"
   "$program" --version | grep -q "^velunis " || fail "$name: --version"
+  for sheet in fitxa-funcions fitxa-derivades; do
+    [ -f "$examples/$sheet.txt" ] || fail "$name: no example worksheet $examples/$sheet.txt"
+    (cd "$elsewhere" && env -i PATH=/usr/bin:/bin HOME="$elsewhere" "$program" --worksheet "$examples/$sheet.txt" \
+        --pdf "$sheet-key.pdf" --student-pdf "$sheet.pdf") || fail "$name: the example $sheet.txt failed"
+    [ "$(head -c 5 "$elsewhere/$sheet-key.pdf")" = "%PDF-" ] || fail "$name: no answer key of $sheet.txt"
+    [ "$(head -c 5 "$elsewhere/$sheet.pdf")" = "%PDF-" ] || fail "$name: no student sheet of $sheet.txt"
+  done
 }
 
 # The package the build step made.
@@ -101,7 +109,9 @@ contents)
            usr/share/man/en/man1/velunis.1.gz \
            usr/share/doc/velunis/copyright \
            usr/share/doc/velunis/README.md \
-           usr/share/doc/velunis/docs/screenshot.png; do
+           usr/share/doc/velunis/docs/screenshot.png \
+           usr/share/doc/velunis/examples/fitxa-funcions.txt \
+           usr/share/doc/velunis/examples/fitxa-derivades.txt; do
     [ -e "$root/$f" ] || fail "the package lacks $f"
   done
   # Every file the installed README links to is installed beside it.
@@ -167,14 +177,14 @@ run)
   package >/dev/null
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  run_installed "$root/usr/bin/velunis" deb "$scratch"
+  run_installed "$root/usr/bin/velunis" deb "$scratch" "$root/usr/share/doc/velunis/examples"
   echo "the unpacked program runs"
   ;;
 install)
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || fail "cmake --install"
-  run_installed "$scratch/prefix/bin/velunis" prefix "$scratch"
+  run_installed "$scratch/prefix/bin/velunis" prefix "$scratch" "$scratch/prefix/share/doc/velunis/examples"
   echo "the program installed with cmake --install runs"
   ;;
 *)

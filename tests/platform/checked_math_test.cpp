@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/case_names.h"
 
@@ -121,6 +122,25 @@ TEST(CheckedMath, ReportsEachFaultToTheHandlerOnce) {
     EXPECT_EQ(handler.faults, 6);
     EXPECT_EQ(f, 3.0f);
     EXPECT_EQ(i, 5);
+}
+
+// The inline conversion of the plotted pixels against the checked one: the
+// same integer or the same fault, at the halves, beside the edges and
+// beyond them.
+TEST(CheckedMath, ToInt16FastPathMatchesTheCheckedConversion) {
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, -0.5, -1.5, 1e-300, 32766.5, 32766.9999, 32767.0,
+                                  32767.4999, 32767.5, 32768.0, -32767.5, -32768.0, -32768.4999, -32768.5,
+                                  -32768.50001, -32769.0, 1e10, -1e10, INFINITY, -INFINITY, std::nan("")};
+    for (double v = -33000.0; v <= 33000.0; v += 0.25) values.push_back(v);
+    for (double v : values) {
+        CountingHandler handler;
+        int16_t fast = 99;
+        int16_t checked = 99;
+        const bool ok = TryToInt16(v, checked);
+        EXPECT_EQ(CheckedToInt16(handler, v, fast), ok) << v;
+        EXPECT_EQ(fast, checked) << v;
+        EXPECT_EQ(handler.faults, ok ? 0 : 1) << v;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace velunis {
 namespace {
 
@@ -123,6 +125,9 @@ std::pair<std::string, int> RunAfterStartup(const std::string& shell, const std:
 TEST(InterpreterTest, ThePosixStartupRunsTheUsersEnvPutsEnvBackAndDefinesExit) {
     const std::string user = TestPath("user_env");
     std::ofstream(user) << "echo user-env-read\n";
+    // Quotes, blanks and a backslash in the name; ENV's own expansion.
+    const std::string odd = TestPath("user \"env\" \\ 'x'");
+    std::ofstream(odd) << "echo odd-env-read\n";
     struct Case {
         std::string user_env;  // the variables the start-up file finds
         std::string script;
@@ -131,6 +136,8 @@ TEST(InterpreterTest, ThePosixStartupRunsTheUsersEnvPutsEnvBackAndDefinesExit) {
     };
     const Case cases[] = {
         {"VELUNIS_USER_ENV='" + user + "'", "echo \"$ENV\"; EXIT 3; echo not-left", "user-env-read\n" + user + "\n", 3},
+        {"VELUNIS_USER_ENV=" + testing::Quote(odd), "EXIT 6", "odd-env-read\n", 6},
+        {"UFILE=" + testing::Quote(user) + " VELUNIS_USER_ENV='$UFILE'", "EXIT 7", "user-env-read\n", 7},
         {"VELUNIS_USER_ENV=", "echo \"${ENV-unset}\"; EXIT", "\n", 0},
         {"", "echo \"${ENV-unset}\"; EXIT 5", "unset\n", 5},
     };
@@ -140,6 +147,7 @@ TEST(InterpreterTest, ThePosixStartupRunsTheUsersEnvPutsEnvBackAndDefinesExit) {
         EXPECT_EQ(status, c.status) << c.user_env;
     }
     std::filesystem::remove(user);
+    std::filesystem::remove(odd);
 }
 
 TEST(InterpreterTest, TheBashStartupReadsTheUsersBashrcAndDefinesExit) {
@@ -154,28 +162,17 @@ TEST(InterpreterTest, TheBashStartupReadsTheUsersBashrcAndDefinesExit) {
 }
 
 // Reads the interpreter's output up to its first line end.
-std::string FirstLine(PtyProcess& process) {
-    std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd readable{process.Master(), POLLIN, 0};
-        poll(&readable, 1, 20);
-        if (process.Read(output) == PtyOutput::Closed) break;
-    }
-    return output.substr(0, output.find("\r\n"));
-}
-
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().string());
     return names;
 }
 
-TEST(InterpreterTest, TheStartupFileLastsAsLongAsTheInterpreter) {
+TEST(InterpreterTest, TheStartupFileIsHandedOverWithoutAFileAnywhere) {
     const std::string tmp = TestPath("tmpdir");
     std::filesystem::create_directories(tmp);
     const std::string script = TestPath("shows_env");
-    std::ofstream(script) << "#!/bin/sh\necho \"$ENV $TERM $COLUMNS $LINES\"\nexec cat\n";
+    std::ofstream(script) << "#!/bin/sh\necho \"$ENV $TERM $COLUMNS $LINES\"\ntr '\\n' '|' < \"$ENV\"; echo\nexec cat\n";
     chmod(script.c_str(), 0755);
     const std::string no_shell = TestPath("no_such_shell");
     const Variable tmpdir("TMPDIR", tmp);
@@ -183,20 +180,26 @@ TEST(InterpreterTest, TheStartupFileLastsAsLongAsTheInterpreter) {
         const Variable shell("SHELL", script);
         auto interpreter = Interpreter::Start(12);
         ASSERT_NE(interpreter, nullptr);
-        const std::vector<std::string> files = FilesIn(tmp);
-        ASSERT_EQ(files.size(), 1U);
-        EXPECT_EQ(FirstLine(interpreter->Process()), files[0] + " xterm 80 12");
-        std::ifstream file(files[0]);
-        const std::string text{std::istreambuf_iterator<char>(file), {}};
-        EXPECT_EQ(text, InterpreterStartup(script));
-        interpreter.reset();
+        std::string text = InterpreterStartup(script);
+        std::replace(text.begin(), text.end(), '\n', '|');
+        // One buffer for both lines: they may arrive in one read.
+        std::string output;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (output.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{interpreter->Process().Master(), POLLIN, 0};
+            poll(&readable, 1, 20);
+            if (interpreter->Process().Read(output) == PtyOutput::Closed) break;
+        }
+        EXPECT_EQ(output.substr(0, output.find("\r\n")), "/dev/fd/9 xterm 80 12");
+        EXPECT_NE(output.find(text), std::string::npos) << output;
+        // Nothing in the temporary folder (or any shared one) to replace.
         EXPECT_TRUE(FilesIn(tmp).empty());
     }
     {
         const Variable shell("SHELL", no_shell);
         EXPECT_EQ(Interpreter::Start(12), nullptr);
-        EXPECT_TRUE(FilesIn(tmp).empty()) << "a start that failed leaves no file";
     }
+    EXPECT_TRUE(FilesIn(tmp).empty());
     std::filesystem::remove_all(tmp);
     std::filesystem::remove(script);
 }

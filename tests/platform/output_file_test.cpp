@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include "support/files.h"
+#include "support/without_root.h"
 
 namespace velunis {
 namespace {
@@ -66,6 +67,113 @@ TEST_F(OutputFileTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
     EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
     EXPECT_EQ(ReadAll(Path("target.txt")), "new");
     ExpectFolderHolds({"link.txt", "target.txt"});
+}
+
+TEST_F(OutputFileTest, ALinksTargetIsReplacedWholeInItsOwnFolder) {
+    fs::create_directories(Path("elsewhere"));
+    std::ofstream(Path("elsewhere/target.txt")) << "old";
+    fs::create_symlink(Path("elsewhere/target.txt"), Path("link.txt"));
+    fs::create_symlink("link.txt", Path("link-to-link.txt"));
+    struct stat before {}, after {};
+    stat(Path("elsewhere/target.txt").c_str(), &before);
+    std::string error;
+    ASSERT_TRUE(WriteOutputFile(Path("link-to-link.txt"), "new", error)) << error;
+    stat(Path("elsewhere/target.txt").c_str(), &after);
+    // A new file renamed over the target: a failed write would have left it whole.
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadAll(Path("elsewhere/target.txt")), "new");
+    EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+    EXPECT_TRUE(fs::is_symlink(Path("link-to-link.txt")));
+    ExpectFolderHolds({"elsewhere", "link.txt", "link-to-link.txt"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("elsewhere")), {}), 1);
+
+    // A dangling link makes the file it names, and stands for it.
+    fs::create_symlink("made.txt", Path("dangling.txt"));
+    EXPECT_TRUE(SameFile(Path("dangling.txt"), Path("made.txt")));
+    EXPECT_FALSE(SameFile(Path("dangling.txt"), Path("other.txt")));
+    ASSERT_TRUE(WriteOutputFile(Path("dangling.txt"), "made", error)) << error;
+    EXPECT_EQ(ReadAll(Path("made.txt")), "made");
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
+}
+
+TEST_F(OutputFileTest, NamesUpToTheLongestAFolderTakesAreWritten) {
+    for (const size_t length : {200u, 247u, 248u, 251u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".txt";
+        std::string error;
+        EXPECT_TRUE(WriteOutputFile(Path(name), "first", error)) << length << ": " << error;
+        EXPECT_TRUE(WriteOutputFile(Path(name), "second", error)) << length << ": " << error;
+        EXPECT_EQ(ReadAll(Path(name)), "second") << length;
+        fs::remove(Path(name));
+    }
+    ExpectFolderHolds({});
+}
+
+TEST_F(OutputFileTest, RootReplacingAUsersFileKeepsItsOwnerAndNoSpecialBits) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    std::ofstream(Path("users.txt")) << "old";
+    ASSERT_EQ(chown(Path("users.txt").c_str(), testing::kNobody, testing::kNobody), 0);
+    ASSERT_EQ(chmod(Path("users.txt").c_str(), 06775), 0);
+    std::string error;
+    ASSERT_TRUE(WriteOutputFile(Path("users.txt"), "new", error)) << error;
+    struct stat info {};
+    ASSERT_EQ(stat(Path("users.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, testing::kNobody);
+    EXPECT_EQ(info.st_gid, testing::kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0775u);
+    EXPECT_EQ(ReadAll(Path("users.txt")), "new");
+}
+
+TEST_F(OutputFileTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    fs::create_directories(Path("locked"));
+    std::ofstream(Path("locked/mine.txt")) << "old";
+    std::ofstream(Path("locked/theirs.txt")) << "theirs";
+    chmod(Path("locked/theirs.txt").c_str(), 0444);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(Path("locked/mine.txt").c_str(), testing::kNobody, testing::kNobody), 0);
+    }
+    chmod(Path("locked").c_str(), 0555);
+    const int status = testing::InChildWithoutRoot([this] {
+        std::string error;
+        if (!WriteOutputFile(Path("locked/mine.txt"), "new, longer", error)) return 1;
+        // Neither a file it may not write nor a new one.
+        if (WriteOutputFile(Path("locked/theirs.txt"), "x", error) ||
+            error != Path("locked/theirs.txt") + ": Permission denied") {
+            return 2;
+        }
+        if (WriteOutputFile(Path("locked/new.txt"), "x", error)) return 3;
+        return 0;
+    });
+    chmod(Path("locked").c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadAll(Path("locked/mine.txt")), "new, longer");
+    EXPECT_EQ(ReadAll(Path("locked/theirs.txt")), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("locked")), {}), 2);
+}
+
+TEST_F(OutputFileTest, NewFilesTakeTheNextFreeNameAndReplaceNothing) {
+    std::ofstream(Path("job.pdf")) << "earlier job";
+    std::ofstream(Path("victim.txt")) << "victim";
+    // Planted where the next name would go.
+    fs::create_symlink(Path("victim.txt"), Path("job-2.pdf"));
+    std::string made;
+    std::string error;
+    ASSERT_TRUE(WriteNewFile(dir_.string(), "job.pdf", "this job", made, error)) << error;
+    EXPECT_EQ(made, Path("job-3.pdf"));
+    EXPECT_EQ(ReadAll(Path("job-3.pdf")), "this job");
+    EXPECT_EQ(ReadAll(Path("job.pdf")), "earlier job");
+    EXPECT_EQ(ReadAll(Path("victim.txt")), "victim");
+    EXPECT_TRUE(fs::is_symlink(Path("job-2.pdf")));
+    ExpectFolderHolds({"job.pdf", "job-2.pdf", "job-3.pdf", "victim.txt"});
+
+    EXPECT_FALSE(WriteNewFile(Path("missing"), "job.pdf", "x", made, error));
+    EXPECT_EQ(error, Path("missing/job.pdf") + ": No such file or directory");
+}
+
+TEST_F(OutputFileTest, MessagesShowControlCharactersOfAPathOnOneLine) {
+    std::string error;
+    EXPECT_FALSE(WriteOutputFile(Path("two\nlines/out.txt"), "x", error));
+    EXPECT_EQ(error, Path("two\\nlines/out.txt") + ": No such file or directory");
+    EXPECT_EQ(PathForMessage("a\tb\x01" "c/d e"), "a\\tb\\x01c/d e");
 }
 
 TEST_F(OutputFileTest, AFifoGetsTheBytesAndStaysAFifo) {

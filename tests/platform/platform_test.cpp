@@ -47,6 +47,54 @@ TEST(PlatformTest, DrawLineIncludesBothEndsAndClipsAtThePage) {
     EXPECT_EQ(f.faults.count, 0);
 }
 
+// The walk every line was drawn with before the steps off the screen were
+// skipped: the pixels of a line must stay these.
+void WalkedLine(Adapter& a, int x1, int y1, int x2, int y2, uint8_t c) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (int x = x1, y = y1;;) {
+        if (x >= 0 && y >= 0 && x < a.Width() && y < a.Height()) a.Pixel(x, y) = c;
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+TEST(PlatformTest, LinesAreBresenhamsPixelsHoweverFarTheyRunOffTheScreen) {
+    // Short and long, steep and shallow, both directions, ends on and far off
+    // the screen, as the tangents of the studies run: each line on a clean
+    // screen against the walk.
+    Fixture f;
+    f.io.SetScreenMode(kModeVga);
+    Adapter walked = f.io.Screen();
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int reach = i % 3 == 0 ? 700 : i % 3 == 1 ? 5000 : 65000;
+        const int x1 = next(reach) - reach / 2 + 320, y1 = next(reach) - reach / 2 + 240;
+        const int x2 = i % 7 == 0 ? x1 + next(5) - 2 : next(reach) - reach / 2 + 320;
+        const int y2 = i % 11 == 0 ? y1 + next(5) - 2 : next(reach) - reach / 2 + 240;
+        f.io.ClearScreen();
+        std::fill(walked.pixels.begin(), walked.pixels.end(), uint8_t{0});
+        f.io.DrawLine(x1, y1, x2, y2, 9);
+        WalkedLine(walked, x1, y1, x2, y2, 9);
+        ASSERT_TRUE(f.io.Screen().pixels == walked.pixels) << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+}
+
 // Text put off by the program is written before anything could show or
 // change what it covers, and not before what cannot: a headless poll, or a
 // pixel in another row.
@@ -245,6 +293,77 @@ TEST(PlatformTest, SavedRectanglesOfEveryDepthAndWidthComeBackWhole) {
     EXPECT_EQ(packed.words[2], 0x3412);
     EXPECT_EQ(packed.words[3], 0x7856);
     EXPECT_EQ(packed.words[5], 0xF0DE);
+}
+
+TEST(PlatformTest, AKeptRectangleComesBackAsASavedOneDoes) {
+    // The same drawing over two screens, one rectangle kept on the first and
+    // saved on the second: lines steep and shallow across it and past it,
+    // points, text in its rows and in others, a restore over it, a second
+    // put-back after more drawing; the screens must stay the same, glyphs
+    // remembered included, in every colour depth.
+    for (const int16_t mode : {kModeVga, kModeEga, kModeCga1, kModeCga2}) {
+        Fixture kept_side;
+        Fixture saved_side;
+        uint32_t seed = 99;
+        auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+        };
+        WordBuffer kept, saved, other_kept, other_saved;
+        for (Fixture* f : {&kept_side, &saved_side}) f->io.SetScreenMode(mode);
+        kept_side.io.AllocateBuffer(kept, 30000, false);
+        saved_side.io.AllocateBuffer(saved, 30000, false);
+        kept_side.io.AllocateBuffer(other_kept, 200, false);
+        saved_side.io.AllocateBuffer(other_saved, 200, false);
+        // Read through the const screen: the other one is a write access.
+        const Adapter& screen = std::as_const(kept_side.io).Screen();
+        const int w = screen.Width();
+        const int h = screen.Height();
+        const int rows = screen.info->rows;
+        for (int round = 0; round < 60; ++round) {
+            const int x0 = next(w - 1);
+            const int width = round % 3 == 0 ? 1 : 1 + next(std::min(200, w - x0));
+            const int x1 = std::min(w - 1, x0 + width - 1);
+            kept_side.io.KeepRect(x0, 0, x1, h - 1, kept);
+            saved_side.io.SaveRect(x0, 0, x1, h - 1, saved);
+            for (int put_back = 0; put_back < 2; ++put_back) {
+                for (int op = 0; op < 12; ++op) {
+                    const int kind = next(5);
+                    const int a = next(3 * w) - w, b = next(3 * h) - h, c = next(3 * w) - w, d = next(3 * h) - h;
+                    const int colour = 1 + next(15);
+                    const int row = 1 + next(rows);
+                    const int col = 1 + next(20);
+                    const int near1 = x0 + next(3) - 1, near2 = x0 + next(3) - 1;
+                    for (Fixture* f : {&kept_side, &saved_side}) {
+                        Platform& io = f->io;
+                        switch (kind) {
+                            case 0: io.DrawLine(a, b, c, d, colour); break;
+                            case 1: io.DrawLine(near1, b, near2, d, colour); break;
+                            case 2: io.PlotPoint(std::clamp(a, 0, w - 1), std::clamp(b, 0, h - 1), colour); break;
+                            case 3:
+                                io.MoveCursor(row, col);
+                                io.SetColour(colour);
+                                io.WriteText("x=+1.25 ");
+                                break;
+                            default: {
+                                WordBuffer& small = f == &kept_side ? other_kept : other_saved;
+                                io.SaveRect(0, 0, 9, 9, small);
+                                io.RestoreRect(std::clamp(x0 - 3, 0, w - 10), std::clamp(b, 0, h - 10), small, false);
+                            }
+                        }
+                    }
+                }
+                kept_side.io.PutBackRect(x0, 0, kept);
+                saved_side.io.RestoreRect(x0, 0, saved, false);
+                const Adapter& saved_screen = std::as_const(saved_side.io).Screen();
+                ASSERT_TRUE(screen.pixels == saved_screen.pixels)
+                    << "mode " << mode << " round " << round << " put back " << put_back;
+                ASSERT_TRUE(screen.drawn_glyphs == saved_screen.drawn_glyphs) << "mode " << mode << " round " << round;
+            }
+        }
+        EXPECT_EQ(kept_side.faults.count, 0);
+        EXPECT_EQ(saved_side.faults.count, 0);
+    }
 }
 
 TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {

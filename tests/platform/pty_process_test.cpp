@@ -157,13 +157,15 @@ TEST(PtyProcessTest, TheProgramGetsNeitherOurSignalDispositionsNorOurFiles) {
     sigprocmask(SIG_BLOCK, &blocked, &old_mask);
 
     const auto process = PtyProcess::Start(
-        {"/bin/sh", "-c", "ls -1 /proc/self/fd; grep -E '^Sig(Blk|Ign)' /proc/$$/status"}, PathOnly(), 24, 80);
+        {"/bin/sh", "-c", "ls -1 /proc/self/fd; exec grep -E '^Sig(Blk|Ign)' /proc/self/status"}, PathOnly(), 24, 80);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     sigaction(SIGINT, &old_int, nullptr);
     close(ours);
     ASSERT_NE(process, nullptr);
     const std::string output = ReadToEnd(*process);
 
+    // The masks are read by the last program itself, which the shell execs:
+    // the shell blocks every signal for a moment around each fork.
     const std::string files = "\r\n" + output.substr(0, output.find("Sig"));
     EXPECT_EQ(files.find("\r\n100\r\n"), std::string::npos) << output;
     EXPECT_NE(files.find("\r\n2\r\n"), std::string::npos) << output;

@@ -20,6 +20,8 @@ struct TurningFrontend final : HeadlessFrontend {
         HeadlessFrontend::IdleTick();
         Count();
     }
+    // The page has no quiet poll: every poll and tick counts.
+    bool QuietPoll() override { return false; }
     void PaceStep(const Adapter& screen) override {
         HeadlessFrontend::PaceStep(screen);
         Count();

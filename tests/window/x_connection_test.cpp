@@ -53,6 +53,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("velunis-x-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        fs::create_directories(dir_ / "tmp");
         // -displayfd: the server picks a free display and writes its number;
         // -noreset: a run that connects just as the last one went finds the
         // server up, not resetting.
@@ -80,7 +81,7 @@ protected:
     void Start(const std::string& shell = "/bin/sh") {
         fs::remove(P("rc"));
         keys_ = 0;
-        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy VELUNIS_WINDOW_STATS=1 HOME=" + dir_.string() + " SHELL=" + shell +
+        ASSERT_EQ(Shell("cd " + dir_.string() + " && (DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy VELUNIS_WINDOW_STATS=1 HOME=" + dir_.string() + " TMPDIR=" + P("tmp") + " SHELL=" + shell +
                         " " + VELUNIS_BINARY + " --pace 0 2> err.txt & echo $! > velunis.pid; wait $!; echo $? > rc) &"),
                   0);
         ASSERT_TRUE(WaitFor([&] {
@@ -156,6 +157,29 @@ TEST_F(WindowXConnectionTest, KilledDuringAPrintJobWritesItsPdf) {
     int pdfs = 0;
     for (const auto& e : fs::recursive_directory_iterator(dir_)) pdfs += e.path().extension() == ".pdf";
     EXPECT_EQ(pdfs, 1);
+}
+
+// Closing the terminal the window was started from (SIGHUP) ends the run
+// as SIGTERM does: the job waiting at its notice gets its PDF, nothing is
+// left in the temporary folder, and the status is 0.
+TEST_F(WindowXConnectionTest, HangUpAndTerminateEndTheRunWithItsPdf) {
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+            if (e.path().extension() == ".pdf") fs::remove(e.path());
+        }
+        ASSERT_NO_FATAL_FAILURE(Start()) << sig;
+        ASSERT_NO_FATAL_FAILURE(ReachTheForm()) << sig;
+        ASSERT_NO_FATAL_FAILURE(Press("type X")) << sig;
+        ASSERT_NO_FATAL_FAILURE(Press("key Return")) << sig;
+        ASSERT_NO_FATAL_FAILURE(Press("type I")) << sig;
+        kill(std::stoi(ReadAll(P("velunis.pid"))), sig);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(P("rc")).find('\n') != std::string::npos; })) << sig;
+        EXPECT_EQ(ReadAll(P("rc")), "0\n") << sig << ": " << ReadAll(P("err.txt"));
+        int pdfs = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) pdfs += e.path().extension() == ".pdf";
+        EXPECT_EQ(pdfs, 1) << sig;
+        EXPECT_TRUE(fs::is_empty(P("tmp"))) << sig;
+    }
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ AdapterKind AdapterOf(const std::string& name, int argument) {
     throw CommandLineError(argument, "unknown adapter '" + name + "' (vga, ega, cga or none)");
 }
 
-constexpr std::array<std::string_view, 14> kOptions{
-    "--headless", "--keys", "--adapter", "--low-memory", "--printer", "--pdf", "--screen-text",
-    "--screenshot", "--state", "--pace", "--renderer", "--help", "--version", "-h"};
+constexpr std::array<std::string_view, 17> kOptions{
+    "--headless", "--keys",  "--adapter", "--low-memory", "--printer", "--pdf",       "--screen-text", "--screenshot",
+    "--state",    "--pace",  "--renderer", "--speak",     "--help",    "--version",   "-h",            "--worksheet",
+    "--student-pdf"};
 
 // Edits (insert, delete, change one character) that turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -92,6 +93,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.adapter = AdapterOf(value(), argument + 1);
         } else if (a == "--low-memory") {
             o.low_memory = true;
+        } else if (a == "--speak") {
+            o.speak = true;
         } else if (a == "--printer") {
             o.printer_path = path();
         } else if (a == "--pdf") {
@@ -105,6 +108,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--state") {
             needs_headless(a, argument);
             o.state_path = path();
+        } else if (a == "--worksheet") {
+            o.worksheet_path = path();
+        } else if (a == "--student-pdf") {
+            o.student_pdf_path = path();
         } else if (a == "--pace") {
             const std::string v = value();
             int ms = 0;
@@ -129,6 +136,13 @@ RunOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.tail += a;
         }
     }
+    if (!o.student_pdf_path.empty() && o.worksheet_path.empty() && !o.help && !o.version) {
+        throw CommandLineError(static_cast<int>(args.size()), "--student-pdf is for a worksheet: add --worksheet FILE");
+    }
+    if (!o.worksheet_path.empty() && o.pdf_path.empty() && o.student_pdf_path.empty() && !o.help && !o.version) {
+        throw CommandLineError(static_cast<int>(args.size()),
+                               "--worksheet needs --pdf KEY.pdf (the answer key) or --student-pdf SHEET.pdf");
+    }
     if (headless_only_at != 0 && !o.headless && !o.help && !o.version) {
         throw CommandLineError(headless_only_at, headless_only + " is for a run without a window: add --headless");
     }
@@ -151,6 +165,9 @@ const char* UsageText(bool english) {
                "  --state FILE          at the end, the program state as JSON (with --headless only)\n"
                "  --pace MS             milliseconds per plotted column in the window\n"
                "  --renderer KIND       the window's picture: auto (default) | gpu | software\n"
+               "  --speak               the screen's new lines said through speech-dispatcher\n"
+               "  --worksheet FILE      a worksheet: its answer key to --pdf, its student sheet to --student-pdf\n"
+               "  --student-pdf PATH    the student sheet of --worksheet as a PDF at PATH\n"
                "  -h, --help            this help\n"
                "  --version             the version\n";
     }
@@ -167,6 +184,9 @@ const char* UsageText(bool english) {
            "  --state FITXER        en acabar, l'estat del programa en JSON (només amb --headless)\n"
            "  --pace MS             mil·lisegons per columna dibuixada a la finestra\n"
            "  --renderer TIPUS      com es fa la imatge de la finestra: auto (per defecte) | gpu | software\n"
+           "  --speak               les línies noves de la pantalla, dites per speech-dispatcher\n"
+           "  --worksheet FITXER    una fitxa: el solucionari a --pdf, la fitxa de l'alumne a --student-pdf\n"
+           "  --student-pdf CAMÍ    la fitxa de l'alumne de --worksheet en PDF a CAMÍ\n"
            "  -h, --help            aquesta ajuda\n"
            "  --version             la versió\n";
 }

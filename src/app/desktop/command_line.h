@@ -21,8 +21,11 @@ struct RunOptions {
     std::string screen_text_path;
     std::string screenshot_path;
     std::string state_path;
+    std::string worksheet_path;    // a worksheet: its answer key goes to pdf_path, its student sheet to student_pdf_path
+    std::string student_pdf_path;
     int pace_ms = -1;              // -1: the window's default pace
     std::string renderer = "auto"; // the window's picture: auto, gpu or software
+    bool speak = false;            // the screen's new lines said through speech-dispatcher
     bool window = false;           // the run shows a window (set by main, not an option)
     bool run_shell = true;         // F10 starts the user's interpreter (tests driving random keys turn it off)
     bool help = false;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/desktop/documents_folder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +41,13 @@ std::string DocumentsFolder() {
     if (IsFolder(documents)) return documents;
     const char* home = std::getenv("HOME");
     if (home != nullptr && IsFolder(home)) return home;
-    return {};
+    // Without HOME, the account's own home; else the current folder, named
+    // in full so that the message says where the PDF went.
+    const passwd* account = getpwuid(getuid());
+    if (account != nullptr && account->pw_dir != nullptr && IsFolder(account->pw_dir)) return account->pw_dir;
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    return ec ? std::string() : current.string();
 }
 
 std::string ShownPath(const std::string& path, size_t width) {

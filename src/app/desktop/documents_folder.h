@@ -5,8 +5,9 @@
 namespace velunis {
 
 // Where a window run puts the PDFs of its print jobs: the user's documents
-// folder as `xdg-user-dir DOCUMENTS` names it, else the home folder, else
-// the current one (empty). A program started from a menu has no useful
+// folder as `xdg-user-dir DOCUMENTS` names it, else the home folder (HOME,
+// else the account's), else the current one, in full (empty only when even
+// that cannot be known). A program started from a menu has no useful
 // current folder.
 std::string DocumentsFolder();
 

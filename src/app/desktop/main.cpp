@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/desktop/command_line.h"
+#include "app/desktop/memory_reserve.h"
 #include "app/desktop/run.h"
 #include "platform/version.h"
+#include "app/desktop/worksheet_run.h"
 
 #ifdef VELUNIS_HAS_WINDOW
+#include "platform/window/speech_dispatcher.h"
 #include "platform/window/window_frontend.h"
 #endif
 
@@ -36,11 +41,50 @@ bool HasDisplay() {
     }
     return false;
 }
+// The display variables that are set, for the message of a window that
+// cannot open: "DISPLAY=:1", "DISPLAY=:1 and WAYLAND_DISPLAY=wayland-0".
+std::string DisplaysNamed() {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        named += (named.empty() ? "" : " and ") + std::string(name) + "=" + value;
+    }
+    return named;
+}
 #endif
+
+// Closing the terminal the program was started from ends it as SIGTERM
+// does: the window's SIGTERM ends the run and writes its PDFs.
+extern "C" void HangUpAsTerminate(int /*signal*/) { std::raise(SIGTERM); }
+
+// A reader that went away or a file size limit is a failed write,
+// reported with its path like any other, not an end without a word; the
+// other outputs are still written.
+void SetSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGHUP, HangUpAsTerminate);
+}
+
+int Main(int argc, char** argv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetSignals();
+    velunis::ArmMemoryReserve();
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velunis: the run stopped: out of memory\n", stderr);
+        return velunis::kRunFailedStatus;
+    }
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
     using namespace velunis;
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
@@ -59,6 +103,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
+    if (!options.worksheet_path.empty()) {
+        const int status = RunWorksheet(options, error);
+        if (status != 0) std::fprintf(stderr, "velunis: %s\n", error.c_str());
+        return status;
+    }
     if (options.headless) {
         const int status = RunHeadless(options, error);
         // One message a line.
@@ -85,10 +134,19 @@ int main(int argc, char** argv) {
     try {
         frontend = MakeWindowFrontend(window);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velunis: cannot open the window: %s\n%s", e.what(), kHeadlessHint);
+        const std::string displays = DisplaysNamed();
+        std::fprintf(stderr, "velunis: cannot open the window%s%s: %s\n%s", displays.empty() ? "" : " on ",
+                     displays.c_str(), e.what(), kHeadlessHint);
         return 1;
     }
     options.window = true;
+    std::unique_ptr<SpeechSink> speech;
+    if (options.speak) {
+        speech = MakeSpeechDispatcher(error);
+        if (!speech) std::fprintf(stderr, "velunis: no speech: %s\n", error.c_str());
+        error.clear();
+        frontend->SpeakThrough(speech.get());
+    }
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     // A job that failed was shown as a printer failure; the messages say why.
@@ -102,3 +160,5 @@ int main(int argc, char** argv) {
     return 1;
 #endif
 }
+
+}  // namespace

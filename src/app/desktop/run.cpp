@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
 #include "app/desktop/documents_folder.h"
+#include "app/desktop/memory_reserve.h"
 #include "core/fault_handling.h"
 #include "app/desktop/state_dump.h"
 #include "platform/text_out.h"
@@ -49,12 +51,16 @@ void AddLine(std::string& text, const std::string& line) {
     text += line;
 }
 
+constexpr const char* kOutOfMemory = "out of memory";
+
 // The message for an exception that escaped the program.
 std::string EscapedError() {
     try {
         throw;
     } catch (const Continuation& c) {
         return std::string("a fault's continuation to ") + c.Point() + " was not caught";
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
     } catch (const std::exception& e) {
         return std::string("unexpected error: ") + e.what();
     } catch (...) {
@@ -124,7 +130,12 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vecto
     // message waited) still has its bytes on paper; a stream gets its PDF.
     if (pdf) {
         std::string pdf_error;
-        if (!pdf->RunEnded(io.PrinterPort().Sent(), pdf_error)) failed.push_back(pdf_error);
+        try {
+            if (!pdf->RunEnded(io.PrinterPort().Sent(), pdf_error)) failed.push_back(pdf_error);
+        } catch (const std::bad_alloc&) {
+            if (finished) error = std::string("the run stopped: ") + kOutOfMemory;
+            finished = false;
+        }
     }
     if (!io.PrinterPort().Error().empty()) failed.insert(failed.begin(), io.PrinterPort().Error());
     return finished;
@@ -139,31 +150,70 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
 
 bool WriteDumps(Velunis& v, const RunOptions& o, std::vector<std::string>& failed) {
     const size_t before = failed.size();
-    std::string error;
-    if (!o.screen_text_path.empty() && !WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error)) {
-        failed.push_back(error);
-    }
-    if (!o.screenshot_path.empty() && !WriteScreenshot(v.io.Screen(), o.screenshot_path, error)) {
-        failed.push_back(error);
-    }
-    if (!o.state_path.empty() && !WriteOutputFile(o.state_path, StateJson(v).dump(1) + "\n", error)) {
-        failed.push_back(error);
-    }
+    WriteDumpsInMemory(v, o, failed);
     return failed.size() == before;
+}
+
+bool WriteDumpsInMemory(Velunis& v, const RunOptions& o, std::vector<std::string>& failed) {
+    // Each dump on its own: one that finds no memory leaves the others. A
+    // dump starts only with room for all it makes, as the JSON library's
+    // destructors end the program when they find none.
+    constexpr size_t kDumpRoom = size_t{2} << 20;
+    bool memory = true;
+    const auto dump = [&](const std::string& path, const auto& write) {
+        if (path.empty()) return;
+        std::string error;
+        try {
+            ArmMemoryReserve();
+            if (!HaveRoomFor(kDumpRoom)) throw std::bad_alloc();
+            if (!write(error)) failed.push_back(error);
+        } catch (const std::bad_alloc&) {
+            failed.push_back(PathForMessage(path) + ": not written: out of memory");
+            memory = false;
+        }
+    };
+    dump(o.screen_text_path,
+         [&](std::string& error) { return WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error); });
+    dump(o.screenshot_path, [&](std::string& error) { return WriteScreenshot(v.io.Screen(), o.screenshot_path, error); });
+    dump(o.state_path,
+         [&](std::string& error) { return WriteOutputFile(o.state_path, StateJsonText(v), error); });
+    return memory;
 }
 
 int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
     Platform platform(frontend, PlatformOptionsOf(o));
     Velunis v(platform);
     std::vector<std::string> failed;
-    const bool finished = RunOn(v, o, error, failed);
-    WriteDumps(v, o, failed);
+    bool finished = RunOn(v, o, error, failed);
+    if (!WriteDumpsInMemory(v, o, failed) && finished) {
+        error = std::string("the run stopped: ") + kOutOfMemory;
+        finished = false;
+    }
     for (const std::string& f : failed) AddLine(error, f);
     if (!finished) return kRunFailedStatus;
     return failed.empty() ? 0 : 2;
 }
 
+namespace {
+int RunHeadlessOnce(const RunOptions& o, std::string& error);
+}  // namespace
+
 int RunHeadless(const RunOptions& o, std::string& error) {
+    try {
+        return RunHeadlessOnce(o, error);
+    } catch (const std::bad_alloc&) {
+        // Before the program was there to dump: every dump is missing.
+        error = std::string("the run stopped: ") + kOutOfMemory;
+        for (const std::string* path : {&o.screen_text_path, &o.screenshot_path, &o.state_path}) {
+            if (!path->empty()) AddLine(error, PathForMessage(*path) + ": not written: out of memory");
+        }
+        return kRunFailedStatus;
+    }
+}
+
+namespace {
+
+int RunHeadlessOnce(const RunOptions& o, std::string& error) {
     if (!CheckDistinctFiles(o, error)) return 2;
     KeyScript keys;
     if (!o.keys_path.empty()) {
@@ -179,5 +229,7 @@ int RunHeadless(const RunOptions& o, std::string& error) {
     HeadlessFrontend frontend(std::move(keys));
     return RunAndDump(frontend, o, error);
 }
+
+}  // namespace
 
 }  // namespace velunis

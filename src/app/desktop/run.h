@@ -31,11 +31,14 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error);
 // Writes the dumps the options ask for; false, with a message for each in
 // `failed`, when one cannot be written.
 bool WriteDumps(Velunis& v, const RunOptions& options, std::vector<std::string>& failed);
+// The same; false when a dump found no memory (the others are written all
+// the same), true otherwise.
+bool WriteDumpsInMemory(Velunis& v, const RunOptions& options, std::vector<std::string>& failed);
 
 // A run on `frontend` and then the dumps, which are written even when the
 // run stopped on an error. Returns the exit status: 0, 2 for any output that
-// failed, kRunFailedStatus for a stopped run; `error` then holds one message
-// a line.
+// failed, kRunFailedStatus for a stopped run (out of memory included);
+// `error` then holds one message a line.
 int RunAndDump(Frontend& frontend, const RunOptions& options, std::string& error);
 
 // A whole headless run: refuses the same file named twice, reads the key

@@ -22,11 +22,45 @@ nlohmann::json Num(float f) {
 
 nlohmann::json Text(const std::string& cp437) { return Utf8FromCp437(cp437); }
 
+void FillStateJson(Velunis& v, nlohmann::json& j);
+
 }  // namespace
 
+void Dismantle(nlohmann::json& j) noexcept {
+    if (j.is_array() || j.is_object()) {
+        for (nlohmann::json& child : j) Dismantle(child);
+        j.clear();
+    }
+}
+
 nlohmann::json StateJson(Velunis& v) {
-    const ProgramState& s = v.state;
     nlohmann::json j;
+    try {
+        FillStateJson(v, j);
+    } catch (...) {
+        Dismantle(j);
+        throw;
+    }
+    return j;
+}
+
+std::string StateJsonText(Velunis& v) {
+    nlohmann::json j = StateJson(v);
+    std::string text;
+    try {
+        text = j.dump(1) + "\n";
+    } catch (...) {
+        Dismantle(j);
+        throw;
+    }
+    Dismantle(j);
+    return text;
+}
+
+namespace {
+
+void FillStateJson(Velunis& v, nlohmann::json& j) {
+    const ProgramState& s = v.state;
     j["ProfileName"] = s.ProfileName;
     j["ScreenMode"] = s.ScreenMode;
     j["XScale"] = Num(s.XScale);
@@ -42,14 +76,12 @@ nlohmann::json StateJson(Velunis& v) {
     j["DrawSlot"] = s.DrawSlot;
     j["CurvesDrawn"] = s.CurvesDrawn;
     j["PlotX"] = Num(s.PlotX);
-    nlohmann::json fields = nlohmann::json::array();
-    nlohmann::json previous = nlohmann::json::array();
+    nlohmann::json& fields = j["FieldText"] = nlohmann::json::array();
+    nlohmann::json& previous = j["PreviousText"] = nlohmann::json::array();
     for (int i = 1; i <= kFieldCount; ++i) {
         fields.push_back(Text(s.FieldText[static_cast<size_t>(i)]));
         previous.push_back(Text(s.PreviousText[static_cast<size_t>(i)]));
     }
-    j["FieldText"] = fields;
-    j["PreviousText"] = previous;
     j["XLeft"] = Num(s.XLeft);
     j["XRight"] = Num(s.XRight);
     j["XUnit"] = Num(s.XUnit);
@@ -62,14 +94,12 @@ nlohmann::json StateJson(Velunis& v) {
     const CompiledExpression& e = v.expr;
     j["TokenCount"] = e.TokenCount;
     j["MaxDepth"] = e.MaxDepth;
-    nlohmann::json tags = nlohmann::json::array();
-    nlohmann::json values = nlohmann::json::array();
+    nlohmann::json& tags = j["TokenTag"] = nlohmann::json::array();
+    nlohmann::json& values = j["TokenValue"] = nlohmann::json::array();
     for (int k = 0; k <= kMaxTokens; ++k) {
         tags.push_back(TokenTag(e, k));
         values.push_back(Num(e.TokenValue(k)));
     }
-    j["TokenTag"] = tags;
-    j["TokenValue"] = values;
 
     const StudyState& st = v.study;
     j["ChosenOption"] = Text(st.ChosenOption);
@@ -80,31 +110,27 @@ nlohmann::json StateJson(Velunis& v) {
     j["ErrorDX"] = Num(st.ErrorDX);
     j["ErrorDY"] = Num(st.ErrorDY);
 
-    nlohmann::json sample_values;
-    nlohmann::json sample_marks;
+    nlohmann::json& sample_values = j["SampleValue"] = nlohmann::json::object();
+    nlohmann::json& sample_marks = j["SampleMark"] = nlohmann::json::object();
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-        nlohmann::json column_values = nlohmann::json::array();
+        nlohmann::json& column_values = sample_values[std::to_string(slot)] = nlohmann::json::array();
         std::string marks;
         for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
             column_values.push_back(Num(v.samples.SampleValue(slot, col)));
             marks += v.samples.SampleMark(slot, col);
         }
-        sample_values[std::to_string(slot)] = column_values;
         sample_marks[std::to_string(slot)] = marks;
     }
-    j["SampleValue"] = sample_values;
-    j["SampleMark"] = sample_marks;
-    nlohmann::json rx = nlohmann::json::array();
-    nlohmann::json ry = nlohmann::json::array();
+    nlohmann::json& rx = j["ResultX"] = nlohmann::json::array();
+    nlohmann::json& ry = j["ResultY"] = nlohmann::json::array();
     for (int i = 0; i < kPlotColumns; ++i) {
         rx.push_back(Num(st.ResultX[static_cast<size_t>(i)]));
         ry.push_back(Num(st.ResultY[static_cast<size_t>(i)]));
     }
-    j["ResultX"] = rx;
-    j["ResultY"] = ry;
     j["Beeps"] = v.io.Beeps();
     j["VirtualMs"] = v.io.NowMs();
-    return j;
 }
+
+}  // namespace
 
 }  // namespace velunis

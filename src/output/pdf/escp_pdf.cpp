@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -97,8 +99,24 @@ private:
     int font_style_ = -1;
 };
 
+// Whether there is room for the font library, which cairo's text calls
+// load at their first use. It crashes when memory runs out while it reads
+// its configuration, rather than failing; with this much free it does not.
+bool RoomForFonts() {
+    constexpr size_t kFontLibraryReserve = size_t{16} << 20;
+    void* reserve = std::malloc(kFontLibraryReserve);
+    std::free(reserve);
+    return reserve != nullptr;
+}
+
+// No exception may pass through cairo's C frames: a string that cannot
+// grow is cairo's own out-of-memory failure.
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -110,6 +128,19 @@ void SetMetadata(cairo_surface_t* surface) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
 }
 
+void SetMetadata(cairo_surface_t* surface, const PdfInfo& info) {
+    std::tm utc{};
+    gmtime_r(&info.made, &utc);
+    char iso_date[32];
+    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    const std::string creator = std::string("Velunis ") + kVersion;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+}
+
+bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error);
+
 }  // namespace
 
 bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, std::string& error) {
@@ -118,7 +149,11 @@ bool RenderEscPToPdf(std::string_view escp_bytes, const std::string& pdf_path, s
 
 bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::string& pdf_path, std::string& error) {
     std::string pdf;
-    return RenderEscPJobsToPdfBytes(jobs, pdf, error) && WriteOutputFile(pdf_path, pdf, error);
+    if (!RenderEscPJobsToPdfBytes(jobs, pdf, error)) {
+        error = PathForMessage(pdf_path) + ": " + error;
+        return false;
+    }
+    return WriteOutputFile(pdf_path, pdf, error);
 }
 
 bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::string& error) {
@@ -126,11 +161,27 @@ bool RenderEscPToPdfBytes(std::string_view escp_bytes, std::string& pdf, std::st
 }
 
 bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error) {
+    return Render(jobs, nullptr, pdf, error);
+}
+
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, const PdfInfo& info, std::string& pdf,
+                              std::string& error) {
+    return Render(jobs, &info, pdf, error);
+}
+
+namespace {
+
+bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error) {
     pdf.clear();
+    if (!RoomForFonts()) {
+        error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+        return false;
+    }
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
-    SetMetadata(surface.get());
+    if (info != nullptr) SetMetadata(surface.get(), *info);
+    else SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
@@ -148,5 +199,7 @@ bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::strin
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace velunis

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,5 +37,14 @@ bool RenderEscPJobsToPdf(std::span<const std::string_view> jobs, const std::stri
 
 // The same PDF into `pdf`.
 bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, std::string& pdf, std::string& error);
+
+// What a PDF says about itself: its title and the moment it was made,
+// written in UTC (the same moment gives the same bytes).
+struct PdfInfo {
+    std::string title;
+    std::time_t made = 0;
+};
+bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, const PdfInfo& info, std::string& pdf,
+                              std::string& error);
 
 }  // namespace velunis

@@ -28,28 +28,28 @@ PdfJobWriter PdfJobWriter::FilePerJob(std::function<std::string()> find_folder) 
     return writer;
 }
 
-std::string PdfJobWriter::FreshJobPath() {
-    namespace fs = std::filesystem;
+bool PdfJobWriter::WriteJobFile(std::string_view job, std::string& error) {
     if (find_folder_) {
         place_ = find_folder_();
         find_folder_ = nullptr;
     }
-    const fs::path folder(place_);
-    const std::string name = TimestampedPdfName();
-    const std::string stem = name.substr(0, name.size() - 4);
-    fs::path path = folder / name;
-    // Two jobs within one second must not overwrite each other.
-    for (int n = 2; fs::exists(path); ++n) path = folder / (stem + "-" + std::to_string(n) + ".pdf");
-    return path.string();
+    std::string pdf;
+    if (!RenderEscPToPdfBytes(job, pdf, error)) {
+        error = PathForMessage((std::filesystem::path(place_) / TimestampedPdfName()).string()) + ": " + error;
+        return false;
+    }
+    // Jobs of this run, and of other runs, within one second get names of
+    // their own: the file is made without replacing anything.
+    return WriteNewFile(place_, TimestampedPdfName(), pdf, last_pdf_, error);
 }
 
 bool PdfJobWriter::JobEnded(std::string_view printer_bytes_so_far, std::string& error) {
+    if (printer_bytes_so_far.empty()) empty_job_ = true;
     if (printer_bytes_so_far.size() <= rendered_) return true;
     if (!one_file_) {
         const std::string_view job = printer_bytes_so_far.substr(rendered_);
         rendered_ = printer_bytes_so_far.size();
-        last_pdf_ = FreshJobPath();
-        return RenderEscPToPdf(job, last_pdf_, error);
+        return WriteJobFile(job, error);
     }
     job_ends_.push_back(printer_bytes_so_far.size());
     rendered_ = printer_bytes_so_far.size();
@@ -74,6 +74,11 @@ bool PdfJobWriter::WriteJobs(std::string_view printer_bytes, std::string& error)
 bool PdfJobWriter::RunEnded(std::string_view printer_bytes, std::string& error) {
     // A job the end of the run cut short (the window closed while the job
     // waited for a key) is put on paper with what it had sent.
+    if (printer_bytes.empty()) {
+        if (!one_file_ || !empty_job_) return true;
+        error = PathForMessage(place_) + ": not written: the printer failed before the print job sent anything";
+        return false;
+    }
     if (!JobEnded(printer_bytes, error)) return false;
     if (!waiting_) return true;
     waiting_ = false;

@@ -24,8 +24,11 @@ std::string TimestampedPdfName();
 //    end of the run (RunEnded).
 //  - FilePerJob(folder), the window's default without --printer or --pdf:
 //    each job's own bytes in folder/velunis-YYYYMMDD-HHMMSS.pdf, with "-2",
-//    "-3", ... before ".pdf" when that name is already taken. An empty
-//    folder is the current one.
+//    "-3", ... before ".pdf" when that name is already taken (by this run or
+//    another), made without replacing anything. An empty folder is the
+//    current one.
+// A run whose jobs all ended before the printer took a byte (a --printer
+// that fails at once) has no PDF: RunEnded says so.
 class PdfJobWriter {
 public:
     static PdfJobWriter OneFile(std::string path);
@@ -46,7 +49,8 @@ public:
 
 private:
     PdfJobWriter(bool one_file, std::string place) : one_file_(one_file), place_(std::move(place)) {}
-    std::string FreshJobPath();
+    // File per job: the job's PDF under a name no file has.
+    bool WriteJobFile(std::string_view job, std::string& error);
     // One file: every job so far into the PDF.
     bool WriteJobs(std::string_view printer_bytes, std::string& error) const;
 
@@ -56,6 +60,7 @@ private:
     size_t rendered_ = 0;
     std::vector<size_t> job_ends_;   // one file: where each job's bytes end
     bool waiting_ = false;           // jobs not yet written to a one-time output
+    bool empty_job_ = false;         // a job ended before the printer took a byte
     std::string last_pdf_;
 };
 

@@ -32,6 +32,12 @@ void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
         if (keys_.Left() == 0) throw RunEnded{};
         if (!keys_.Peek().wait_ms) Deliver(queue, now_ms_);
     }
+    // Empty polls from now on only tick, each adding one to both the clock
+    // and the idle count, until one of these.
+    int64_t until = now_ms_ + (kStalledPolls - idle_polls_);
+    if (limit_ms_ > 0) until = std::min(until, limit_ms_ + 1);
+    if (keys_.Left() > 0 && keys_.Peek().wait_ms) until = std::min(until, last_arrival_ms_ + *keys_.Peek().wait_ms);
+    quiet_until_ms_ = until;
 }
 
 void HeadlessFrontend::IdleTick() {
@@ -40,6 +46,7 @@ void HeadlessFrontend::IdleTick() {
 }
 
 bool HeadlessFrontend::WaitForNewKey(KeyQueue& queue, const Adapter&, int64_t timeout_ms) {
+    quiet_until_ms_ = 0;
     idle_polls_ = 0;
     CheckLimit();
     const bool unlimited = timeout_ms < 0;

@@ -18,18 +18,27 @@ public:
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
     void IdleTick() override;
+    bool QuietPoll() override {
+        if (now_ms_ >= quiet_until_ms_) return false;
+        IdleTick();
+        return true;
+    }
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override;
     int64_t NowMs() override { return now_ms_; }
     void Beep() override {}
     void PaceStep(const Adapter&) override {}
     // Nobody sees this screen until the run ends and it is dumped.
     bool LooksAtScreen() const override { return false; }
+    bool KeysArriveUnasked() const override { return false; }
 
     size_t KeysLeft() const { return keys_.Left(); }
     size_t KeysRead() const { return keys_.Taken(); }
 
     // Ends the run (RunEnded) once the clock passes `ms`; 0: no limit.
-    void LimitVirtualTime(int64_t ms) { limit_ms_ = ms; }
+    void LimitVirtualTime(int64_t ms) {
+        limit_ms_ = ms;
+        quiet_until_ms_ = 0;
+    }
 
 private:
     void Deliver(KeyQueue& queue, int64_t arrival_ms);
@@ -40,6 +49,9 @@ private:
     int64_t now_ms_ = 0;
     int64_t last_arrival_ms_ = 0;
     int64_t idle_polls_ = 0;
+    // Before this time a poll with nothing queued brings nothing: no timed
+    // key arrives, the limit and the stall lie later. Set by PollKeys.
+    int64_t quiet_until_ms_ = 0;
 };
 
 }  // namespace velunis

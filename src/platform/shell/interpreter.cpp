@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/shell/interpreter.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +18,20 @@ namespace {
 constexpr std::array<std::string_view, 3> kTerminalVariables{"TERM=", "COLUMNS=", "LINES="};
 
 constexpr std::string_view kExitFunction = "EXIT() { exit \"$@\"; }\n";
+// The user's ENV names its file after parameter expansion; a here-document
+// expands it as the shell would, quotes and all kept as they are.
 constexpr std::string_view kPosixStartup =
     "if [ -n \"${VELUNIS_USER_ENV+set}\" ]; then\n"
     "  ENV=$VELUNIS_USER_ENV; unset VELUNIS_USER_ENV\n"
-    "  [ -n \"$ENV\" ] && eval \". \\\"$ENV\\\"\"\n"
+    "  if [ -n \"$ENV\" ]; then\n"
+    "    eval \"IFS= read -r VELUNIS_ENV_FILE <<VELUNIS_ENV_END\n$ENV\nVELUNIS_ENV_END\n\"\n"
+    "    . \"$VELUNIS_ENV_FILE\"; unset VELUNIS_ENV_FILE\n"
+    "  fi\n"
     "else\n"
     "  unset ENV\n"
     "fi\n";
+// The file came as a descriptor that the interpreter's commands need not have.
+constexpr std::string_view kCloseHandedFile = "exec 9<&-\n";
 constexpr std::string_view kBashStartup =
     "[ -f /etc/bash.bashrc ] && . /etc/bash.bashrc\n"
     "[ -f ~/.bashrc ] && . ~/.bashrc\n";
@@ -33,17 +41,15 @@ bool IsBash(const std::string& program) {
     return program.substr(slash == std::string::npos ? 0 : slash + 1) == "bash";
 }
 
-// A new file in TMPDIR holding `text`; empty when it could not be made.
-std::string WriteStartupFile(std::string_view text) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velunis-shell-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return "";
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+// A file in memory holding `text`, which no other process can replace
+// and which goes with the last descriptor, however the program ends; -1
+// when it could not be made.
+int MakeStartupFile(std::string_view text) {
+    const int fd = memfd_create("velunis-shell", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) return fd;
     close(fd);
-    if (ok) return path;
-    unlink(path.c_str());
-    return "";
+    return -1;
 }
 
 std::vector<std::string> ProgramEnvironment() {
@@ -60,7 +66,8 @@ std::string InterpreterPath() {
 }
 
 std::string InterpreterStartup(const std::string& program) {
-    return std::string(IsBash(program) ? kBashStartup : kPosixStartup) + std::string(kExitFunction);
+    return std::string(IsBash(program) ? kBashStartup : kPosixStartup) + std::string(kExitFunction) +
+           std::string(kCloseHandedFile);
 }
 
 InterpreterLaunch LaunchOf(const std::string& program, const std::vector<std::string>& environment, int rows,
@@ -87,19 +94,20 @@ InterpreterLaunch LaunchOf(const std::string& program, const std::vector<std::st
     return launch;
 }
 
-Interpreter::Interpreter(std::string_view startup_text) : startup_path_(WriteStartupFile(startup_text)) {}
+Interpreter::Interpreter(std::string_view startup_text) : startup_fd_(MakeStartupFile(startup_text)) {}
 
 Interpreter::~Interpreter() {
-    // The interpreter may still be reading the file until it has left.
     process_.reset();
-    if (!startup_path_.empty()) unlink(startup_path_.c_str());
+    if (startup_fd_ >= 0) close(startup_fd_);
 }
 
 std::unique_ptr<Interpreter> Interpreter::Start(int rows) {
     const std::string program = InterpreterPath();
     std::unique_ptr<Interpreter> interpreter(new Interpreter(InterpreterStartup(program)));
-    InterpreterLaunch launch = LaunchOf(program, ProgramEnvironment(), rows, interpreter->startup_path_);
-    interpreter->process_ = PtyProcess::Start(std::move(launch.args), std::move(launch.env), rows, kTextCols);
+    const int fd = interpreter->startup_fd_;
+    const std::string path = fd < 0 ? std::string() : "/dev/fd/" + std::to_string(PtyProcess::kHandedFd);
+    InterpreterLaunch launch = LaunchOf(program, ProgramEnvironment(), rows, path);
+    interpreter->process_ = PtyProcess::Start(std::move(launch.args), std::move(launch.env), rows, kTextCols, fd);
     if (!interpreter->process_) return nullptr;
     return interpreter;
 }

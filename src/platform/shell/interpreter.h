@@ -18,6 +18,8 @@ namespace velunis {
 // bash started as sh) read the file named by ENV when interactive: ours
 // reads the user's own ENV first and puts ENV back. bash reads its
 // --rcfile instead of ~/.bashrc: ours reads the files bash would have read.
+// The file is in memory, handed to the interpreter as a descriptor and
+// named /dev/fd/N: nothing in a shared folder to replace or leave behind.
 // Other interpreters start as they always do; there only exit works.
 class Interpreter {
 public:
@@ -27,7 +29,7 @@ public:
 
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
-    // Hangs the interpreter up, then removes its start-up file.
+    // Hangs the interpreter up.
     ~Interpreter();
 
     PtyProcess& Process() { return *process_; }
@@ -35,7 +37,7 @@ public:
 private:
     explicit Interpreter(std::string_view startup_text);
 
-    std::string startup_path_;  // empty when the file could not be made
+    int startup_fd_;  // the start-up file, in memory; -1 when it could not be made
     std::unique_ptr<PtyProcess> process_;
 };
 

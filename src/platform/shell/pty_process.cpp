@@ -24,16 +24,25 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWriteWaitMs = 100;    // how long a full terminal may hold up a write
 constexpr int kHangupGraceMs = 300;  // time a hung-up program has to leave before it is killed
 
-constexpr std::array kDefaultSignals{SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::array kDefaultSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGXFSZ,
+                                     SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecProgram(char* const argv[], char* const envp[], int status_fd) {
+[[noreturn]] void ExecProgram(char* const argv[], char* const envp[], int status_fd, int handed_fd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int sig : kDefaultSignals) signal(sig, SIG_DFL);
     // The program's own files (printer, window) are not the child's.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    if (handed_fd >= 0) {
+        if (status_fd == PtyProcess::kHandedFd) status_fd = fcntl(status_fd, F_DUPFD_CLOEXEC, PtyProcess::kHandedFd + 1);
+        if (handed_fd == PtyProcess::kHandedFd) {
+            fcntl(handed_fd, F_SETFD, 0);
+        } else {
+            dup2(handed_fd, PtyProcess::kHandedFd);
+        }
+    }
     execvpe(argv[0], argv, envp);
     const char failed = 1;
     if (write(status_fd, &failed, 1) < 0) {
@@ -63,7 +72,7 @@ std::string ReadSmallFile(const std::string& path, bool& ok) {
 }  // namespace
 
 std::unique_ptr<PtyProcess> PtyProcess::Start(std::vector<std::string> args, std::vector<std::string> env, int rows,
-                                              int cols) {
+                                              int cols, int handed_fd) {
     std::vector<char*> envp = NullTerminated(env);
     std::vector<char*> argv = NullTerminated(args);
 
@@ -77,7 +86,7 @@ std::unique_ptr<PtyProcess> PtyProcess::Start(std::vector<std::string> args, std
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         close(status[0]);
-        ExecProgram(argv.data(), envp.data(), status[1]);
+        ExecProgram(argv.data(), envp.data(), status[1], handed_fd);
     }
     close(status[1]);
     if (pid < 0) {

@@ -19,12 +19,16 @@ public:
     // Output taken per Read, so that keys still get through a flood.
     static constexpr size_t kReadLimit = 64 * 1024;
 
+    // The descriptor a file handed to the program has there.
+    static constexpr int kHandedFd = 9;
+
     // Runs args[0] (looked up in PATH) with `args` and the environment `env`
     // on a new terminal of `rows` x `cols`, its signals back at their
-    // defaults and none of this program's files open. Null when no terminal
-    // could be opened or the program could not be started.
+    // defaults and none of this program's files open but `handed_fd`, if
+    // any, which it gets as kHandedFd. Null when no terminal could be
+    // opened or the program could not be started.
     static std::unique_ptr<PtyProcess> Start(std::vector<std::string> args, std::vector<std::string> env, int rows,
-                                             int cols);
+                                             int cols, int handed_fd = -1);
 
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;

@@ -20,6 +20,9 @@ constexpr int kPollMs = 20;  // longest wait for output before the keyboard is l
 constexpr int64_t kQuietMs = kPollMs;
 constexpr int64_t kLongQuietMs = 200;
 constexpr int kLastOutputMs = 300;  // wait for the output of a process that has ended
+// Longest a key script's next key waits for a process that never stops
+// writing (yes): a script always reaches its end.
+constexpr int64_t kBusyKeyMs = 500;
 
 // What the process wrote last may still be on its way through the
 // terminal; it has all come once nobody holds the terminal open, unless a
@@ -42,7 +45,11 @@ void DrainLastOutput(ShellTerminal& terminal, PtyProcess& process) {
 void RunSessionLoop(Platform& io, ShellTerminal& terminal, PtyProcess& process) {
     TextPage& page = io.Screen().pages[0];
     auto quiet_since = Clock::now();
+    auto key_due_since = quiet_since;
     int64_t clock_at_quiet = io.NowMs();
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
     std::string output;
     for (;;) {
         pollfd readable{process.Master(), POLLIN, 0};
@@ -66,6 +73,11 @@ void RunSessionLoop(Platform& io, ShellTerminal& terminal, PtyProcess& process) 
         if (!key.empty()) {
             terminal.Type(key);
             busy = true;
+            key_due_since = Clock::now();
+        }
+        if (busy && !io.KeysArriveUnasked() && since(key_due_since) >= kBusyKeyMs) {
+            io.AwaitKey();
+            key_due_since = Clock::now();
         }
         if (busy) {
             quiet_since = Clock::now();
@@ -74,8 +86,7 @@ void RunSessionLoop(Platform& io, ShellTerminal& terminal, PtyProcess& process) 
         }
         // A clock that stood nearly still while real time went by is a key
         // script's, whose keys come only when the program blocks for one.
-        const int64_t quiet_ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quiet_since).count();
+        const int64_t quiet_ms = since(quiet_since);
         if ((io.NowMs() - clock_at_quiet) * 2 >= quiet_ms) continue;
         if (quiet_ms >= kLongQuietMs || (quiet_ms >= kQuietMs && process.WaitsForInput())) io.AwaitKey();
     }

@@ -12,8 +12,9 @@ namespace velunis {
 //
 // A front-end whose clock is not real time (a key script) hands over its
 // keys only when the program blocks, so once the process has been quiet for
-// a moment the loop blocks in AwaitKey; a run that ends there (RunEnded)
-// leaves the loop with the process still running.
+// a moment the loop blocks in AwaitKey, and so it does after a bounded time
+// while the process keeps writing; a run that ends there (RunEnded) leaves
+// the loop with the process still running.
 void RunSessionLoop(Platform& io, ShellTerminal& terminal, PtyProcess& process);
 
 }  // namespace velunis

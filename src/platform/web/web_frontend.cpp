@@ -22,6 +22,15 @@ namespace {
 // clang-format off
 EM_JS(double, page_now_ms, (), { return performance.now(); });
 EM_JS(void, page_beep, (), { Module.velunisPage.beep(); });
+// The screen's text beside the canvas, and its changed lines said politely.
+EM_JS(void, page_mirror, (const char* lines, const char* changed), {
+    Module.velunisPage.mirror(UTF8ToString(lines), UTF8ToString(changed));
+});
+EM_JS(int, page_audio_rate, (), { return Module.velunisPage.audioRate(); });
+EM_JS(void, page_play_tones, (const int16_t* samples, int count, int rate, int steps), {
+    Module.velunisPage.playTones(HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate, steps);
+});
+EM_JS(void, page_stop_tones, (), { Module.velunisPage.stopTones(); });
 // The screen as RGBA bytes in wasm memory (hidden: the blinking text's
 // other phase, or null); rows top to bottom - 1 changed since the last
 // show. The page reads the buffers again when it blinks.
@@ -203,6 +212,19 @@ public:
     int64_t NowMs() override { return static_cast<int64_t>(page_now_ms() + skipped_ms_ - start_ms_); }
     void Beep() override { page_beep(); }
 
+    // The page always mirrors the screen for screen readers.
+    bool ReadsScreen() const override { return true; }
+    void ScreenRead(const ScreenReading& reading) override {
+        page_mirror(Joined(reading.lines).c_str(), Joined(reading.changed).c_str());
+    }
+    void PlayTones(const ToneSequence& tones) override {
+        // Before the first key the browser allows no sound: the page counts the trace all the same.
+        const int rate = page_audio_rate();
+        const std::vector<int16_t> samples = rate > 0 ? ToneSamples(tones, rate) : std::vector<int16_t>{};
+        page_play_tones(samples.data(), static_cast<int>(samples.size()), rate, static_cast<int>(tones.steps.size()));
+    }
+    void StopTones() override { page_stop_tones(); }
+
     void PaceStep(const Adapter&) override {
         drawing_ = true;
         if (pace_us_ == 0) {
@@ -245,6 +267,15 @@ private:
     // in a long computation, nap in a loop that only polls, or wait a paced
     // drawing's deadline.
     enum class Turn { Yield, Nap, Pace };
+
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
 
     void CountPoll() {
         if (turn_at_every_poll_ && !TurnDue()) {

@@ -96,7 +96,7 @@ int64_t BeepSound::CloseWhenQuiet(uint64_t now_ms) {
     return std::max<int64_t>(kQuietCloseMs - quiet_ms, 1);
 }
 
-void BeepSound::Play() {
+bool BeepSound::Ready() {
     if (device_ == 0 && !unavailable_) {
         {
             const QuietStderr quiet;
@@ -107,7 +107,23 @@ void BeepSound::Play() {
             std::fprintf(stderr, "velunis: no sound for the beep: %s\n", SDL_GetError());
         }
     }
-    if (device_ == 0) return;
+    if (device_ != 0) last_play_ms_ = SDL_GetTicks64();
+    return device_ != 0;
+}
+
+void BeepSound::PlayTones(const ToneSequence& tones) {
+    if (!Ready()) return;
+    SDL_ClearQueuedAudio(device_);
+    const std::vector<int16_t> samples = ToneSamples(tones, rate_hz_);
+    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+}
+
+void BeepSound::Stop() {
+    if (device_ != 0) SDL_ClearQueuedAudio(device_);
+}
+
+void BeepSound::Play() {
+    if (!Ready()) return;
     last_play_ms_ = SDL_GetTicks64();
     const auto backlog_bytes = static_cast<int64_t>(SDL_GetQueuedAudioSize(device_));
     const int64_t max_bytes = static_cast<int64_t>(rate_hz_) * kMaxBacklogMs / 1000 * 2;

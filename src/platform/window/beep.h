@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/tones.h"
+
 namespace velunis {
 
 // The PC speaker's beep: a short square tone. Sounds through the first
@@ -28,6 +30,9 @@ public:
     BeepSound& operator=(const BeepSound&) = delete;
 
     void Play();
+    // The same device plays the audio trace; Stop drops what is queued.
+    void PlayTones(const ToneSequence& tones);
+    void Stop();
     // Closes the device once it has been quiet for kQuietCloseMs; returns the
     // milliseconds until it would (-1 when no device is open), for the
     // caller's next wake-up.
@@ -36,6 +41,8 @@ public:
 private:
     static constexpr int64_t kQuietCloseMs = 2000;
     void Open();
+    // Opens the device if it is not open; false when there is none.
+    bool Ready();
     void Close();
 
     SDL_AudioDeviceID device_ = 0;

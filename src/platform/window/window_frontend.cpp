@@ -115,6 +115,8 @@ public:
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override;
     int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64() - start_ms_); }
     void Beep() override { beep_.Play(); }
+    void PlayTones(const ToneSequence& tones) override { beep_.PlayTones(tones); }
+    void StopTones() override { beep_.Stop(); }
     void PaceStep(const Adapter& screen) override;
 
     RgbImage Picture() { return presenter_->ReadBack(shown_blink_visible_); }
