@@ -7,18 +7,20 @@
 
 namespace velunis {
 
+std::optional<std::time_t> SourceDateEpoch() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || *epoch == '\0') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (errno != 0 || *end != '\0' || seconds < 0) return std::nullopt;
+    return static_cast<std::time_t>(seconds);
+}
+
 PrintDate PrintDateNow() {
-    std::time_t when = std::time(nullptr);
-    bool utc = false;
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        const long long seconds = std::strtoll(epoch, &end, 10);
-        if (errno == 0 && *end == '\0' && seconds >= 0) {
-            when = static_cast<std::time_t>(seconds);
-            utc = true;
-        }
-    }
+    const std::optional<std::time_t> epoch = SourceDateEpoch();
+    const bool utc = epoch.has_value();
+    const std::time_t when = epoch.value_or(std::time(nullptr));
     std::tm t{};
     if (utc) {
         gmtime_r(&when, &t);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace velunis {
@@ -13,6 +15,10 @@ struct PrintDate {
     std::string shown;   // 04/01/2027 19:50, in the title
 };
 PrintDate PrintDateNow();
+
+// SOURCE_DATE_EPOCH as a moment, when it is set to a whole number of
+// seconds: every dated output of a reproducible run takes it.
+std::optional<std::time_t> SourceDateEpoch();
 
 // The PDF's title: "Velunis: impressió del " and the date as shown.
 std::string PrintTitle(const PrintDate& date);
