@@ -128,3 +128,37 @@ for (const { name, width, height } of [
     }
   });
 }
+
+// The pad's last key focuses a text field, which brings up the system's own
+// keyboard where there is one; what it types (input events, as a phone's
+// keyboard sends them) reaches the program as keys.
+test("the system keyboard's text reaches the program", async () => {
+  const context = await chrome.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate({
+      viewport: { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true },
+      userAgent: await chrome.browser.userAgent(),
+    });
+    await page.goto(server.url + "?pace=0");
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+    await untilNextWait(page, () => tapCell(page, TEXT, 12, 40));
+    await untilNextWait(page, () => tapCell(page, TEXT, 12, 40));
+    await tapCell(page, TEXT, 12, 40);
+    await idle(page);
+    await tapKeys(page, ["Teclat"]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
+    await page.evaluate(() => {
+      const field = document.getElementById("typing");
+      for (const [inputType, data] of [["insertText", "x*x"], ["insertText", "-1"], ["deleteContentBackward", null],
+        ["insertText", "2"], ["insertLineBreak", null]]) {
+        field.dispatchEvent(new InputEvent("input", { inputType, data }));
+      }
+    });
+    await idle(page);
+    await expectLikeNative(page, " {wait 1000} {wait 1000} x*x-2{Enter}", "typed on the system keyboard");
+  } finally {
+    await context.close();
+  }
+});
