@@ -77,7 +77,8 @@ Font ReadFont(const std::string& path) {
         const std::string tag = b.substr(entry, 4);
         const uint32_t offset = U32(b, entry + 8);
         const uint32_t length = U32(b, entry + 12);
-        if (offset + static_cast<size_t>(length) > b.size()) throw FontError(path + ": table " + tag + " outside the file");
+        if (offset + static_cast<size_t>(length) > b.size())
+            throw FontError(path + ": table " + tag + " outside the file");
         font.tables[tag] = b.substr(offset, length);
     }
     return font;
@@ -119,9 +120,12 @@ std::vector<uint32_t> Components(const Bytes& glyph) {
         const uint32_t flags = U16(glyph, at);
         out.push_back(U16(glyph, at + 2));
         at += 4 + ((flags & 0x1) ? 4 : 2);
-        if (flags & 0x8) at += 2;
-        else if (flags & 0x40) at += 4;
-        else if (flags & 0x80) at += 8;
+        if (flags & 0x8)
+            at += 2;
+        else if (flags & 0x40)
+            at += 4;
+        else if (flags & 0x80)
+            at += 8;
         if (!(flags & 0x20)) break;
     }
     return out;
@@ -150,7 +154,7 @@ Subset SubsetFont(const Font& font) {
     const auto offset = [&](uint32_t g) { return long_loca ? U32(loca, 4 * g) : 2 * U16(loca, 2 * g); };
     const auto glyph = [&](uint32_t g) { return glyf.substr(offset(g), offset(g + 1) - offset(g)); };
 
-    std::map<uint32_t, uint32_t> code_glyph;   // CP437 character -> glyph
+    std::map<uint32_t, uint32_t> code_glyph;  // CP437 character -> glyph
     std::set<uint32_t> keep{0};
     std::vector<uint32_t> todo;
     for (size_t b = 32; b < 256; ++b) {
@@ -182,8 +186,8 @@ Subset SubsetFont(const Font& font) {
     out["glyf"] = new_glyf;
     out["loca"] = new_loca;
     Bytes new_head = head;
-    Set16(new_head, 50, 1);   // long offsets
-    new_head.replace(8, 4, std::string(4, '\0'));   // checkSumAdjustment, set below
+    Set16(new_head, 50, 1);                        // long offsets
+    new_head.replace(8, 4, std::string(4, '\0'));  // checkSumAdjustment, set below
     out["head"] = new_head;
     for (const char* tag : {"hhea", "hmtx", "maxp", "cvt ", "fpgm", "prep", "OS/2", "name"}) {
         if (font.tables.count(tag) != 0) out[tag] = font.Table(tag);
@@ -258,7 +262,7 @@ Subset SubsetFont(const Font& font) {
     s.ascent = S16(font.Table("hhea"), 4);
     s.descent = S16(font.Table("hhea"), 6);
     const Bytes h = glyph(code_glyph['H']);
-    s.cap_height = S16(h, 8);   // yMax of the capital H
+    s.cap_height = S16(h, 8);  // yMax of the capital H
     return s;
 }
 
@@ -282,9 +286,9 @@ void WriteFont(std::ostream& out, const char* name, const Subset& s) {
     }
     out << "\n};\n";
     out << "const PdfFontFile kPdfFont" << name << "{std::string_view(reinterpret_cast<const char*>(k" << name
-        << "), sizeof k" << name << "), " << s.file.size() << ", " << s.units << ", " << s.ascent << ", "
-        << s.descent << ", " << s.cap_height << ", {" << s.box[0] << ", " << s.box[1] << ", " << s.box[2] << ", "
-        << s.box[3] << "}};\n";
+        << "), sizeof k" << name << "), " << s.file.size() << ", " << s.units << ", " << s.ascent << ", " << s.descent
+        << ", " << s.cap_height << ", {" << s.box[0] << ", " << s.box[1] << ", " << s.box[2] << ", " << s.box[3]
+        << "}};\n";
 }
 
 }  // namespace

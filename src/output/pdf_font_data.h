@@ -9,13 +9,13 @@ namespace velunis {
 // (FontFile2). Defined in a source file that tools/make_pdf_font.cpp
 // generates at build time.
 struct PdfFontFile {
-    std::string_view deflated;   // the TrueType file, zlib-compressed
-    size_t length;               // its size uncompressed
+    std::string_view deflated;  // the TrueType file, zlib-compressed
+    size_t length;              // its size uncompressed
     int units_per_em;
     int ascent;
     int descent;
-    int cap_height;              // the top of the capital H
-    int box[4];                  // the font's bounding box
+    int cap_height;  // the top of the capital H
+    int box[4];      // the font's bounding box
 };
 
 extern const PdfFontFile kPdfFontRegular;

@@ -10,9 +10,9 @@ namespace velunis {
 // now, in local time; when SOURCE_DATE_EPOCH is set (a reproducible run:
 // the same job gives the same bytes) it is that moment, in UTC.
 struct PrintDate {
-    std::string iso;     // 2027-01-04T19:50:00, with "Z" in UTC (cairo's metadata)
-    std::string pdf;     // D:20270104195000, with "Z" in UTC (a PDF date)
-    std::string shown;   // 04/01/2027 19:50, in the title
+    std::string iso;    // 2027-01-04T19:50:00, with "Z" in UTC (cairo's metadata)
+    std::string pdf;    // D:20270104195000, with "Z" in UTC (a PDF date)
+    std::string shown;  // 04/01/2027 19:50, in the title
 };
 PrintDate PrintDateNow();
 

@@ -11,7 +11,9 @@ namespace {
 constexpr int kUp = 0x18, kDown = 0x19, kRight = 0x1A, kLeft = 0x1B;
 
 bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
-bool IsWordChar(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xA5); }
+bool IsWordChar(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xA5);
+}
 // What ends a menu item or a box line: a comma, a bar, a frame.
 bool EndsItem(int c) { return c == ',' || c == '|' || (c >= 0xB3 && c <= 0xDA); }
 
@@ -20,10 +22,22 @@ struct NamedKey {
     std::string_view key;
 };
 constexpr std::array<NamedKey, 14> kNamedKeys{{
-    {"ESC", "Escape"}, {"RETURN", "Enter"}, {"F1", "F1"}, {"F2", "F2"}, {"F3", "F3"}, {"F4", "F4"}, {"F5", "F5"},
-    {"F6", "F6"}, {"F7", "F7"}, {"F8", "F8"}, {"F9", "F9"}, {"F10", "F10"}, {"No", "n"}, {"no", "n"},
+    {"ESC", "Escape"},
+    {"RETURN", "Enter"},
+    {"F1", "F1"},
+    {"F2", "F2"},
+    {"F3", "F3"},
+    {"F4", "F4"},
+    {"F5", "F5"},
+    {"F6", "F6"},
+    {"F7", "F7"},
+    {"F8", "F8"},
+    {"F9", "F9"},
+    {"F10", "F10"},
+    {"No", "n"},
+    {"no", "n"},
 }};
-constexpr std::string_view kYes = "S\xA1";   // "Sí"
+constexpr std::string_view kYes = "S\xA1";  // "Sí"
 
 // The key of a word: its first capital, or a digit when it is one character.
 int KeyOfWord(std::string_view word) {
@@ -61,7 +75,8 @@ std::string TapKey(const Adapter& screen, int x, int y) {
     int end = col + 1;
     while (start > 0 && IsWordChar(at(start - 1))) --start;
     while (end < cols && IsWordChar(at(end))) ++end;
-    const std::string_view word = std::string_view(line).substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    const std::string_view word =
+        std::string_view(line).substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
     for (const NamedKey& named : kNamedKeys) {
         if (word == named.word) return std::string(named.key);
     }
@@ -70,15 +85,14 @@ std::string TapKey(const Adapter& screen, int x, int y) {
 
     // A menu item or a box line: the word's own key, else the nearest word
     // before it in the item that has one, else the first after it.
-    const auto key = [](int c) {
-        return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    };
+    const auto key = [](int c) { return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)); };
     if (const int k = KeyOfWord(word); k != 0) return key(k);
     for (int c = start - 1; c >= 0 && !EndsItem(at(c)); --c) {
         if (!IsWordChar(at(c)) || (c > 0 && IsWordChar(at(c - 1)))) continue;
         int e = c;
         while (e < cols && IsWordChar(at(e))) ++e;
-        if (const int k = KeyOfWord(std::string_view(line).substr(static_cast<size_t>(c), static_cast<size_t>(e - c))); k != 0) {
+        if (const int k = KeyOfWord(std::string_view(line).substr(static_cast<size_t>(c), static_cast<size_t>(e - c)));
+            k != 0) {
             return key(k);
         }
     }

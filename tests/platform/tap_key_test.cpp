@@ -17,7 +17,7 @@ using testing::RunScript;
 
 struct TapCase {
     const char* what;
-    int row, col;   // the tapped cell, from 1
+    int row, col;  // the tapped cell, from 1
     const char* key;
 };
 
@@ -33,26 +33,41 @@ void ExpectTaps(const std::string& keys, const std::vector<std::string>& args, c
 }
 
 TEST(TapKeyTest, TheFormsKeyNamesAndNothingElse) {
-    ExpectTaps("A", {}, {{"ESC under Continuar", 24, 8, "Escape"}, {"F1 under Ajuda", 24, 21, "F1"},
-                         {"F9 under Sortir", 24, 60, "F9"}, {"RETURN", 24, 72, "Enter"},
-                         {"the word Ajuda types nothing", 22, 19, " "}, {"a label", 14, 17, " "},
-                         {"the frame", 1, 1, " "}, {"beyond the screen", 26, 1, " "}});
+    ExpectTaps("A", {},
+               {{"ESC under Continuar", 24, 8, "Escape"},
+                {"F1 under Ajuda", 24, 21, "F1"},
+                {"F9 under Sortir", 24, 60, "F9"},
+                {"RETURN", 24, 72, "Enter"},
+                {"the word Ajuda types nothing", 22, 19, " "},
+                {"a label", 14, 17, " "},
+                {"the frame", 1, 1, " "},
+                {"beyond the screen", 26, 1, " "}});
 }
 
 TEST(TapKeyTest, TheGraphsMenuLineInEveryWidth) {
     for (const char* tail : {"", "C"}) {
         auto run = RunScript("AX{Enter}", {tail});
         const int row = run.v->state.TextRows;
-        ExpectTaps("AX{Enter}", {tail}, {{"Menú", row, 2, "m"}, {"anterior", row, 8, "m"}, {"Imprimir", row, 17, "i"},
-                                         {"altres", row, 28, "o"}, {"Opcions", row, 36, "o"}});
+        ExpectTaps("AX{Enter}", {tail},
+                   {{"Menú", row, 2, "m"},
+                    {"anterior", row, 8, "m"},
+                    {"Imprimir", row, 17, "i"},
+                    {"altres", row, 28, "o"},
+                    {"Opcions", row, 36, "o"}});
     }
 }
 
 TEST(TapKeyTest, TheOptionsBoxLineAndThePromptsArrows) {
-    ExpectTaps("AX{Enter}O", {}, {{"the key", 12, 4, "9"}, {"the label", 12, 20, "9"}, {"a letter key's label", 13, 8, "a"},
-                                  {"an empty line", 2, 10, " "}});
-    ExpectTaps("AX^2{Enter}O11{Enter}", {}, {{"left arrow", 30, 67, "ArrowLeft"}, {"right arrow", 30, 69, "ArrowRight"},
-                                             {"Continuar", 30, 75, "c"}, {"the graph", 10, 10, " "}});
+    ExpectTaps("AX{Enter}O", {},
+               {{"the key", 12, 4, "9"},
+                {"the label", 12, 20, "9"},
+                {"a letter key's label", 13, 8, "a"},
+                {"an empty line", 2, 10, " "}});
+    ExpectTaps("AX^2{Enter}O11{Enter}", {},
+               {{"left arrow", 30, 67, "ArrowLeft"},
+                {"right arrow", 30, 69, "ArrowRight"},
+                {"Continuar", 30, 75, "c"},
+                {"the graph", 10, 10, " "}});
 }
 
 TEST(TapKeyTest, TheYesNoBox) {
