@@ -99,6 +99,68 @@ void BM_DrawSine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSine)->Unit(benchmark::kMillisecond);
 
+// The studies that settle their results on the function, on the default
+// axes, answering C at every result: each minus BM_DrawOneCurveOf is what
+// the study costs.
+struct StudyCase {
+    const char* name;
+    const char* keys;
+};
+const StudyCase kStudies[] = {
+    {"draw_tan", "ATAN(X){Enter}"},
+    {"roots_tan", "ATAN(X){Enter}O3"},
+    {"breaks_tan", "ATAN(X){Enter}O4"},
+    {"maxima_tan", "ATAN(X){Enter}O5"},
+    {"inflections_tan", "ATAN(X){Enter}O7"},
+    {"draw_wave", "ASIN(50*X){Enter}"},
+    {"roots_wave", "ASIN(50*X){Enter}O3"},
+    {"maxima_wave", "ASIN(50*X){Enter}O5"},
+    {"inflections_wave", "ASIN(50*X){Enter}O7"},
+    {"draw_two", "AX^3-3*X{Down}SIN(X){Enter}"},
+    {"meetings_two", "AX^3-3*X{Down}SIN(X){Enter}T"},
+};
+
+void BM_Study(benchmark::State& state) {
+    const StudyCase& c = kStudies[state.range(0)];
+    const std::string keys = std::string(c.keys) + std::string(400, 'C');
+    for (auto _ : state) RunOnce(keys);
+    state.SetLabel(c.name);
+}
+BENCHMARK(BM_Study)->DenseRange(0, static_cast<int>(std::size(kStudies)) - 1)->Unit(benchmark::kMillisecond);
+
+// The measures on the default axes, each after drawing its curves: the
+// study's time is the difference from the drawing alone.
+void BM_Integral(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}O9-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_Integral)->Unit(benchmark::kMillisecond);
+
+void BM_ArcLength(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Enter}OA-3{Enter}3{Enter}");
+}
+BENCHMARK(BM_ArcLength)->Unit(benchmark::kMillisecond);
+
+void BM_AreaBetween(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}");
+}
+BENCHMARK(BM_AreaBetween)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTwoCurves(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(X){Down}COS(X){Enter}");
+}
+BENCHMARK(BM_DrawTwoCurves)->Unit(benchmark::kMillisecond);
+
+// An integral that the evaluations cannot make tight: the cap's time.
+void BM_IntegralAtTheCap(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}O90{Enter}1{Enter}");
+}
+BENCHMARK(BM_IntegralAtTheCap)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFastSineCurve(benchmark::State& state) {
+    for (auto _ : state) RunOnce("ASIN(100000*X){Enter}");
+}
+BENCHMARK(BM_DrawFastSineCurve)->Unit(benchmark::kMillisecond);
+
 // What any drawing of the curves from..to of kCurves must do: evaluate each
 // at the 601 columns and write the joining segments into a VGA screen.
 struct LowerBound {
@@ -308,5 +370,11 @@ int main(int argc, char** argv) {
                 derivative / first_bound);
     std::printf("%-24s %10.3f\n", "roots of SIN(X), five", collector.Time("BM_Roots") - collector.Time("BM_DrawSine"));
     PrintInstructions(argv[0]);
+    const double sine = collector.Time("BM_DrawSineCurve");
+    std::printf("%-24s %10.3f\n", "integral -3..3", collector.Time("BM_Integral") - sine);
+    std::printf("%-24s %10.3f\n", "arc length -3..3", collector.Time("BM_ArcLength") - sine);
+    std::printf("%-24s %10.3f\n", "area 0..3", collector.Time("BM_AreaBetween") - collector.Time("BM_DrawTwoCurves"));
+    std::printf("%-24s %10.3f\n", "integral at the cap",
+                collector.Time("BM_IntegralAtTheCap") - collector.Time("BM_DrawFastSineCurve"));
     return 0;
 }

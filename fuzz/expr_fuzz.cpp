@@ -2,7 +2,8 @@
 // libFuzzer target for the formula language: any text the user can type
 // compiles to a status of the table (or compiles), and any x evaluates to a
 // finite value or to "undefined", the same through the recorded program as
-// through the step-by-step reduction. Built and run by bench/fuzz.sh.
+// through the step-by-step reduction; the interval evaluation of the same
+// program keeps its enclosures meeting. Built and run by bench/fuzz.sh.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "expr/interval_evaluation.h"
 #include "expr/token_tag.h"
 
 namespace {
@@ -52,6 +54,24 @@ void CheckEvaluation(const CompiledExpression& expr, float x) {
     }
 }
 
+// The interval evaluation runs the same program over x, a point and an
+// interval around it: its endpoints are numbers or infinities, never NaN,
+// and where the formula has a value at x both enclosures hold it, so they
+// meet.
+void CheckEnclosure(const CompiledExpression& expr, float x) {
+    const double d = x;
+    const double width = std::max(1e-3, std::fabs(d) * 1e-3);
+    const velunis::Enclosure point =
+        velunis::EncloseFormula(expr, velunis::Interval::Point(d), velunis::EnclosureOrder::Second);
+    const velunis::Enclosure around =
+        velunis::EncloseFormula(expr, {d - width, d + width}, velunis::EnclosureOrder::Second);
+    for (const velunis::Enclosure* e : {&point, &around}) {
+        for (const velunis::Interval& i : {e->value, e->first, e->second})
+            Require(!std::isnan(i.lo) && !std::isnan(i.hi));
+    }
+    if (point.CertainlyDefined()) Require(!velunis::Intersect(point.value, around.value).IsEmpty());
+}
+
 }  // namespace
 
 // Input: four bytes of x, then the typed text.
@@ -78,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(expr.TokenCount >= 2 && expr.TokenCount <= velunis::kMaxTokens);
     Require(velunis::TokenTag(expr, 1) == "(" && velunis::TokenTag(expr, expr.TokenCount) == ")");
     for (float at : {x, 0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 1e30f}) CheckEvaluation(expr, at);
+    if (std::isfinite(x)) CheckEnclosure(expr, x);
     return 0;
 }

@@ -25,6 +25,12 @@ struct Token {
     TokenKind kind = TokenKind::Empty;
     FunctionCode function = FunctionCode::SR;  // meaningful for TokenKind::Function
     float value = 0.0f;                        // meaningful for TokenKind::Number
+    // The decimal the formula spelt lies in [typed_low, typed_high] when
+    // `value` is not that decimal exactly (`typed_inexact`); otherwise it
+    // is `value` itself.
+    bool typed_inexact = false;
+    double typed_low = 0;
+    double typed_high = 0;
 };
 
 struct CompiledExpression {

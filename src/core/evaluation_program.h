@@ -76,6 +76,23 @@ inline int PlainSteps(const EvaluationStep& step, EvaluationStep (&parts)[3]) {
     return 1;
 }
 
+// The real value a constant operand stands for: the decimals the formula
+// spelt and the exact results of the operations on them that the compiler
+// carried out in single precision lie in [low, high]; `maybe_undefined`
+// when one of those exact operations may have no value.
+struct ConstantBounds {
+    double low = 0;
+    double high = 0;
+    bool maybe_undefined = false;
+};
+
+// A step of the program as recorded, for an evaluator of its own.
+struct PlainStep {
+    StepCode code = StepCode::End;
+    uint8_t function = 0;  // as in EvaluationStep
+    ConstantBounds k;
+};
+
 constexpr int kMaxProgramSteps = 256;
 constexpr int kMaxProgramStack = 64;
 
@@ -95,6 +112,12 @@ struct EvaluationProgram {
     // undefined there, whether or not the X reaches the result.
     bool uses_x = false;
     std::array<EvaluationStep, kMaxProgramSteps> steps{};
+    // The same program as plain steps, each with the bounds of its constant
+    // operand (`k`, or the exponent of a Square or SmallPower step): what
+    // the interval evaluation runs. Kept apart from `steps`, which the float
+    // evaluation runs through and may rearrange for speed.
+    std::array<PlainStep, kMaxProgramSteps> plain{};
+    ConstantBounds constant_bounds;  // of `constant`
 };
 
 }  // namespace velunis

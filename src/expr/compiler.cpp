@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "expr/function_table.h"
+#include "expr/interval.h"
 #include "expr/program_recorder.h"
 #include "platform/number_format.h"
 
@@ -147,6 +148,20 @@ float ReadNumber(std::string_view run) {
     return ParseFloat(run, value) ? value : 0.0f;
 }
 
+// The number token of a run: its float, and the bounds of the decimal
+// itself when the float is not that decimal. A run read as 0 stays 0, as
+// the program takes it.
+Token NumberToken(std::string_view run) {
+    Token token{TokenKind::Number, FunctionCode::SR, ReadNumber(run)};
+    if (token.value == 0.0f) return token;
+    const Interval typed = EncloseDecimal(run);
+    if (typed.IsPoint() && typed.lo == static_cast<double>(token.value)) return token;
+    token.typed_inexact = true;
+    token.typed_low = typed.lo;
+    token.typed_high = typed.hi;
+    return token;
+}
+
 class TokenWriter {
 public:
     explicit TokenWriter(CompiledExpression& expr) : expr_(expr) {}
@@ -187,8 +202,8 @@ float Tokenise(CompiledExpression& expr, const std::string& s) {
                 if (depth < 0 || (depth == 0 && s.size() - i - 1 >= 2)) return kUnmatchedClose;
             }
             if (run_start != std::string::npos) {
-                const float value = ReadNumber(std::string_view(s).substr(run_start, i - run_start));
-                if (!writer.Put(Token{TokenKind::Number, FunctionCode::SR, value})) return kMisplacedToken;
+                if (!writer.Put(NumberToken(std::string_view(s).substr(run_start, i - run_start))))
+                    return kMisplacedToken;
                 run_start = std::string::npos;
             }
             if (!writer.Put(Token{KindOfSymbol(c)})) return kMisplacedToken;

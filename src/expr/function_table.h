@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/compiled_expression.h"
+#include "expr/interval_functions.h"
 #include "expr/sine_cosine.h"
 #include "platform/checked_math.h"
 
@@ -13,10 +14,11 @@ namespace velunis {
 
 // The functions of the formula language, one row each in the order of
 // FunctionCode: how a formula spells it, its tag in the token list, its
-// kernel, and its slope rule. Adding a function is a code in
-// core/compiled_expression.h, its kernel and slope rule and its row here,
-// and its help line; the rules of further value domains (intervals,
-// derivatives) become further columns of the same row.
+// kernel, its slope rule, and its rules over intervals: the enclosure of
+// its values and of its first two derivatives (expr/interval_functions.h).
+// Adding a function is a code in core/compiled_expression.h, its kernel,
+// slope rule, interval and derivative rules and its row here, and its help
+// line.
 //
 // A function works in double precision inside and stores one float. One
 // that faults (a logarithm of a non-positive number, an arcsine or
@@ -121,6 +123,8 @@ struct FunctionRow {
     std::string_view tag;       // in the token list and the state dump
     FunctionKernel kernel;
     SlopeRule slope;
+    IntervalRule interval;
+    DerivativeRule derivatives;
 };
 
 namespace slope_detail {
@@ -149,23 +153,40 @@ inline double Exponential(double, double y) { return std::fabs(y); }
 }  // namespace slope_detail
 
 constexpr FunctionRow kFunctionTable[] = {
-    {FunctionCode::SR, "SIN(", "SR", function_detail::SineRadians, slope_detail::One},
-    {FunctionCode::S, "SIG(", "S", function_detail::SineDegrees, slope_detail::Degree},
-    {FunctionCode::CR, "COS(", "CR", function_detail::CosineRadians, slope_detail::One},
-    {FunctionCode::C, "COG(", "C", function_detail::CosineDegrees, slope_detail::Degree},
-    {FunctionCode::TR, "TAN(", "TR", function_detail::TangentRadians, slope_detail::TangentRadians},
-    {FunctionCode::T, "TAG(", "T", function_detail::TangentDegrees, slope_detail::TangentDegrees},
-    {FunctionCode::ASR, "ASI(", "ASR", function_detail::ArcsineRadians, slope_detail::ArcsineRadians},
-    {FunctionCode::AS, "ASG(", "AS", function_detail::ArcsineDegrees, slope_detail::ArcsineDegrees},
-    {FunctionCode::ACR, "ACO(", "ACR", function_detail::ArccosineRadians, slope_detail::ArcsineRadians},
-    {FunctionCode::AC, "ACG(", "AC", function_detail::ArccosineDegrees, slope_detail::ArcsineDegrees},
-    {FunctionCode::AR, "ATA(", "AR", function_detail::ArctangentRadians, slope_detail::ArctangentRadians},
-    {FunctionCode::A, "ATG(", "A", function_detail::ArctangentDegrees, slope_detail::ArctangentDegrees},
-    {FunctionCode::AB, "ABS(", "AB", function_detail::Absolute, slope_detail::One},
-    {FunctionCode::L, "LN(", "L", function_detail::NaturalLog, slope_detail::NaturalLog},
-    {FunctionCode::LO, "LOG(", "LO", function_detail::DecimalLog, slope_detail::DecimalLog},
-    {FunctionCode::AG, "ALO(", "AG", function_detail::PowerOfTen, slope_detail::PowerOfTen},
-    {FunctionCode::AN, "ALN(", "AN", function_detail::Exponential, slope_detail::Exponential},
+    {FunctionCode::SR, "SIN(", "SR", function_detail::SineRadians, slope_detail::One, interval_rules::SineRadians,
+     derivative_rules::SineRadians},
+    {FunctionCode::S, "SIG(", "S", function_detail::SineDegrees, slope_detail::Degree, interval_rules::SineDegrees,
+     derivative_rules::SineDegrees},
+    {FunctionCode::CR, "COS(", "CR", function_detail::CosineRadians, slope_detail::One, interval_rules::CosineRadians,
+     derivative_rules::CosineRadians},
+    {FunctionCode::C, "COG(", "C", function_detail::CosineDegrees, slope_detail::Degree, interval_rules::CosineDegrees,
+     derivative_rules::CosineDegrees},
+    {FunctionCode::TR, "TAN(", "TR", function_detail::TangentRadians, slope_detail::TangentRadians,
+     interval_rules::TangentRadians, derivative_rules::TangentRadians},
+    {FunctionCode::T, "TAG(", "T", function_detail::TangentDegrees, slope_detail::TangentDegrees,
+     interval_rules::TangentDegrees, derivative_rules::TangentDegrees},
+    {FunctionCode::ASR, "ASI(", "ASR", function_detail::ArcsineRadians, slope_detail::ArcsineRadians,
+     interval_rules::ArcsineRadians, derivative_rules::ArcsineRadians},
+    {FunctionCode::AS, "ASG(", "AS", function_detail::ArcsineDegrees, slope_detail::ArcsineDegrees,
+     interval_rules::ArcsineDegrees, derivative_rules::ArcsineDegrees},
+    {FunctionCode::ACR, "ACO(", "ACR", function_detail::ArccosineRadians, slope_detail::ArcsineRadians,
+     interval_rules::ArccosineRadians, derivative_rules::ArccosineRadians},
+    {FunctionCode::AC, "ACG(", "AC", function_detail::ArccosineDegrees, slope_detail::ArcsineDegrees,
+     interval_rules::ArccosineDegrees, derivative_rules::ArccosineDegrees},
+    {FunctionCode::AR, "ATA(", "AR", function_detail::ArctangentRadians, slope_detail::ArctangentRadians,
+     interval_rules::ArctangentRadians, derivative_rules::ArctangentRadians},
+    {FunctionCode::A, "ATG(", "A", function_detail::ArctangentDegrees, slope_detail::ArctangentDegrees,
+     interval_rules::ArctangentDegrees, derivative_rules::ArctangentDegrees},
+    {FunctionCode::AB, "ABS(", "AB", function_detail::Absolute, slope_detail::One, interval_rules::Absolute,
+     derivative_rules::Absolute},
+    {FunctionCode::L, "LN(", "L", function_detail::NaturalLog, slope_detail::NaturalLog, interval_rules::NaturalLog,
+     derivative_rules::NaturalLog},
+    {FunctionCode::LO, "LOG(", "LO", function_detail::DecimalLog, slope_detail::DecimalLog, interval_rules::DecimalLog,
+     derivative_rules::DecimalLog},
+    {FunctionCode::AG, "ALO(", "AG", function_detail::PowerOfTen, slope_detail::PowerOfTen, interval_rules::PowerOfTen,
+     derivative_rules::PowerOfTen},
+    {FunctionCode::AN, "ALN(", "AN", function_detail::Exponential, slope_detail::Exponential,
+     interval_rules::Exponential, derivative_rules::Exponential},
 };
 
 // True when `table` has exactly one row per FunctionCode, row i for code i.
@@ -182,16 +203,15 @@ static_assert(OneRowPerFunctionCode(kFunctionTable), "kFunctionTable needs one r
 
 namespace function_detail {
 
+// The kernel and the slope rule are checked by the tests: GCC's sanitizers
+// make a function's address no constant that a static_assert may compare.
 constexpr bool EveryRowFilled() {
     for (const FunctionRow& row : kFunctionTable) {
-        if (row.spelling.size() < 2 || row.spelling.back() != '(' || row.tag.empty() || row.kernel == nullptr ||
-            row.slope == nullptr) {
-            return false;
-        }
+        if (row.spelling.size() < 2 || row.spelling.back() != '(' || row.tag.empty()) return false;
     }
     return true;
 }
-static_assert(EveryRowFilled(), "every function needs a spelling ending in \"(\", a tag, a kernel and a slope rule");
+static_assert(EveryRowFilled(), "every function needs a spelling ending in \"(\" and a tag");
 
 }  // namespace function_detail
 

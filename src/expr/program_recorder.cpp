@@ -8,6 +8,7 @@
 
 #include "core/compiled_expression.h"
 #include "expr/function_table.h"
+#include "expr/interval_evaluation.h"
 #include "expr/operations.h"
 #include "expr/program_steps.h"
 #include "expr/reduction.h"
@@ -27,6 +28,7 @@ struct Node {
     int16_t a = 0;
     int16_t b = 0;
     float value = 0.0f;
+    ConstantBounds bounds;  // of a constant: the real value that `value` rounds
 };
 
 // A literal or a merge per token at most, plus the shared zero and x.
@@ -43,30 +45,34 @@ public:
 
     NodeRecorder() {
         nodes_[kZeroNode] = Node{};
-        nodes_[kXNode] = Node{NodeKind::X};
+        nodes_[kXNode] = Node{NodeKind::X, TokenKind::Empty, FunctionCode::SR, 0, 0, 0.0f, {}};
         count_ = 2;
     }
 
     Value Zero() { return kZeroNode; }
     Value Variable() { return kXNode; }
-    Value Literal(float v) { return Add(Node{NodeKind::Constant, TokenKind::Empty, FunctionCode::SR, 0, 0, v}); }
+    Value Literal(float v) { return Constant(v, ConstantBounds{v, v, false}); }
+    Value TypedLiteral(const Token& token) {
+        if (!token.typed_inexact) return Literal(token.value);
+        return Constant(token.value, ConstantBounds{token.typed_low, token.typed_high, false});
+    }
 
     Value Binary(TokenKind op, Value a, Value b) {
         if (IsConstant(a) && IsConstant(b)) {
             float r;
             if (!ApplyOperator(op, At(a).value, At(b).value, r)) return Fault(a);
-            return Literal(r);
+            return Constant(r, FoldOperator(op, At(a).bounds, At(b).bounds));
         }
-        return Add(Node{NodeKind::Binary, op, FunctionCode::SR, a, b, 0.0f});
+        return Add(Node{NodeKind::Binary, op, FunctionCode::SR, a, b, 0.0f, {}});
     }
 
     Value Function(FunctionCode function, Value old, Value a) {
         if (IsConstant(a)) {
             float r;
             if (!ApplyFunction(function, At(a).value, r)) return Fault(old);
-            return Literal(r);
+            return Constant(r, FoldFunction(function, At(a).bounds));
         }
-        return Add(Node{NodeKind::Function, TokenKind::Empty, function, a, 0, 0.0f});
+        return Add(Node{NodeKind::Function, TokenKind::Empty, function, a, 0, 0.0f, {}});
     }
 
     const Node& At(Value v) const { return nodes_[static_cast<size_t>(v)]; }
@@ -76,6 +82,10 @@ public:
     bool overflow() const { return overflow_; }
 
 private:
+    Value Constant(float v, const ConstantBounds& bounds) {
+        return Add(Node{NodeKind::Constant, TokenKind::Empty, FunctionCode::SR, 0, 0, v, bounds});
+    }
+
     Value Add(const Node& node) {
         if (count_ == kMaxNodes) {
             overflow_ = true;
@@ -126,29 +136,33 @@ public:
     void Emit(int16_t v) {
         const Node& node = nodes_.At(v);
         switch (node.kind) {
-            case NodeKind::Constant: Put(StepCode::LoadK, node.value); return;
+            case NodeKind::Constant: Put(StepCode::LoadK, node.value, node.bounds); return;
             case NodeKind::X: Put(StepCode::LoadX); return;
             case NodeKind::Function:
                 if (IsX(node.a)) {
-                    Put(StepCode::FunctionX, 0.0f, node.function);
+                    Put(StepCode::FunctionX, 0.0f, {}, node.function);
                 } else {
                     Emit(node.a);
-                    Put(StepCode::Function, 0.0f, node.function);
+                    Put(StepCode::Function, 0.0f, {}, node.function);
                 }
                 return;
             case NodeKind::Binary: EmitBinary(node); return;
         }
     }
 
-    void Put(StepCode code, float k = 0.0f, FunctionCode function = FunctionCode::SR) {
-        PutWhich(code, k, static_cast<uint8_t>(function));
+    void Put(StepCode code, float k = 0.0f, const ConstantBounds& bounds = {},
+             FunctionCode function = FunctionCode::SR) {
+        PutWhich(code, k, static_cast<uint8_t>(function), bounds);
     }
 
-    void PutWhich(StepCode code, float k, uint8_t which) {
+    // `bounds` are those of the step's constant operand (`k`, or the
+    // exponent of a power step).
+    void PutWhich(StepCode code, float k, uint8_t which, const ConstantBounds& bounds = {}) {
         if (size_ == kMaxProgramSteps) {
             overflow_ = true;
             return;
         }
+        program_.plain[static_cast<size_t>(size_)] = PlainStep{code, which, bounds};
         EvaluationStep& step = program_.steps[static_cast<size_t>(size_++)];
         step = EvaluationStep{};
         step.handler = HandlerOf(code, which);
@@ -171,43 +185,45 @@ private:
         if (Commutes(node.op) && nodes_.IsConstant(a) && IsX(b)) std::swap(a, b);
         TokenKind op = node.op;
         float b_constant = nodes_.IsConstant(b) ? nodes_.At(b).value : 0.0f;
+        ConstantBounds b_bounds = nodes_.At(b).bounds;
         if (op == TokenKind::Divide && nodes_.IsConstant(b) && ExactReciprocal(b_constant, b_constant)) {
             op = TokenKind::Times;
+            b_bounds = FoldOperator(TokenKind::Divide, ConstantBounds{1, 1, false}, b_bounds);
         }
 
         SmallPower power{};
         const bool constant_exponent = node.op == TokenKind::Power && nodes_.IsConstant(b);
         if (node.op == TokenKind::Times && IsX(a) && IsX(b)) {
-            Put(StepCode::SquareX);  // the same float as the product: x^2 is exact in double
+            Put(StepCode::SquareX, 0.0f, ConstantBounds{2, 2, false});  // the same float as the product: x^2 is exact in double
         } else if (constant_exponent && nodes_.At(b).value == 2.0f) {
             if (IsX(a)) {
-                Put(StepCode::SquareX);
+                Put(StepCode::SquareX, 0.0f, b_bounds);
             } else {
                 Emit(a);
-                Put(StepCode::Square);
+                Put(StepCode::Square, 0.0f, b_bounds);
             }
         } else if (constant_exponent && SmallPowerOf(nodes_.At(b).value, power)) {
             if (IsX(a)) {
-                PutWhich(StepCode::SmallPowerX, 0.0f, static_cast<uint8_t>(power));
+                PutWhich(StepCode::SmallPowerX, 0.0f, static_cast<uint8_t>(power), b_bounds);
             } else {
                 Emit(a);
-                PutWhich(StepCode::SmallPower, 0.0f, static_cast<uint8_t>(power));
+                PutWhich(StepCode::SmallPower, 0.0f, static_cast<uint8_t>(power), b_bounds);
             }
         } else if (IsX(a) && nodes_.IsConstant(b)) {
-            Put(BinaryStep(op, Form::XK), b_constant);
+            Put(BinaryStep(op, Form::XK), b_constant, b_bounds);
         } else if (IsLeaf(b)) {
             Emit(a);
             if (IsX(b)) {
                 Put(BinaryStep(node.op, Form::AccX));
             } else {
-                Put(BinaryStep(op, Form::AccK), b_constant);
+                Put(BinaryStep(op, Form::AccK), b_constant, b_bounds);
             }
         } else if (IsLeaf(a)) {
             Emit(b);
             if (IsX(a)) {
                 Put(BinaryStep(node.op, Form::XAcc));
             } else {
-                Put(BinaryStep(node.op, Form::KAcc), nodes_.At(a).value);
+                Put(BinaryStep(node.op, Form::KAcc), nodes_.At(a).value, nodes_.At(a).bounds);
             }
         } else {
             Emit(a);
@@ -271,6 +287,7 @@ void BuildEvaluationProgram(CompiledExpression& expr) {
     const bool constant = !program.uses_x && program.steps[0].code == StepCode::LoadK;
     program.kind = constant ? ProgramKind::Constant : ProgramKind::Steps;
     program.constant = program.steps[0].k;
+    program.constant_bounds = program.plain[0].k;
 }
 
 }  // namespace velunis

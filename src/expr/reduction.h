@@ -18,6 +18,8 @@ namespace velunis {
 // operation is applied to which operands. A Domain provides
 //   Value Zero();                                  the value of a non-number slot
 //   Value Literal(float v);                        a number token
+// and, where the decimal a number token spelt matters, instead of Literal
+//   Value TypedLiteral(const Token& token);
 //   Value Variable();                              the token X
 //   Value Binary(TokenKind op, Value a, Value b);  a op b
 //   Value Function(FunctionCode f, Value old, Value a);  f(a) into a slot holding old
@@ -43,7 +45,7 @@ public:
             } else if (token.kind == TokenKind::X) {
                 slot = Slot{TokenKind::Number, FunctionCode::SR, domain_.Variable()};
             } else if (token.kind == TokenKind::Number || token.kind == TokenKind::Empty) {
-                slot = Slot{TokenKind::Number, FunctionCode::SR, domain_.Literal(token.value)};
+                slot = Slot{TokenKind::Number, FunctionCode::SR, LiteralOf(token)};
             } else {
                 slot = Slot{token.kind, token.function, domain_.Zero()};
             }
@@ -79,6 +81,14 @@ private:
     };
 
     static size_t Index(int k) { return static_cast<size_t>(k); }
+
+    Value LiteralOf(const Token& token) {
+        if constexpr (requires { domain_.TypedLiteral(token); }) {
+            return domain_.TypedLiteral(token);
+        } else {
+            return domain_.Literal(token.value);
+        }
+    }
 
     // Removes `how_many` slots from `first` on; the slots behind move forward
     // and the freed ones at the end become empty.

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <algorithm>
 
 #include "platform/checked_math.h"
 
@@ -18,6 +20,30 @@ constexpr Band kBands[] = {
     {3.0f, 10000.0}, {30.0f, 1000.0}, {300.0f, 100.0}, {3000.0f, 10.0}, {30000.0f, 1.0},
 };
 
+// Beyond the bands, the display keeps seven significant digits.
+constexpr int kSignificantDigits = 7;
+
+// The power of ten of v's first digit.
+double DecimalPlace(double v) { return std::pow(10.0, std::floor(std::log10(v))); }
+
+// v rounded up to one significant digit, never below v.
+double RoundedUpToOneDigit(double v) {
+    if (!(v > 0)) return 0;
+    const double place = DecimalPlace(v);
+    double up = std::ceil(v / place) * place;
+    if (up < v) up += place;
+    return up;
+}
+
+// A double as a float: infinite beyond single precision (a cast would be
+// undefined there).
+float ToFloat(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (v > kLargest) return std::numeric_limits<float>::infinity();
+    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
 }  // namespace
 
 float RoundForDisplay(float value) {
@@ -29,6 +55,44 @@ float RoundForDisplay(float value) {
         return static_cast<float>(static_cast<double>(whole) / band.scale);
     }
     return value;  // above 30000, or no number at all
+}
+
+double DisplayHalfUnit(float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    for (const Band& band : kBands) {
+        if (magnitude <= band.upper) return 0.5 / band.scale;
+    }
+    return std::pow(10.0, std::floor(std::log10(magnitude)) - (kSignificantDigits - 1)) / 2;
+}
+
+EnclosedDigits DigitsOfEnclosure(double mid, double radius) {
+    EnclosedDigits d;
+    const float shown = RoundForDisplay(ToFloat(mid));
+    d.value = shown;
+    if (!std::isfinite(mid) || !(radius >= 0)) return d;
+    if (radius + std::fabs(static_cast<double>(shown) - mid) <= DisplayHalfUnit(shown)) return d;
+    if (!std::isfinite(radius)) {
+        d.bound = std::numeric_limits<float>::infinity();
+        return d;
+    }
+    // The bound's decimal place sets the value's; a coarser place from
+    // rounding the bound up is taken once more.
+    const double finest = 2 * DisplayHalfUnit(shown);
+    double place = std::max(finest, DecimalPlace(radius));
+    double value = 0;
+    double bound = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        // The value as the float it is shown from.
+        const float rounded = ToFloat(std::nearbyint(mid / place) * place);
+        value = rounded == 0 ? 0.0 : static_cast<double>(rounded);
+        bound = RoundedUpToOneDigit(radius + std::fabs(value - mid));
+        if (DecimalPlace(bound) <= place) break;
+        place = DecimalPlace(bound);
+    }
+    d.value = static_cast<float>(value);
+    d.bound = ToFloat(bound);
+    if (static_cast<double>(d.bound) < bound) d.bound = std::nextafter(d.bound, std::numeric_limits<float>::infinity());
+    return d;
 }
 
 float RoundForDisplayWithin(float value, float bound) {

@@ -73,6 +73,48 @@ bool FreshFunction::ValueAt(float x, float& y) const {
     return true;
 }
 
+namespace {
+
+// An enclosure that says nothing: a formula that did not compile.
+Enclosure Unknown() {
+    Enclosure e;
+    e.value = Interval::Whole();
+    e.flags = {true, true, true, true, true};
+    return e;
+}
+
+Enclosure LessOffset(Enclosure e, float offset) {
+    if (offset != 0 && !e.value.IsEmpty()) e.value = e.value - Interval::Point(offset);
+    return e;
+}
+
+}  // namespace
+
+Enclosure FreshFunction::Enclose(Interval x, EnclosureOrder order) const {
+    if (!compiled_) return Unknown();
+    return LessOffset(has_g_ ? EncloseDifference(f_, g_, x, order) : EncloseCentred(f_, x, order), offset_);
+}
+
+Enclosure FreshFunction::EncloseRaw(Interval x, EnclosureOrder order) const {
+    if (!compiled_) return Unknown();
+    Enclosure e = EncloseFormula(f_, x, order);
+    if (has_g_) e = EnclosureDifference(e, EncloseFormula(g_, x, order));
+    return LessOffset(e, offset_);
+}
+
+namespace {
+
+int StepsOf(const CompiledExpression& expr) {
+    if (expr.program.kind != ProgramKind::Steps) return 1;
+    int n = 0;
+    while (n < kMaxProgramSteps && expr.program.steps[static_cast<size_t>(n)].code != StepCode::End) ++n;
+    return n + 1;
+}
+
+}  // namespace
+
+int FreshFunction::ProgramSteps() const { return StepsOf(f_) + (has_g_ ? StepsOf(g_) : 0); }
+
 bool ZeroAtPrecision(const Evaluated& e) { return e.defined && std::fabs(e.y) <= 2 * e.error; }
 
 }  // namespace velunis

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/compiled_expression.h"
+#include "expr/interval_evaluation.h"
 
 namespace velunis {
 
@@ -37,6 +38,18 @@ public:
     FreshValues Values() const {
         return [this](float x, float& y) { return ValueAt(x, y); };
     }
+
+    // h over an interval of x: an enclosure of its values (and of its
+    // derivatives, with `order`) that a result can be proved on. The
+    // difference of two formulas is one enclosure, narrowed by the mean
+    // value form, so that where f and g nearly agree the bound follows
+    // f' - g' instead of the size of each. Raw leaves that form out: each
+    // formula's enclosure as it comes, at half the cost.
+    Enclosure Enclose(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
+    Enclosure EncloseRaw(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
+
+    // The steps of its recorded programs, what an evaluation costs.
+    int ProgramSteps() const;
 
 private:
     CompiledExpression f_, g_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "expr/round_for_display.h"
 #include "platform/checked_math.h"
 
 namespace velunis {
@@ -24,18 +25,9 @@ constexpr int kMaxEvaluations = 20000;
 // Rounding of the single-precision values, relative to a piece: the halves
 // cannot agree better, and the bound carries it.
 constexpr double kValueRounding = 1e-6;
-// The screen's number format: four decimals up to kFewDigitsUpTo, one fewer
-// for each tenfold up to kFixedUpTo, and then seven significant digits.
-constexpr double kFinestUnit = 1e-4;
-constexpr double kFewDigitsUpTo = 3;
-constexpr double kFixedUpTo = 30000;
-constexpr int kSignificantDigits = 7;
 // Digits are right by themselves when the bound is below this share of
 // their last half unit.
 constexpr double kNegligibleShare = 10;
-// A bound rounded up to its first digit must not go up one more through the
-// double rounding of whole / digit.
-constexpr double kRoundUpSlack = 1e-12;
 
 double Piece(PieceRule rule, CurvePoint a, CurvePoint b) {
     const double w = static_cast<double>(b.x) - a.x;
@@ -115,19 +107,9 @@ struct Refinement {
     }
 };
 
-// The half unit of the last digit a value keeps on the screen: four
-// decimals up to 3, one fewer for each tenfold up to 30000, and seven
-// significant digits beyond.
-double HalfUnitShown(float value) {
-    const double magnitude = std::fabs(static_cast<double>(value));
-    double unit = kFinestUnit;
-    for (double upper = kFewDigitsUpTo; upper <= kFixedUpTo; upper *= 10, unit *= 10) {
-        if (magnitude <= upper) return unit / 2;
-    }
-    return std::pow(10.0, std::floor(std::log10(magnitude)) - (kSignificantDigits - 1)) / 2;
-}
-
 }  // namespace
+
+double NegligibleBound(float total) { return DisplayHalfUnit(total) / kNegligibleShare; }
 
 StepMeasure MeasureStep(const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint to, double tolerance) {
     Refinement r{f, rule, tolerance, 0, StepMeasure{}};
@@ -153,24 +135,6 @@ double LimitRounding(PieceRule rule, CurvePoint end, CurvePoint neighbour) {
     const double run = static_cast<double>(neighbour.x) - end.x;
     if (run == 0) return half_place;
     return half_place * std::hypot(1.0, (static_cast<double>(neighbour.y) - end.y) / run);
-}
-
-float PrintedBound(float total, double bound) {
-    const double half_unit = HalfUnitShown(total);
-    if (bound <= half_unit / kNegligibleShare) return 0;
-    const double whole = half_unit + bound;
-    const double digit = std::pow(10.0, std::floor(std::log10(whole)));
-    const double up = std::ceil(whole / digit * (1 - kRoundUpSlack)) * digit;
-    float shown = 0;
-    if (!TryStoreFloat(up, shown)) return std::numeric_limits<float>::max();
-    if (static_cast<double>(shown) < up) shown = std::nextafter(shown, std::numeric_limits<float>::infinity());
-    return shown;
-}
-
-float RoundedToBound(float total, float printed_bound) {
-    if (!(printed_bound > 0)) return total;
-    const double unit = std::pow(10.0, std::ceil(std::log10(2.0 * printed_bound)));
-    return static_cast<float>(std::nearbyint(static_cast<double>(total) / unit) * unit);
 }
 
 }  // namespace velunis

@@ -51,14 +51,9 @@ struct BoundedTotal {
     }
 };
 
-// The bound to print beside a total once it is rounded for display: 0 when
-// the digits shown are right by themselves (the bound is below a tenth of
-// their last half unit), else the half unit plus the bound, rounded up to
-// one significant digit.
-float PrintedBound(float total, double bound);
-
-// Where a line has no room for the bound: the total rounded to the power of
-// ten that the printed bound reaches, so that no digit beyond it is shown.
-float RoundedToBound(float total, float printed_bound);
+// The bound below which a total's digits on the screen are right by
+// themselves: a tenth of the half unit of its last digit. The measures
+// are made this tight where they can be.
+double NegligibleBound(float total);
 
 }  // namespace velunis

@@ -53,7 +53,7 @@ void AreaBetweenFunctions(Velunis& v) {
     if (upper.outcome != LimitOutcome::Accepted) return;
     if (!BothHaveImage(v, upper.x, f1, f2, ", NO TE IMATGE  per a  F1", ", NO TE IMATGE  per a  F2")) return;
 
-    // |F1 - F2| from fresh values of both, over exactly a..b: the steps
+    // |F1 - F2| from fresh values of both, over exactly a..b: the pieces
     // that hold a crossing are halved until the kink there is measured.
     const FreshFunction difference = FreshDifference(v, f1, f2);
     const FreshValues gap = [&](float x, float& y) {
@@ -77,7 +77,7 @@ void AreaBetweenFunctions(Velunis& v) {
         DrawVirtualLineIn(v, column, ClampToBand(VirtualY(s, d.SampleValue(f1, k))), column,
                           ClampToBand(VirtualY(s, d.SampleValue(f2, k))), s.MarkerColour);
     };
-    SweepMeasure(v, gap, PieceRule::Area, from, end, line);
+    SweepMeasure(v, gap, difference, MeasureKind::Between, from, end, line);
 }
 
 }  // namespace velunis

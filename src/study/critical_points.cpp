@@ -2,17 +2,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "study/inflection_walk.h"
 #include "study/one_function_studies.h"
-#include "numeric/refine.h"
+#include "numeric/enclosed_features.h"
 #include "study/result_values.h"
 #include "study/scan_columns.h"
 #include "study/study_helpers.h"
@@ -34,68 +32,96 @@ void BlanksAt(Velunis& v, int col, int count) {
     v.io.WriteText(std::string(static_cast<size_t>(count), ' '));
 }
 
-// The asking after a result; false when the user leaves with M. Otherwise
-// the result's text is blanked (when `blanks` > 0) and the sweep goes on.
-bool ContinueAfterResult(Velunis& v, int blanks) {
-    ContinueOrMenu(v);
-    if (v.state.AbortFlag == kAbortLeft) return false;
-    if (blanks > 0) BlanksAt(v, 3, blanks);
-    return true;
-}
-
 // A line across the whole height at a discontinuity without a finite limit;
 // its lower end lies below the canvas.
 void FullHeightLine(Velunis& v, float c) {
     DrawVirtualLineIn(v, c, 20, c, 620, v.state.MarkerColour);
 }
 
-// What every test needs: the samples and the function itself, evaluated
-// afresh where the samples show a candidate.
+// One result the scan settled before the sweep, at the column the sweep
+// reaches it.
+struct Found {
+    int col = 0;
+    Bracket at;
+    PointClass kind;  // discontinuities
+};
+
+// What every report needs: the study function enclosed, and the columns
+// already holding a result of this scan.
 struct ScanContext {
     Velunis& v;
     int slot;
-    const FreshFunction& h;
-    float step_x;   // the x distance between two sampled columns
-    std::optional<float> last_point = std::nullopt;   // the x of the last discontinuity between columns
+    const FreshFunction& e;
+    float step_x;  // the x distance between two sampled columns
+    std::vector<bool> taken = std::vector<bool>(kPlotColumns, false);
+    int blanks = 0;  // what the last report leaves to blank after the asking
 
     float X(int col) const { return ColumnX(v.state, static_cast<float>(col)); }
     bool Defined(int col) const { return IsDefined(v, slot, col); }
-    float Y(int col) const { return SampleAt(v, slot, col); }
 };
 
-// Each test judges one column; true when it found (and reported) a result.
-// A test may move the column forward (the inflection walk does).
-using ColumnTest = bool (*)(ScanContext& c, int& col);
+using FindResults = std::vector<Found> (*)(ScanContext& c);
+using ReportResult = void (*)(ScanContext& c, int col, const Found& f);
 
-bool OppositeSigns(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
+int FirstVisited(const ProgramState& s) { return kFirstPlotColumn + 2 * s.PlotStep; }
+int LastVisited(const ProgramState& s) { return kLastPlotColumn - 2 * s.PlotStep; }
 
-// Where h is zero between col - s and col (a sign change or a zero sample),
-// or touches zero between col - s and col + s.
-std::optional<float> RootNear(ScanContext& c, int col) {
-    const int s = c.v.state.PlotStep;
-    if (!c.Defined(col - s) || !c.Defined(col)) return std::nullopt;
-    ZeroSamples z{c.X(col - s), c.Y(col - s), c.X(col), c.Y(col)};
-    if (c.Defined(col + s)) {
-        z.next = true;
-        z.xn = c.X(col + s);
-        z.n = c.Y(col + s);
-    }
-    return ZeroNear(c.h, z);
+// The sampled column the sweep reports x at: the first at or after it (a
+// root or an inflection point between two samples is found at the second),
+// or for a peak the nearest one (the lower of two as near).
+int ColumnOf(const ScanContext& c, double x, bool nearest = false) {
+    const ProgramState& s = c.v.state;
+    const int step = s.PlotStep;
+    const double at = (static_cast<double>(ColumnOfX(s, static_cast<float>(x))) - kFirstPlotColumn) / step;
+    const double steps = nearest ? std::ceil(at - 0.5) : std::ceil(at - 1e-6);
+    const int col = kFirstPlotColumn + step * static_cast<int>(steps);
+    return std::clamp(col, FirstVisited(s), LastVisited(s));
 }
 
-bool RootTest(ScanContext& c, int& col) {
+// The x range the scan settles: from the left neighbour of the first column
+// it visits to the last one (the turns to one step further, where the last
+// column's right neighbour lies).
+double RangeStart(const ScanContext& c) { return c.X(FirstVisited(c.v.state) - c.v.state.PlotStep); }
+double RangeEnd(const ScanContext& c, int beyond) { return c.X(LastVisited(c.v.state) + beyond * c.v.state.PlotStep); }
+
+void Take(ScanContext& c, int col) { c.taken[static_cast<size_t>(col - kFirstPlotColumn)] = true; }
+
+// The y of a result from the enclosure of h over its bracket, and δy raised
+// to hold all of it.
+float ShownEnclosedY(ScanContext& c, const Bracket& at) {
+    const Enclosure e = EncloseOver(c.e, at.lo, at.hi);
+    const float y = ShownResultY(c.v, static_cast<float>(e.value.Mid()));
+    RaiseErrorDY(c.v, static_cast<float>(std::max(std::fabs(y - e.value.lo), std::fabs(e.value.hi - y))));
+    return y;
+}
+
+float ShownAt(ScanContext& c, const Bracket& at) {
+    const float x = ShownResultX(c.v, static_cast<float>(at.Mid()));
+    // The print menu's δx holds the whole bracket.
+    RaiseErrorDX(c.v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));
+    return x;
+}
+
+std::vector<Found> Roots(ScanContext& c) {
+    std::vector<Found> out;
+    for (const Bracket& b : EnclosedRoots(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) {
+        out.push_back({ColumnOf(c, b.hi), b, {}});
+    }
+    return out;
+}
+
+void ReportRoot(ScanContext& c, int col, const Found& f) {
     Velunis& v = c.v;
-    const std::optional<float> root = RootNear(c, col);
-    if (!root) return false;
-    const float x = ShownResultX(v, *root);
+    const float x = ShownAt(c, f.at);
     WriteNumberAt(v, 3, x);
     Write(v.io, "     ");
     ResultXAt(v, col) = x;
     v.samples.SampleMark(c.slot, col) = 'A';
     // How far from zero the function is at the x shown.
-    RaiseErrorDY(v, LargestDistance(c.h, 0, {x}));
-    ContinueAfterResult(v, 0);
-    return true;
+    const Enclosure at_x = EncloseAt(c.e, x);
+    if (!at_x.CertainlyUndefined() && at_x.value.IsBounded()) {
+        RaiseErrorDY(v, static_cast<float>(at_x.value.Magnitude()));
+    }
 }
 
 void ReportLimit(Velunis& v, int col, float x_column, const PointClass& at) {
@@ -146,106 +172,53 @@ void ReportDiscontinuity(Velunis& v, int col, float x_column, const PointClass& 
     FullHeightLine(v, x_column);
 }
 
-// A point between two sampled columns where the function jumps, grows
-// without bound or oscillates: where a sign change is no root, or where
-// |h| has a peak that is no peak of a continuous curve.
-std::optional<PointClass> DiscontinuityBetween(ScanContext& c, int col, float& x) {
-    const int s = c.v.state.PlotStep;
-    if (!c.Defined(col - s) || !c.Defined(col)) return std::nullopt;
-    const float p = c.Y(col - s), w = c.Y(col);
-    const float start = c.step_x / 2;
-    if (OppositeSigns(p, w)) {
-        const SignChange r = RefineSignChange(c.h, c.X(col - s), c.X(col));
-        if (r.root) return std::nullopt;
-        const PointClass at = ClassifyPoint(c.h, r.lo, r.hi, start, !r.gap);
-        if (at.kind == PointKind::Continuous) return std::nullopt;
-        x = r.x;
-        return at;
+std::vector<Found> Breaks(ScanContext& c) {
+    std::vector<Found> out;
+    for (const Bracket& b : EnclosedBreaks(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) {
+        const PointClass kind = ClassifyBreak(c.e, b, c.step_x);
+        // An end of the domain, or a point with a value of its own among
+        // points without, is no isolated discontinuity.
+        if (kind.left.kind == Approach::Undefined || kind.right.kind == Approach::Undefined) continue;
+        if (kind.kind == PointKind::Continuous) continue;
+        out.push_back({ColumnOf(c, b.hi), b, kind});
     }
-    if (!c.Defined(col + s)) return std::nullopt;
-    const float n = c.Y(col + s);
-    // |h| largest at col: a peak, or a pole of even order between samples.
-    if (OppositeSigns(w, n) || OppositeSigns(p, w) || !(std::fabs(w) > std::fabs(p) && std::fabs(w) >= std::fabs(n))) {
-        return std::nullopt;
-    }
-    const std::optional<Peak> peak = RefinePeak(c.h, c.X(col - s), c.X(col + s), w > 0, start);
-    if (!peak || peak->at.kind == PointKind::Continuous) return std::nullopt;
-    x = peak->x;
-    return peak->at;
+    return out;
 }
 
-// A jump between two samples that neither changes sign nor makes a peak:
-// a step much larger than the steps on both sides of it.
-std::optional<PointClass> JumpBetween(ScanContext& c, int col, float& x) {
-    const int s = c.v.state.PlotStep;
-    if (col - 2 * s < kFirstPlotColumn || col + s > kLastPlotColumn) return std::nullopt;
-    for (const int k : {col - 2 * s, col - s, col, col + s}) {
-        if (!c.Defined(k)) return std::nullopt;
-    }
-    const double before = std::fabs(static_cast<double>(c.Y(col - s)) - c.Y(col - 2 * s));
-    const double step = std::fabs(static_cast<double>(c.Y(col)) - c.Y(col - s));
-    const double after = std::fabs(static_cast<double>(c.Y(col + s)) - c.Y(col));
-    if (!(step > 4 * std::max(before, after))) return std::nullopt;
-    const SignChange r = RefineStep(c.h, c.X(col - s), c.X(col));
-    const PointClass at = ClassifyPoint(c.h, r.lo, r.hi, c.step_x / 2, !r.gap);
-    if (at.kind == PointKind::Continuous) return std::nullopt;
-    x = r.x;
-    return at;
-}
-
-bool DiscontinuityTest(ScanContext& c, int& col) {
+void ReportBreak(ScanContext& c, int col, const Found& f) {
     Velunis& v = c.v;
-    const int step = v.state.PlotStep;
-    if (c.Defined(col - step) && !c.Defined(col) && c.Defined(col + step)) {
+    const float x = ShownAt(c, f.at);
+    if (x == ShownX(v, col) && !c.Defined(col)) {
         // A lone column without value: its x is on the prompt line already.
-        const float x0 = c.X(col);
-        ReportDiscontinuity(v, col, static_cast<float>(col), ClassifyPoint(c.h, x0, x0, c.step_x / 2, false));
-        ResultXAt(v, col) = ShownX(v, col);
-        ContinueAfterResult(v, 36);
-        return true;
+        ReportDiscontinuity(v, col, static_cast<float>(col), f.kind);
+        ResultXAt(v, col) = x;
+        c.blanks = 36;
+        return;
     }
-    float at_x = 0;
-    std::optional<PointClass> at = DiscontinuityBetween(c, col, at_x);
-    if (!at) at = JumpBetween(c, col, at_x);
-    // One point is reported once, though neighbouring columns may both show it.
-    if (!at || (c.last_point && std::fabs(*c.last_point - at_x) <= c.step_x)) return false;
-    c.last_point = at_x;
-    const float x = ShownResultX(v, at_x);
     WriteNumberAt(v, 3, x);
-    ReportDiscontinuity(v, col, ColumnOfX(v.state, at_x), *at);
+    ReportDiscontinuity(v, col, ColumnOfX(v.state, static_cast<float>(f.at.Mid())), f.kind);
     Write(v.io, "  ");
     ResultXAt(v, col) = x;
-    ContinueAfterResult(v, v.io.CursorColumn() - 3);
-    return true;
+    c.blanks = v.io.CursorColumn() - 3;
 }
 
-enum class PeakKind { Maximum, Minimum };
-
-// The bracket of a peak the samples show at col: the higher sample between
-// two lower ones, or a flat top of equal samples between lower ones (two
-// columns, or more where the curve is flat to the last digit).
-std::optional<std::pair<int, int>> PeakBracket(ScanContext& c, int col, float sign) {
-    const int s = c.v.state.PlotStep;
-    if (!c.Defined(col - s) || !c.Defined(col)) return std::nullopt;
-    const float w = sign * c.Y(col);
-    if (!(sign * c.Y(col - s) < w)) return std::nullopt;
-    int end = col;
-    while (end + s <= kLastPlotColumn && c.Defined(end + s) && sign * c.Y(end + s) == w) end += s;
-    if (end + s > kLastPlotColumn || !c.Defined(end + s) || !(sign * c.Y(end + s) < w)) return std::nullopt;
-    return std::pair{col - s, end + s};
+std::vector<Found> Turns(ScanContext& c, int order, int rising) {
+    std::vector<Found> out;
+    for (const Turn& t : EnclosedTurns(c.e, RangeStart(c), RangeEnd(c, 1), c.step_x, order)) {
+        if (rising >= 0 && (rising == 1) != t.rising) continue;
+        out.push_back({order == 1 ? ColumnOf(c, t.at.Mid(), true) : ColumnOf(c, t.at.hi), t.at, {}});
+    }
+    return out;
 }
 
-bool ExtremumTest(ScanContext& c, int col, PeakKind kind) {
+std::vector<Found> Maxima(ScanContext& c) { return Turns(c, 1, 0); }
+std::vector<Found> Minima(ScanContext& c) { return Turns(c, 1, 1); }
+std::vector<Found> Inflections(ScanContext& c) { return Turns(c, 2, -1); }
+
+void ReportPeak(ScanContext& c, int col, const Found& f, char mark) {
     Velunis& v = c.v;
-    const bool maximum = kind == PeakKind::Maximum;
-    const std::optional<std::pair<int, int>> bracket = PeakBracket(c, col, maximum ? 1.0f : -1.0f);
-    if (!bracket) return false;
-    const std::optional<Peak> peak = RefinePeak(c.h, c.X(bracket->first), c.X(bracket->second), maximum, c.step_x / 2);
-    // A pole or a jump is no extremum.
-    if (!peak || peak->at.kind != PointKind::Continuous) return false;
-    const float x = ShownResultX(v, peak->x);
-    const Evaluated at_x = c.h.At(x);
-    const float y = ShownResultY(v, at_x.defined ? at_x.y : peak->y);
+    const float x = ShownAt(c, f.at);
+    const float y = ShownEnclosedY(c, f.at);
     // Column 8 lies inside a long x written from column 3.
     WriteNumberAt(v, 3, x);
     v.io.MoveCursor(v.state.TextRows, 8);
@@ -254,65 +227,39 @@ bool ExtremumTest(ScanContext& c, int col, PeakKind kind) {
     Write(v.io, "     ");
     ResultYAt(v, col) = y;
     ResultXAt(v, col) = x;
-    v.samples.SampleMark(c.slot, col) = maximum ? 'X' : 'I';
-    RaiseErrorDY(v, LargestDistance(c.h, y, {x, peak->x, peak->lo, peak->hi}));
-    ContinueAfterResult(v, 33);
-    return true;
+    v.samples.SampleMark(c.slot, col) = mark;
+    c.blanks = 33;
 }
 
-bool MaximumTest(ScanContext& c, int& col) { return ExtremumTest(c, col, PeakKind::Maximum); }
-bool MinimumTest(ScanContext& c, int& col) { return ExtremumTest(c, col, PeakKind::Minimum); }
+void ReportMaximum(ScanContext& c, int col, const Found& f) { ReportPeak(c, col, f, 'X'); }
+void ReportMinimum(ScanContext& c, int col, const Found& f) { ReportPeak(c, col, f, 'I'); }
 
-bool InflectionTest(ScanContext& c, int& col) {
+void ReportInflection(ScanContext& c, int col, const Found& f) {
     Velunis& v = c.v;
-    const int step = v.state.PlotStep;
-    const int start = col;
-    const InflectionWalkResult walk = InflectionWalk(v, start);
-    col = walk.last;
-    if (!walk.found) return false;
-    // The second difference changes sign between start - s and the end of
-    // the walk; settled with two spacings, whose results differ by about
-    // the error of the first.
-    const float a = c.X(start - step), b = c.X(walk.last);
-    const std::optional<float> wide = RefineConcavityChange(c.h, a, b, c.step_x);
-    const std::optional<float> narrow = RefineConcavityChange(c.h, a, b, c.step_x / 2);
-    // Where the two disagree, the turn comes from a pole inside the stencil
-    // of one of them, not from the curve.
-    if (!wide || !narrow || std::fabs(*wide - *narrow) > c.step_x / 4) return false;
-    const float xi = *narrow;
-    // A pole where the concavity turns is no inflection point.
-    if (ClassifyPoint(c.h, xi, xi, c.step_x / 2, true).kind != PointKind::Continuous) return false;
-    const float x = ShownResultX(v, xi);
-    const Evaluated at_x = c.h.At(x);
-    if (!at_x.defined) return false;
-    const float y = ShownResultY(v, at_x.y);
-    const float spread = std::fabs(*wide - *narrow);
-    // The result is kept at the column where the walk ended; the cursor
-    // line stays at its start.
-    const int j = walk.last;
+    const float x = ShownAt(c, f.at);
+    const float y = ShownEnclosedY(c, f.at);
     WriteNumberAt(v, 3, x);
     Write(v.io, " y=");
     v.io.WriteNumber(y);
-    ResultYAt(v, j) = y;
-    ResultXAt(v, j) = x;
-    v.samples.SampleMark(c.slot, j) = 'F';
-    RaiseErrorDY(v, LargestDistance(c.h, y, {x, xi, xi - spread, xi + spread}));
-    ContinueAfterResult(v, 33);
-    return true;
+    ResultYAt(v, col) = y;
+    ResultXAt(v, col) = x;
+    v.samples.SampleMark(c.slot, col) = 'F';
+    c.blanks = 33;
 }
 
 struct OptionTest {
     char option;
-    ColumnTest test;
+    FindResults find;
+    ReportResult report;
     char mark;   // the letter of its results; 0 for discontinuities
 };
 
 constexpr std::array<OptionTest, 5> kTests{{
-    {'3', RootTest, 'A'},
-    {'4', DiscontinuityTest, 0},
-    {'5', MaximumTest, 'X'},
-    {'6', MinimumTest, 'I'},
-    {'7', InflectionTest, 'F'},
+    {'3', Roots, ReportRoot, 'A'},
+    {'4', Breaks, ReportBreak, 0},
+    {'5', Maxima, ReportMaximum, 'X'},
+    {'6', Minima, ReportMinimum, 'I'},
+    {'7', Inflections, ReportInflection, 'F'},
 }};
 
 const OptionTest* TestOf(const std::string& option) {
@@ -339,8 +286,9 @@ void ForgetEarlierResults(Velunis& v, int slot, const OptionTest& t) {
 
 }  // namespace
 
-// Sweeps the cursor line over the sampled columns, judging each from its
-// neighbours by the test of the chosen option, and stops at every result.
+// Settles every result of the chosen option on enclosures of the study
+// function, then sweeps the cursor line over the sampled columns and stops
+// at the column of each result.
 void CriticalPointScan(Velunis& v) {
     const OptionTest* option = TestOf(v.study.ChosenOption);
     if (option == nullptr) {
@@ -351,11 +299,13 @@ void CriticalPointScan(Velunis& v) {
     Platform& io = v.io;
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
-    const FreshFunction h = FreshSlot(v, slot);
-    ScanContext context{v, slot, h, SampleStepX(s)};
+    const FreshFunction e = FreshSlot(v, slot);
+    ScanContext context{v, slot, e, SampleStepX(s)};
     ForgetEarlierResults(v, slot, *option);
+    const std::vector<Found> found = e.Compiled() ? option->find(context) : std::vector<Found>{};
+    size_t next = 0;
     WriteAt(io, s.TextRows, 1, "x=");
-    for (int col = kFirstPlotColumn + 2 * step; col <= kLastPlotColumn - 2 * step; col += step) {
+    for (int col = FirstVisited(s); col <= LastVisited(s); col += step) {
         SaveColumnStrip(v, col);
         DrawCursorLine(v, col, SampleAt(v, slot, col));
         CheckEscape(v);
@@ -364,11 +314,26 @@ void CriticalPointScan(Velunis& v) {
         io.WriteText("     ");
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
-        const int start = col;
-        const bool found = option->test(context, col);
-        if (s.AbortFlag == kAbortLeft) return;
+        bool any = false;
+        // Several results of one step keep their order in the list: the
+        // earlier ones go to the columns before.
+        size_t count = 0;
+        while (next + count < found.size() && found[next + count].col == col) ++count;
+        for (size_t i = 0; i < count; ++i, ++next) {
+            const int at = FreeResultColumn(v, context.taken, slot, col, col - static_cast<int>(count - 1 - i),
+                                            option->mark != 0);
+            // More results than columns to keep them: the rest are not listed.
+            if (at < 0) continue;
+            Take(context, at);
+            context.blanks = 0;
+            option->report(context, at, found[next]);
+            any = true;
+            ContinueOrMenu(v);
+            if (s.AbortFlag == kAbortLeft) return;
+            if (context.blanks > 0) BlanksAt(v, 3, context.blanks);
+        }
         // At a result the cursor line stays as its mark.
-        if (!found) RestoreColumnStrip(v, start);
+        if (!any) RestoreColumnStrip(v, col);
         io.PaceStep();
     }
     v.study.ListReady = 1;

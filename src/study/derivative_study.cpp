@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include <optional>
 #include <string>
 
 #include "expr/compiler.h"
@@ -12,6 +13,7 @@
 #include "study/integral_limits.h"
 #include "numeric/fresh_function.h"
 #include "study/one_function_studies.h"
+#include "numeric/enclosed_slope.h"
 #include "numeric/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
@@ -66,7 +68,11 @@ void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     }
     const int e = FirstColumnAtOrAfter(v, p.x);
     const float step_width = static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels;
-    const Slope slope = SlopeAt(f.Values(), p.x, y, step_width);
+    // The enclosure of the derivative when it settles the slope; the
+    // one-sided quotients where it cannot (an end of the domain, a
+    // vertical tangent).
+    const std::optional<Slope> enclosed_slope = EnclosedSlopeAt(f, p.x, step_width, 1);
+    const Slope slope = enclosed_slope ? *enclosed_slope : SlopeAt(f.Values(), p.x, y, step_width);
     p.band = BandAround(v, e);
     SaveBand(v, p.band);
     p.band_saved = true;

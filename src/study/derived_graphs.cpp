@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/study_options.h"
@@ -12,6 +13,7 @@
 #include "plot/canvas.h"
 #include "numeric/fresh_function.h"
 #include "study/one_function_studies.h"
+#include "numeric/enclosed_slope.h"
 #include "numeric/one_sided_slope.h"
 #include "study/study_helpers.h"
 #include "study/tangent_band.h"
@@ -68,7 +70,14 @@ void DerivativeGraphStudy(Velunis& v) {
         // shrinking distances on both sides.
         Slope slope;
         if (v.samples.SampleMark(slot, k) != 'N') {
-            slope = second ? SecondDerivativeAt(f.Values(), x, m, delta) : SlopeAt(f.Values(), x, m, delta);
+            // The derivative's enclosure where it settles it, else the
+            // one-sided quotients.
+            const std::optional<Slope> at = EnclosedSlopeAt(f, x, delta, second ? 2 : 1);
+            if (at) {
+                slope = *at;
+            } else {
+                slope = second ? SecondDerivativeAt(f.Values(), x, m, delta) : SlopeAt(f.Values(), x, m, delta);
+            }
         }
         if (slope.kind == SlopeKind::None) {
             if (!second) SaveBand(v, band);

@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "expr/interval_evaluation.h"
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "platform/checked_math.h"
+#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "ui/boxes.h"
 #include "study/one_function_studies.h"
-#include "numeric/refine.h"
+#include "numeric/enclosed_features.h"
 #include "study/result_values.h"
+#include "study/scan_columns.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -52,6 +58,21 @@ void RestoreStripAt(Velunis& v, float column) {
     if (PixelX(v, column, px)) v.io.PutBackRect(px, 0, v.state.ImageBuffer[5]);
 }
 
+// The image of x with the digits its enclosure leaves right, and the bound
+// beside it when some of the usual ones are not; the program's own value
+// where the enclosure cannot say (a constant whose decimal leaves the
+// domain in doubt).
+void WriteImage(Velunis& v, float x, float y) {
+    const Enclosure e = EncloseFormula(v.expr, Interval::Point(x));
+    if (e.value.IsEmpty() || e.flags.maybe_undefined || !e.value.IsBounded()) {
+        v.io.WriteNumber(RoundForDisplay(y));
+        return;
+    }
+    const EnclosedDigits digits = DigitsOfEnclosure(e.value.Mid(), (e.value.hi - e.value.lo) / 2);
+    v.io.WriteNumber(digits.value);
+    if (digits.bound > 0) Write(v.io, "±" + FormatNumber(digits.bound));
+}
+
 // Shows x and its image on the prompt line and marks the point; false when
 // x lies outside the X range, which ends the study.
 bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
@@ -69,7 +90,7 @@ bool ShowImage(Velunis& v, float x, std::optional<float>& marked_column) {
         s.AbortFlag = kAbortNoValue;
         return true;
     }
-    io.WriteNumber(RoundForDisplay(y));
+    WriteImage(v, x, y);
     const float c = ColumnOfX(s, x);
     if (s.XLeft <= x && x <= s.XRight) {
         if (SaveStripAt(v, c)) marked_column = c;
@@ -96,29 +117,6 @@ std::optional<float> SteppedX(const Velunis& v, const Key& key, float x) {
     if (LastCodeIs(key, Scan::Left) && x - d > s.XLeft) return x - d;
     if (LastCodeIs(key, Scan::Right) && x + d < s.XRight) return x + d;
     return std::nullopt;
-}
-
-// Where the curve meets the typed y near a column: on its sample, between
-// it and the previous one, or touching it between its two neighbours.
-std::optional<float> CrossingAt(const Velunis& v, const FreshFunction& h, int slot, int col, float typed_y) {
-    const SampleStore& d = v.samples;
-    const int step = v.state.PlotStep;
-    const int prev = col - step;
-    if (d.SampleMark(slot, prev) == 'N' || d.SampleMark(slot, col) == 'N') return std::nullopt;
-    auto x = [&](int c) { return ColumnX(v.state, static_cast<float>(c)); };
-    // The samples less the typed y, as the probe computes them.
-    auto below = [&](int c) {
-        float r = 0;
-        return TrySub(d.SampleValue(slot, c), typed_y, r) ? r : 0.0f;
-    };
-    if (d.SampleValue(slot, col) == typed_y) return x(col);
-    ZeroSamples z{x(prev), below(prev), x(col), below(col)};
-    if (d.SampleMark(slot, col + step) != 'N') {
-        z.next = true;
-        z.xn = x(col + step);
-        z.n = below(col + step);
-    }
-    return ZeroNear(h, z);
 }
 
 }  // namespace
@@ -188,7 +186,19 @@ void AntiImageStudy(Velunis& v) {
     const int slot = StudySlot(v);
     const int step = s.PlotStep;
     const FreshFunction h = FreshSlot(v, slot, y);
-    for (int col = kFirstPlotColumn + step; col <= kLastPlotColumn - step; col += step) {
+    // Where the curve meets y, settled on enclosures of f - y before the
+    // sweep, each at the first sampled column at or after it.
+    const int first = kFirstPlotColumn + step, last = kLastPlotColumn - step;
+    std::vector<std::pair<int, Bracket>> found;
+    if (h.Compiled()) {
+        const double a = ColumnX(s, static_cast<float>(first - step)), b = ColumnX(s, static_cast<float>(last));
+        for (const Bracket& at : EnclosedRoots(h, a, b, SampleStepX(s))) {
+            found.emplace_back(SampledColumnAtOrAfter(s, at.hi, first, last), at);
+        }
+    }
+    std::vector<bool> taken(kPlotColumns, false);
+    size_t next = 0;
+    for (int col = first; col <= last; col += step) {
         const auto index = static_cast<size_t>(col - kFirstPlotColumn);
         st.ResultY[index] = 0;
         char& mark = d.SampleMark(slot, col);
@@ -201,23 +211,34 @@ void AntiImageStudy(Velunis& v) {
         io.MoveCursor(s.TextRows, x_column);
         io.WriteNumber(ShownResultX(v, column_x));
         io.WriteText(std::string(6, ' '));
-        const std::optional<float> found = CrossingAt(v, h, slot, col, y);
-        if (found) {
-            const float x = ShownResultX(v, *found);
+        // Several of one step keep their order: the earlier ones go before.
+        size_t count = 0;
+        while (next + count < found.size() && found[next + count].first == col) ++count;
+        bool any = false;
+        for (size_t i = 0; i < count; ++i, ++next) {
+            const Bracket& at = found[next].second;
+            const int c = FreeResultColumn(v, taken, slot, col, col - static_cast<int>(count - 1 - i), true);
+            // More than the columns can hold: the rest are not listed.
+            if (c < 0) continue;
+            taken[static_cast<size_t>(c - kFirstPlotColumn)] = true;
+            any = true;
+            const float x = ShownResultX(v, static_cast<float>(at.Mid()));
+            RaiseErrorDX(v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));
             io.MoveCursor(s.TextRows, x_column);
             io.WriteNumber(x);
-            st.ResultX[index] = x;
-            mark = 'G';
+            st.ResultX[static_cast<size_t>(c - kFirstPlotColumn)] = x;
+            d.SampleMark(slot, c) = 'G';
             // How far from the typed y the curve is at the x shown.
-            const float off = LargestDistance(h, 0, {x});
-            if (off > st.ErrorDY) st.ErrorDY = off;
+            const Enclosure off = EncloseAt(h, x);
+            if (!off.CertainlyUndefined() && off.value.IsBounded()) {
+                RaiseErrorDY(v, static_cast<float>(off.value.Magnitude()));
+            }
             ContinueOrMenu(v);
             if (s.AbortFlag == kAbortLeft) return;
             io.MoveCursor(s.TextRows, x_column);
             io.WriteText(std::string(static_cast<size_t>(kPromptWidth - x_column + 1), ' '));
-        } else {
-            RestoreColumnStrip(v, col);
         }
+        if (!any) RestoreColumnStrip(v, col);
         io.PaceStep();
     }
     ClearPromptLine(v);

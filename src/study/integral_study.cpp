@@ -72,8 +72,8 @@ void IntegralStudy(Velunis& v, bool arc_length) {
             HatchColumn(v, k, v.samples.SampleValue(slot, k));
         }
     };
-    SweepMeasure(v, f.Values(), arc_length ? PieceRule::Length : PieceRule::Area, {lower.x, ya}, {upper.x, yb},
-                 line);
+    SweepMeasure(v, f.Values(), f, arc_length ? MeasureKind::Length : MeasureKind::Integral, {lower.x, ya},
+                 {upper.x, yb}, line);
 }
 
 }  // namespace velunis

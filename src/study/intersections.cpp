@@ -3,13 +3,15 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
 #include "platform/checked_math.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
-#include "numeric/refine.h"
+#include "numeric/enclosed_features.h"
+#include "study/scan_columns.h"
 #include "study/result_values.h"
 #include "study/study_helpers.h"
 #include "study/two_function_studies.h"
@@ -39,34 +41,25 @@ void DrawScanner(Velunis& v, int k, float f, float g) {
     }
 }
 
-struct MeetingProbes {
-    int f_slot, g_slot;
-    FreshFunction f, g, difference;
+// The points where the two curves meet, settled on one enclosure of their
+// difference before the sweep, each at the first sampled column at or after it.
+struct Meeting {
+    int k = 0;
+    Bracket at;
 };
 
-// Where the two curves meet near column k: the difference of their samples
-// is zero at k, changes sign from k - s to k, or touches zero between
-// k - s and k + s; settled on the two functions themselves.
-std::optional<float> MeetingNear(const Velunis& v, const MeetingProbes& p, int k) {
-    const SampleStore& d = v.samples;
-    const int step = v.state.PlotStep;
-    auto defined = [&](int c) {
-        return c <= kLastPlotColumn && d.SampleMark(p.f_slot, c) != 'N' && d.SampleMark(p.g_slot, c) != 'N';
-    };
-    auto x = [&](int c) { return ColumnX(v.state, static_cast<float>(c)); };
-    auto diff = [&](int c) {
-        float r = 0;
-        return TrySub(d.SampleValue(p.f_slot, c), d.SampleValue(p.g_slot, c), r) ? r : 0.0f;
-    };
-    if (!defined(k - step) || !defined(k)) return std::nullopt;
-    if (d.SampleValue(p.f_slot, k) == d.SampleValue(p.g_slot, k)) return x(k);
-    ZeroSamples z{x(k - step), diff(k - step), x(k), diff(k)};
-    if (defined(k + step)) {
-        z.next = true;
-        z.xn = x(k + step);
-        z.n = diff(k + step);
+std::vector<Meeting> Meetings(const Velunis& v, const FreshFunction& difference) {
+    const ProgramState& s = v.state;
+    const int step = s.PlotStep;
+    const int first = kFirstPlotColumn + step, last = kLastPlotColumn - step;
+    std::vector<Meeting> out;
+    const double a = ColumnX(s, static_cast<float>(first - step)), b = ColumnX(s, static_cast<float>(last));
+    for (const Bracket& at : EnclosedRoots(difference, a, b, SampleStepX(s))) {
+        const double column = ColumnOfX(s, static_cast<float>(at.hi));
+        const int k = kFirstPlotColumn + step * static_cast<int>(std::ceil((column - kFirstPlotColumn) / step - 1e-6));
+        out.push_back({std::clamp(k, first, last), at});
     }
-    return ZeroNear(p.difference, z);
+    return out;
 }
 
 }  // namespace
@@ -85,16 +78,18 @@ void IntersectionStudy(Velunis& v) {
     st.ListReady = 1;
     st.ErrorDY = 0.001f;
     const int step = s.PlotStep;
-    const MeetingProbes probes{f_slot, g_slot, FreshSlot(v, f_slot), FreshSlot(v, g_slot), FreshDifference(v, f_slot, g_slot)};
+    const FreshFunction f = FreshSlot(v, f_slot), g = FreshSlot(v, g_slot);
+    const FreshFunction difference = FreshDifference(v, f_slot, g_slot);
+    const std::vector<Meeting> meetings = difference.Compiled() ? Meetings(v, difference) : std::vector<Meeting>{};
+    std::vector<bool> taken(kPlotColumns, false);
+    size_t next = 0;
     for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
         const size_t index = static_cast<size_t>(k - kFirstPlotColumn);
         st.ResultY[index] = 0;
         st.ResultX[index] = 0;
         if (d.SampleMark(f_slot, k) != 'N') d.SampleMark(f_slot, k) = ' ';
-        const float f = d.SampleValue(f_slot, k);
-        const float g = d.SampleValue(g_slot, k);
         SaveColumnStrip(v, k);
-        DrawScanner(v, k, f, g);
+        DrawScanner(v, k, d.SampleValue(f_slot, k), d.SampleValue(g_slot, k));
         io.MoveCursor(s.TextRows, 3);
         io.WriteNumber(ShownResultX(v, ColumnX(s, static_cast<float>(k))));
         io.WriteText(std::string(6, ' '));
@@ -102,32 +97,40 @@ void IntersectionStudy(Velunis& v) {
         if (s.AbortFlag == kAbortLeft) return;
         io.PaceStep();
 
-        const std::optional<float> meeting = MeetingNear(v, probes, k);
-        if (!meeting) {
+        if (next >= meetings.size() || meetings[next].k != k) {
             RestoreColumnStrip(v, k);
             continue;
         }
-        const float x = ShownResultX(v, *meeting);
-        const Evaluated fx = probes.f.At(x);
-        const float y = ShownResultY(v, fx.defined ? fx.y : f);
-        // The y shown against both curves at the x shown, and how much either
-        // curve moves within the x bound.
-        const float dx = st.ErrorDX;
-        const float delta = std::max({LargestDistance(probes.f, y, {x, x - dx, x + dx}),
-                                      LargestDistance(probes.g, y, {x, x - dx, x + dx})});
-        if (delta > st.ErrorDY) st.ErrorDY = delta;
-        io.MoveCursor(s.TextRows, 3);
-        io.WriteNumber(x);
-        Write(io, " y= ");
-        io.WriteNumber(y);
-        io.WriteText(std::string(5, ' '));
-        st.ResultX[index] = x;
-        st.ResultY[index] = y;
-        d.SampleMark(f_slot, k) = 'C';
-        ContinueOrMenu(v);
-        if (s.AbortFlag == kAbortLeft) return;
-        ClearPromptLine(v);
-        WriteAt(io, s.TextRows, 1, "x=");
+        // Several points of one step keep their order in the list: the
+        // earlier ones go to the columns before.
+        size_t count = 0;
+        while (next + count < meetings.size() && meetings[next + count].k == k) ++count;
+        for (size_t i = 0; i < count; ++i, ++next) {
+            const Bracket& at = meetings[next].at;
+            const int c = FreeResultColumn(v, taken, f_slot, k, k - static_cast<int>(count - 1 - i), true);
+            // More points than columns to keep them: the rest are not listed.
+            if (c < 0) continue;
+            taken[static_cast<size_t>(c - kFirstPlotColumn)] = true;
+            const float x = ShownResultX(v, static_cast<float>(at.Mid()));
+            RaiseErrorDX(v, std::max(std::fabs(x - at.lo), std::fabs(at.hi - x)));
+            // The y of the first curve over the bracket; δy holds both curves there.
+            const Interval fy = EncloseOver(f, at.lo, at.hi).value, gy = EncloseOver(g, at.lo, at.hi).value;
+            const float y = ShownResultY(v, static_cast<float>(fy.Mid()));
+            const Interval both = Hull(fy, gy);
+            RaiseErrorDY(v, static_cast<float>(std::max(std::fabs(y - both.lo), std::fabs(both.hi - y))));
+            io.MoveCursor(s.TextRows, 3);
+            io.WriteNumber(x);
+            Write(io, " y= ");
+            io.WriteNumber(y);
+            io.WriteText(std::string(5, ' '));
+            st.ResultX[static_cast<size_t>(c - kFirstPlotColumn)] = x;
+            st.ResultY[static_cast<size_t>(c - kFirstPlotColumn)] = y;
+            d.SampleMark(f_slot, c) = 'C';
+            ContinueOrMenu(v);
+            if (s.AbortFlag == kAbortLeft) return;
+            ClearPromptLine(v);
+            WriteAt(io, s.TextRows, 1, "x=");
+        }
     }
     ClearPromptLine(v);
     if (s.AbortFlag == kAbortNone) {

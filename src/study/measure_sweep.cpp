@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "study/measure_sweep.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "expr/round_for_display.h"
 #include "platform/checked_math.h"
@@ -13,19 +15,25 @@
 
 namespace velunis {
 
-bool SweepMeasure(Velunis& v, const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint end,
-                  const SweepLine& line) {
+bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, MeasureKind kind, CurvePoint from,
+                  CurvePoint end, const SweepLine& line) {
     Platform& io = v.io;
     ProgramState& s = v.state;
-    const float lower = from.x;
     const std::string blanks(static_cast<size_t>(line.blanks), ' ');
     WriteAt(io, s.TextRows, 1, line.opening);
-    BoundedTotal sum;
-    float shown = 0;
     // The steps run from the lower limit to the first sample abscissa beyond
-    // it, from sample to sample, and from the last one before the upper limit to it.
+    // it, from sample to sample, and from the last one before the upper limit
+    // to it; the measure of all of them is enclosed at once, so the pieces
+    // go where the function needs them.
     const LimitSweep sweep(v, from.x, end.x);
-    for (int k = sweep.first;; k += s.PlotStep) {
+    std::vector<double> breaks{from.x};
+    for (int k = sweep.first; k <= sweep.last; k += s.PlotStep) breaks.push_back(ColumnX(s, static_cast<float>(k)));
+    breaks.push_back(end.x);
+    const EnclosedMeasure measure = MeasureEnclosed(h, kind, breaks);
+    Interval sum = Interval::Point(0);
+    float shown = 0;
+    size_t step = 0;
+    for (int k = sweep.first;; k += s.PlotStep, ++step) {
         const bool last = k > sweep.last;
         CurvePoint to = end;
         if (!last) {
@@ -36,13 +44,14 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, PieceRule rule, CurvePoint f
             }
             line.mark(k);
         }
-        const StepMeasure step = MeasureStep(f, rule, from, to, kStepTolerance);
-        if (!ReportStepEnd(v, step, line.no_image)) return false;
-        sum.Add(step);
-        // The limits as single precision holds them.
-        if (from.x == lower) sum.bound += LimitRounding(rule, from, to);
-        if (last) sum.bound += LimitRounding(rule, to, from);
-        if (!CheckedStoreFloat(v.faults, sum.total, shown)) {
+        if (step >= measure.steps.size()) {
+            const float at = static_cast<float>(measure.at);
+            const bool diverges = measure.end == EnclosedMeasure::End::Diverges;
+            ReportNoImage(v, RoundForDisplay(at), diverges ? ", NO CONVERGEIX         " : line.no_image);
+            return false;
+        }
+        sum = sum + measure.steps[step];
+        if (!CheckedStoreFloat(v.faults, sum.Mid(), shown)) {
             ReportTooLarge(v, to.x);
             return false;
         }
@@ -53,27 +62,24 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, PieceRule rule, CurvePoint f
         CheckEscape(v);
         if (s.AbortFlag == kAbortLeft) return false;
         io.PaceStep();
-        from = to;
     }
-    PrintTotalBound(v, shown, sum.bound, line.total_column, line.bound_needs_room);
+    PrintTotalBound(v, sum, line.total_column, line.bound_needs_room);
     io.WriteText(blanks);
     s.AbortFlag = kAbortNone;
     return true;
 }
 
-void PrintTotalBound(Velunis& v, float shown, double bound, int total_column, bool needs_room) {
+void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
     Platform& io = v.io;
     const ProgramState& s = v.state;
-    const float printed = PrintedBound(shown, bound);
-    if (!(printed > 0)) return;
-    const std::string beside = "±" + FormatNumber(printed);
-    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) {
-        Write(io, beside);
-    } else {
-        // The print menu would cover the bound (40 columns): fewer digits.
-        io.MoveCursor(s.TextRows, total_column);
-        io.WriteNumber(RoundForDisplay(RoundedToBound(shown, printed)));
-    }
+    const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
+    if (!(digits.bound > 0)) return;
+    // The total again with the digits its bound leaves right, and the bound
+    // beside it where the print menu leaves room (40 columns have none).
+    io.MoveCursor(s.TextRows, total_column);
+    io.WriteNumber(digits.value);
+    const std::string beside = "±" + FormatNumber(digits.bound);
+    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) Write(io, beside);
 }
 
 }  // namespace velunis

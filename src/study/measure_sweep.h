@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/velunis.h"
+#include "numeric/enclosed_measure.h"
 #include "numeric/fresh_function.h"
 #include "numeric/quadrature.h"
 
@@ -12,8 +13,8 @@ namespace velunis {
 // The sweep of a measure between two typed limits that the definite
 // integral, the arc length and the area between two functions share: step
 // by step from the lower limit over the sampled columns between the limits
-// to the upper one, each step measured on fresh values, with the running
-// total on the prompt row and, at the end, its bound beside it.
+// to the upper one, with the running total on the prompt row and, at the
+// end, the bound that its enclosure proves beside it.
 
 // What the sweep prints, where, and how it marks the graph.
 struct SweepLine {
@@ -31,18 +32,21 @@ struct SweepLine {
     std::function<void(int k)> mark;
 };
 
-// Sweeps `rule` of f from `from` to `end` (from.x <= end.x, both with their
-// values). True when it reached `end`: the total and its bound are shown
-// and AbortFlag is 0. False when it stopped at a point without value, a
-// step that did not settle or a total beyond single precision (message
-// shown, AbortFlag 2), or the user pressed Esc (AbortFlag 1).
-bool SweepMeasure(Velunis& v, const FreshValues& f, PieceRule rule, CurvePoint from, CurvePoint end,
-                  const SweepLine& line);
+// Sweeps the measure `kind` of h from `from` to `end` (from.x <= end.x,
+// both with their values); f gives the values each column must have (the
+// program's, as the samples were drawn). True when it reached `end`: the
+// total and its bound are shown and AbortFlag is 0. False when it stopped
+// at a point without value, a pole where the integral diverges or a total
+// beyond single precision (message shown, AbortFlag 2), or the user pressed
+// Esc (AbortFlag 1).
+bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, MeasureKind kind, CurvePoint from,
+                  CurvePoint end, const SweepLine& line);
 
-// The bound of a total shown at `total_column` of the prompt row, written
-// beside it ("±" and the bound) when it is not negligible. When
-// `needs_room` and the print menu would cover it, the total is written
-// again with only the digits the bound leaves right.
-void PrintTotalBound(Velunis& v, float shown, double bound, int total_column, bool needs_room);
+// The total of a measure whose running total was shown at `total_column`
+// of the prompt row: when its enclosure leaves some of the digits shown
+// uncertain, written again with the digits that are right and, beside it,
+// "±" and the bound that covers it. When `needs_room` and the print menu
+// would cover the bound, only the total is written.
+void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room);
 
 }  // namespace velunis

@@ -36,13 +36,5 @@ float ShownEstimate(const Velunis& v, float value, float error) {
     return RoundForDisplay(static_cast<float>(rounded));
 }
 
-float LargestDistance(const FreshFunction& h, float y, std::initializer_list<float> xs) {
-    double largest = 0;
-    for (const float x : xs) {
-        const Evaluated e = h.At(x);
-        if (e.defined) largest = std::max(largest, std::fabs(static_cast<double>(e.y) - y) + e.error);
-    }
-    return static_cast<float>(largest);
-}
 
 }  // namespace velunis

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/velunis.h"
-#include "numeric/refine.h"
+#include "numeric/fresh_function.h"
 
 namespace velunis {
 
@@ -23,9 +23,5 @@ float ShownResultY(const Velunis& v, float y);
 // A value known only to within `error` (a limit): no digits below the
 // error's own decimal place.
 float ShownEstimate(const Velunis& v, float value, float error);
-
-// |h(x) - y| at a few points, the largest: how far the listed y may be from
-// the values of the function around the result.
-float LargestDistance(const FreshFunction& h, float y, std::initializer_list<float> xs);
 
 }  // namespace velunis

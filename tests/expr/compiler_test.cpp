@@ -8,6 +8,7 @@
 #include <string>
 
 #include "expr/evaluator.h"
+#include "expr/function_table.h"
 #include "expr/token_tag.h"
 #include "support/case_names.h"
 
@@ -155,6 +156,30 @@ TEST(CompileExpression, LongestFieldTextFitsTheTable) {
     EXPECT_LE(expr.TokenCount, kMaxTokens);
     EXPECT_EQ(TokenTag(expr, 1), "(");
     EXPECT_EQ(TokenTag(expr, expr.TokenCount), ")");
+}
+
+}  // namespace
+}  // namespace velunis
+
+namespace velunis {
+namespace {
+
+// Each row of the function table is whole: its spelling compiles to its own
+// tag, and it has a kernel and a slope rule (which no static_assert can
+// check under every build's flags).
+TEST(FunctionTable, EveryRowCompilesToItsTagAndHasItsRules) {
+    for (const FunctionRow& row : kFunctionTable) {
+        EXPECT_NE(row.kernel, nullptr) << row.spelling;
+        EXPECT_NE(row.slope, nullptr) << row.spelling;
+        CompiledExpression expr;
+        std::string text = std::string(row.spelling) + "0.5)";
+        float status = -1;
+        CompileExpression(expr, text, status);
+        ASSERT_EQ(status, 0) << row.spelling;
+        bool tagged = false;
+        for (int k = 1; k <= expr.TokenCount; ++k) tagged = tagged || TokenTag(expr, k) == row.tag;
+        EXPECT_TRUE(tagged) << row.spelling << " should give the tag " << row.tag;
+    }
 }
 
 }  // namespace

@@ -71,5 +71,35 @@ TEST(BoundForDisplay, NeverSmallerThanTheBound) {
     }
 }
 
+// An enclosure's digits: the usual ones where all of it rounds to them,
+// else those down to the place of a one-digit bound that covers it.
+TEST(DigitsOfEnclosure, ShowsOnlyDigitsThatAreRight) {
+    struct Case {
+        double mid, radius;
+        float value, bound;
+    };
+    const Case cases[] = {
+        {0.8414709848, 1e-9, 0.8415f, 0},  // tight: as RoundForDisplay
+        {14.9741403, 5e-5, 14.974f, 0},
+        {0.54030230, 1e-12, 0.5403f, 0},
+        {636.3457, 0.06, 636.3f, 0.2f},  // .06 wide, .0457 rounded off: .2
+        {12.3456, 0.4, 12.3f, 0.5f},
+        {12.3456, 0.96, 12.0f, 2.0f},  // the bound's place moves up once
+        {4.06e-5, 0.133, 0.0f, 0.2f},  // no digit is right: 0 and the bound
+        {-7.5, 30, -10.0f, 40.0f},
+        {31234.4, 0.2, 31234.4f, 0.3f},  // the float 31234.4 is .0004 off
+        {0.12344, 0.00004, 0.1234f, 0.00008f},
+    };
+    for (const Case& c : cases) {
+        const EnclosedDigits d = DigitsOfEnclosure(c.mid, c.radius);
+        EXPECT_FLOAT_EQ(d.value, c.value) << c.mid << " +- " << c.radius;
+        EXPECT_FLOAT_EQ(d.bound, c.bound) << c.mid << " +- " << c.radius;
+        // Whatever it shows holds every value of the enclosure.
+        const double allowed = d.bound > 0 ? d.bound : DisplayHalfUnit(d.value);
+        EXPECT_LE(std::fabs(c.mid - d.value) + c.radius, allowed * (1 + 1e-7)) << c.mid << " +- " << c.radius;
+    }
+    EXPECT_TRUE(std::isinf(DigitsOfEnclosure(1, std::numeric_limits<double>::infinity()).bound));
+}
+
 }  // namespace
 }  // namespace velunis

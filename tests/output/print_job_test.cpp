@@ -14,11 +14,11 @@ const std::string kHeader = std::string("\r\n\r\n") + "\x1b" "D\x0f#" + std::str
 
 std::string Sent(const HeadlessRun& run) { return run.platform->PrinterPort().Sent(); }
 
-// Either line moves by 0.025 within the x bound of 0.025: that is the y bound.
+// The meeting point of X and -X is proved exactly: the y bound is the one a study starts with.
 TEST(PrintJobTest, IntersectionListWithTheErrorLine) {
     auto run = RunScript("AX{Down}-X{Enter}TCI");
     const std::string expected = kHeader + "\x0eX\r\n\x0e-X\r\n\r\n\r\n" + "\x0ePunts de tall:\r\n\r\n" +
-                                 "x =  0 \ty =  0 \r\n" + "\r\n\r\n" + "Error: \xebx = \xf1 .025      \xeby = \xf1 .025 " +
+                                 "x =  0 \ty =  0 \r\n" + "\r\n\r\n" + "Error: \xebx = \xf1 .025      \xeby = \xf1 .001 " +
                                  "\r\n\r\n";
     EXPECT_EQ(Sent(run), expected);
     // In VGA the graph copy is only announced.

@@ -38,14 +38,20 @@ run_installed() {
   rm -rf "$elsewhere"
   mkdir -p "$elsewhere"
   printf 'A' > "$elsewhere/keys.txt"
-  (cd "$elsewhere" && env -i PATH=/usr/bin:/bin HOME="$elsewhere" "$program" --headless --keys keys.txt \
+  # A clean environment, but for the sanitizers' settings of a checked build.
+  local clean=(env -i PATH=/usr/bin:/bin HOME="$elsewhere")
+  local var
+  for var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [ -n "${!var:-}" ]; then clean+=("$var=${!var}"); fi
+  done
+  (cd "$elsewhere" && "${clean[@]}" "$program" --headless --keys keys.txt \
       --screen-text screen.txt --screenshot screen.png) || fail "$name: the installed program failed"
   grep -q "PANTALLA MENU" "$elsewhere/screen.txt" || fail "$name: no main form on the screen: $(cat "$elsewhere/screen.txt")"
   [ -s "$elsewhere/screen.png" ] || fail "$name: no screenshot"
   "$program" --version | grep -q "^velunis " || fail "$name: --version"
   for sheet in fitxa-funcions fitxa-derivades; do
     [ -f "$examples/$sheet.txt" ] || fail "$name: no example worksheet $examples/$sheet.txt"
-    (cd "$elsewhere" && env -i PATH=/usr/bin:/bin HOME="$elsewhere" "$program" --worksheet "$examples/$sheet.txt" \
+    (cd "$elsewhere" && "${clean[@]}" "$program" --worksheet "$examples/$sheet.txt" \
         --pdf "$sheet-key.pdf" --student-pdf "$sheet.pdf") || fail "$name: the example $sheet.txt failed"
     [ "$(head -c 5 "$elsewhere/$sheet-key.pdf")" = "%PDF-" ] || fail "$name: no answer key of $sheet.txt"
     [ "$(head -c 5 "$elsewhere/$sheet.pdf")" = "%PDF-" ] || fail "$name: no student sheet of $sheet.txt"

@@ -115,10 +115,9 @@ TEST(CriticalPointScanTest, ResultsMarksAndErrorBoundOfEachOption) {
         {"X^3-3*X", "6", {{360, 'I', 1, -2}}, 0.001f, 1e-6f},
         // A flat top of two equal samples: the maximum between them.
         {"-ABS(X-1/80)", "5", {{320, 'X', 0.0125f, 0}}, 0.001f, 0},
-        // The walk starts at 320 and ends at 321; its x is that of 320.
-        {"X^3", "7", {{321, 'F', 0, 0}}, 0.001f, 0},
-        // From an odd column: x of (321 - 1 + 322) / 2 = 321.
-        {"(X-1/40)^3", "7", {{322, 'F', 0.025f, 0}}, 0.001f, 0},
+        // An inflection point at a sampled column is listed at that column.
+        {"X^3", "7", {{320, 'F', 0, 0}}, 0.001f, 0},
+        {"(X-1/40)^3", "7", {{321, 'F', 0.025f, 0}}, 0.001f, 0},
     };
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(std::string(c.formula) + " option " + c.option);
@@ -163,25 +162,28 @@ TEST(CriticalPointScanTest, ResetsTheVisitedColumnsOnlyAndStepsByThePlotStep) {
     EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.001f, 1e-6f);
 }
 
-TEST(CriticalPointScanTest, InflectionWalkStopsAtTheLastSample) {
-    // The second difference changes sign at every column of this wave, so
-    // the walk from the first column runs to the end of the samples; the
-    // point settled in that stretch is one of the wave's own inflections,
-    // where 20 pi x + pi / 4 is a multiple of pi.
-    const Scan scan = ScanAfterDrawing("0.3*SIN(20*P*X+P/4)", "7", "CC");
+TEST(CriticalPointScanTest, InflectionsOfAFastWaveAreItsZerosEachListed) {
+    // The second difference of the samples changes sign at every column of
+    // this wave; its inflection points are its zeros, where 20 P x + P / 4
+    // is a multiple of P: x = (k - 1/4) / 20, two every four columns.
+    const Scan scan = ScanAfterDrawing("0.3*SIN(20*P*X+P/4)", "7", std::string(400, 'C'));
     ASSERT_TRUE(scan.finished);
-    EXPECT_EQ(scan.stops, 1);
     const auto s = scan.run.State();
     const std::string marks = s["SampleMark"]["7"];
-    EXPECT_EQ(marks.find('F'), static_cast<size_t>(619 - kFirstPlotColumn));
-    EXPECT_EQ(marks.rfind('F'), static_cast<size_t>(619 - kFirstPlotColumn));
-    const double x = At(s["ResultX"], 619);
-    const double turns = 20 * x + 0.25;
-    EXPECT_LE(std::fabs(turns - std::round(turns)) / 20, s["ErrorDX"].get<double>()) << x;
-    EXPECT_LE(std::fabs(At(s["ResultY"], 619)), s["ErrorDY"].get<float>());
+    const double dx = s["ErrorDX"].get<double>(), dy = s["ErrorDY"].get<double>();
+    std::set<long> listed;
+    for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
+        if (marks[static_cast<size_t>(col - kFirstPlotColumn)] != 'F') continue;
+        const double x = At(s["ResultX"], col);
+        const double k = 20 * x + 0.25;
+        EXPECT_LE(std::fabs(k - std::round(k)) / 20, dx) << x;
+        EXPECT_LE(std::fabs(At(s["ResultY"], col)), dy) << x;
+        listed.insert(std::lround(k));
+    }
+    // Every zero between the first and last columns visited (-7.45 to 7.45).
+    for (long k = -148; k <= 149; ++k) EXPECT_EQ(listed.count(k), 1u) << k;
+    EXPECT_EQ(scan.stops, static_cast<int>(listed.size()));
     EXPECT_EQ(s["ListReady"], 1);
-    // The cursor line stays where the walk started: from -0.2121 up to the axis.
-    EXPECT_EQ(Px(scan.run, 22, 245), kMarker);
 }
 
 TEST(CriticalPointScanTest, MAtAResultLeavesTheScan) {

@@ -74,7 +74,7 @@ TEST(DerivativeGraphTest, PromptLineWhileTheSweepRuns) {
              Case{"X*X", "G", 300, "x= .025  y''= 2 "},
              Case{"ABS(X)", "G", 299, "x= 0     NO TE SEGONA DERIVADA "},   // the kink
              Case{"ABS(X)", "G", 300, "x= .025  y''= 0 "},
-             Case{"1/X", "G", 300, "x= .025  y''= 127999.8 "},              // 2/x^3 = 128000
+             Case{"1/X", "G", 300, "x= .025  y''= 128000 "},                 // 2/x^3, from its enclosure
          }) {
         auto run = EscAt(c.formula, c.option, c.wait);
         const std::string label = std::string(c.formula) + " " + c.option + " " + std::to_string(c.wait);

@@ -53,6 +53,30 @@ TEST(ImageStudyTest, ReadsADecimalComma) {
     EXPECT_EQ(twice.TextAt(30, 1, 19), "x= 1.5 y= 3.375    ");
 }
 
+// The image shows the digits its enclosure leaves right: a difference
+// that single precision cancels badly, and a constant whose decimal is no
+// float, multiplied by a large x.
+TEST(ImageStudyTest, ShowsOnlyTheDigitsThatAreRight) {
+    struct Case {
+        const char* formula;
+        const char* x;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"1000001*X-1000000*X", ".1", "x= .1 y= .1  "},  // in single precision .1016
+        {"X^2", "1.23456", "x= 1.2346 y= 1.5242  "},     // as RoundForDisplay where all is right
+        // 1E12 + .1 is known to 1.2E-4 as a double; Arb gives -.529172266.
+        {"SIN(1000000000000.1*X)", "1", "x= 1 y=-.5292 ± .0002  "},
+    };
+    for (const Case& c : cases) {
+        auto run = Study(c.formula, '1', std::string(c.x) + "{Enter}");
+        const std::string prompt = c.prompt;
+        const auto characters =
+            std::count_if(prompt.begin(), prompt.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+        EXPECT_EQ(run.TextAt(30, 1, static_cast<int>(characters)), prompt) << c.formula;
+    }
+}
+
 struct StepCase {
     const char* tail;
     const char* prompt_after_right;

@@ -132,6 +132,14 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
          std::exp(0.005) - 1},
         {"WideAxes", "SIN(X)" + Axes("-10000", "10000") + "{Enter}O90{Enter}3000{Enter}", "Integral definida =",
          1 - std::cos(3000.0)},
+        // Fast oscillation, where halves that agree by chance prove nothing.
+        {"FastOscillation", "SIN(1000*X){Enter}O90{Enter}1{Enter}", "Integral definida =",
+         (1 - std::cos(1000.0)) / 1000},
+        // From the float .001: Arb's rigorous integration gives 636.34548444.
+        {"ArcOfFastOscillation", "SIN(1/X){Enter}OA.001{Enter}1{Enter}", "Integral de línia =", 636.34548444},
+        // The float 1.570796 lies below pi/2: the integral exists.
+        {"TanUpToTheFloatBelowHalfPi", "TAN(X){Enter}O90{Enter}1.570796{Enter}", "Integral definida =",
+         -std::log(std::cos(static_cast<double>(1.570796f)))},
     };
     for (const IntegralCase& c : cases) {
         auto run = RunScript("A" + c.keys, c.args);
@@ -151,11 +159,12 @@ TEST(IntegralAccuracyTest, SweepStopsWhereTheIntegralDoesNotExist) {
         const char* message;
     };
     for (const Case& c : {
-             // The halving reaches the pole itself: no value there.
-             Case{"1/(X-.0125)^2{Enter}O9-1{Enter}1{Enter}", "x= .0125 , NO TE IMATGE"},
-             Case{"1/(X-.0125){Enter}O9-1{Enter}1{Enter}", "x= .0125 , NO TE IMATGE"},
-             // Poles between the halving points: the halves never agree.
+             // A pole on a float, and poles between the columns: the
+             // integral diverges, whatever the argument's rounding.
+             Case{"1/(X-.0125)^2{Enter}O9-1{Enter}1{Enter}", "x= .0125 , NO CONVERGEIX"},
+             Case{"1/(X-.0125){Enter}O9-1{Enter}1{Enter}", "x= .0125 , NO CONVERGEIX"},
              Case{"1/(X-.0126)^2{Enter}O9-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},
+             Case{"TAN(2*X){Enter}O90{Enter}1{Enter}", "x= .7854 , NO CONVERGEIX"},
              Case{"1/(X-.0126){Enter}O9-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},
              Case{"TAN(X){Enter}O90{Enter}2{Enter}", "x= 1.5708 , NO CONVERGEIX"},
              Case{"1/(X-.0126)^2{Down}0{Enter}R-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},

@@ -25,8 +25,9 @@ TEST(IntersectionsTest, ExactMeetingAtASample) {
     EXPECT_EQ(s["SampleMark"]["7"].get<std::string>()[300], 'C');
     EXPECT_FLOAT_EQ(At(s["ResultX"], 320), 0.0f);
     EXPECT_FLOAT_EQ(At(s["ResultY"], 320), 0.0f);
-    // Both lines move by 0.025 within the x bound.
-    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.025f, 1e-6f);
+    // The meeting point is proved to a hair: its y needs no more than the
+    // bound a study starts with.
+    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.001f, 1e-6f);
     EXPECT_EQ(s["ListReady"], 1);
     EXPECT_EQ(run.TextAt(1, 1, 13), "Punts de Tall");
     EXPECT_EQ(run.TextAt(30, 1, 14), "x= 0  y=  0   ");
@@ -39,7 +40,7 @@ TEST(IntersectionsTest, SignChangeBetweenSamplesIsBisectedToTheMeetingPoint) {
     EXPECT_EQ(s["SampleMark"]["7"].get<std::string>()[301], 'C');
     EXPECT_FLOAT_EQ(At(s["ResultX"], 321), 0.01f);
     EXPECT_FLOAT_EQ(At(s["ResultY"], 321), 0.01f);
-    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.025f, 1e-6f);
+    EXPECT_NEAR(s["ErrorDY"].get<float>(), 0.001f, 1e-6f);
 }
 
 TEST(IntersectionsTest, TangencyAndAsymptotes) {

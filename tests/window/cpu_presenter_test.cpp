@@ -10,7 +10,7 @@
 namespace velunis {
 namespace {
 
-class CpuPresenterTest : public ::testing::Test {
+class WindowCpuPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(video_.Up()) << SDL_GetError();
@@ -42,7 +42,7 @@ protected:
     SdlPtr<SDL_Window> window_;
 };
 
-TEST_F(CpuPresenterTest, ReportsWhatChangedAndANewDrawingAreaAsWhole) {
+TEST_F(WindowCpuPresenterTest, ReportsWhatChangedAndANewDrawingAreaAsWhole) {
     CpuPresenter presenter(window_.get(), counters_);
     const Adapter one = BlockScreen({{3, 10, 14}});
     const Adapter two = BlockScreen({{3, 10, 14}, {20, 60, 12}});
@@ -61,7 +61,7 @@ TEST_F(CpuPresenterTest, ReportsWhatChangedAndANewDrawingAreaAsWhole) {
 
 // Only the changed rectangles reach the framebuffer, at the picture's place
 // in it; a whole push redraws the borders too.
-TEST_F(CpuPresenterTest, PushesOnlyTheChangedRectangles) {
+TEST_F(WindowCpuPresenterTest, PushesOnlyTheChangedRectangles) {
     SDL_SetWindowSize(window_.get(), 800, 480);  // borders of 80 pixels left and right
     CpuPresenter presenter(window_.get(), counters_);
     presenter.Update(BlockScreen({}));

@@ -8,7 +8,7 @@
 namespace velunis {
 namespace {
 
-class GpuPresenterTest : public ::testing::Test {
+class WindowGpuPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(video_.Up()) << SDL_GetError();
@@ -28,7 +28,7 @@ protected:
 // The renderer draws the whole picture at every show, so a change is never
 // "whole" on its own; a read-back leaves the drawing area drawn for it, and
 // a lost device loses the screen's textures.
-TEST_F(GpuPresenterTest, ReportsChangesAndWhatMustBeDrawnAgain) {
+TEST_F(WindowGpuPresenterTest, ReportsChangesAndWhatMustBeDrawnAgain) {
     const Adapter one = BlockScreen({{3, 10, 14}});
     const Adapter two = BlockScreen({{3, 10, 12}});
     EXPECT_EQ(presenter_->Update(one), PictureChange::Parts);
@@ -43,7 +43,7 @@ TEST_F(GpuPresenterTest, ReportsChangesAndWhatMustBeDrawnAgain) {
 }
 
 // After the device is lost the screen is uploaded again, in both phases.
-TEST_F(GpuPresenterTest, ShowsTheScreenAgainAfterALostDevice) {
+TEST_F(WindowGpuPresenterTest, ShowsTheScreenAgainAfterALostDevice) {
     const Adapter screen = BlockScreen({{3, 10, 16 + 14}});
     presenter_->Update(screen);
     presenter_->DeviceReset();
@@ -56,7 +56,7 @@ TEST_F(GpuPresenterTest, ShowsTheScreenAgainAfterALostDevice) {
 
 // SDL's own renderer draws on the CPU: the window's automatic choice must
 // take the picture made on the CPU instead.
-TEST_F(GpuPresenterTest, SdlsSoftwareRendererCountsAsDrawnByTheCpu) {
+TEST_F(WindowGpuPresenterTest, SdlsSoftwareRendererCountsAsDrawnByTheCpu) {
     auto window = OpenTestWindow(320, 240);
     ASSERT_TRUE(window) << SDL_GetError();
     SdlPtr<SDL_Renderer> software(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));

@@ -137,7 +137,7 @@ TEST_P(PresenterTest, EveryShowCountsAPictureWhenCounting) {
     EXPECT_LE(counters_.first_picture_epoch_ms, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presenters, PresenterTest, testing::Values(Kind::Cpu, Kind::Gpu),
+INSTANTIATE_TEST_SUITE_P(WindowPresenters, PresenterTest, testing::Values(Kind::Cpu, Kind::Gpu),
                          [](const testing::TestParamInfo<Kind>& param) {
                              return param.param == Kind::Gpu ? "Gpu" : "Cpu";
                          });

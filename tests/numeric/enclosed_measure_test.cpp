@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The measures on enclosures against their true values: the total's
+// interval must hold the truth, and be as tight as the screen's digits need
+// unless the evaluations ran out; poles end the measure, integrable peaks
+// do not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/enclosed_measure.h"
+#include "numeric/quadrature.h"
+
+namespace velunis {
+namespace {
+
+// Break points as a sweep makes them: the limits and the columns between.
+std::vector<double> Breaks(float a, float b, int columns) {
+    std::vector<double> breaks{a};
+    for (int i = 1; i < columns; ++i)
+        breaks.push_back(static_cast<float>(a + (b - a) * static_cast<float>(i) / columns));
+    breaks.push_back(b);
+    return breaks;
+}
+
+struct MeasureCase {
+    const char* f;
+    float a;
+    float b;
+    MeasureKind kind;
+    double truth;
+    bool may_cap = false;
+    const char* g = "";
+};
+
+TEST(EnclosedMeasure, TheTotalHoldsTheTruthAndIsTightWhereItCanBe) {
+    const float tan_end = 1.570796f;
+    const MeasureCase cases[] = {
+        // Fast oscillation: halves that agree by chance prove nothing here.
+        {"SIN(1000*X)", 0, 1, MeasureKind::Integral, (1 - std::cos(1000.0)) / 1000},
+        // Arc length of SIN(1/X) from the float .001, by Arb's integration.
+        {"SIN(1/X)", .001f, 1, MeasureKind::Length, 636.34548444},
+        // Up to the float below pi/2: finite.
+        {"TAN(X)", 0, tan_end, MeasureKind::Integral, -std::log(std::cos(static_cast<double>(tan_end)))},
+        {"X^2", -3, 3, MeasureKind::Integral, 18},
+        {"EXP(X)", 0, 3, MeasureKind::Integral, std::exp(3.0) - 1},
+        {"X^.5", 0, 1, MeasureKind::Integral, 2.0 / 3},  // a vertical tangent at the end
+        {"X^2", 0, 1, MeasureKind::Length, (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4},
+        {"ABS(X)", -1, 1, MeasureKind::Length, 2 * std::sqrt(2.0)},      // a kink
+        {"ABS(X)^(-.5)", -1, 1, MeasureKind::Integral, 4},               // integrable peak between pieces
+        {"SIN(X)/X", -1, 1, MeasureKind::Integral, 1.8921661407343662},  // no value at 0 only
+        {"SIN(X)", 0, 3, MeasureKind::Between, 2 * std::sqrt(2.0) - 1 - std::cos(3.0) - std::sin(3.0), false, "COS(X)"},
+        {"1000000*X", 0, 2, MeasureKind::Between, 1, false, "1000001*X-1"},  // |1 - x| from 0 to 2
+        // More than the evaluations allow: the bound is wide, and honest.
+        {"SIN(100000*X)", 0, 1, MeasureKind::Integral, (1 - std::cos(100000.0)) / 100000, true},
+    };
+    for (const MeasureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " " + c.g);
+        const FreshFunction h(c.f, c.g);
+        const EnclosedMeasure m = MeasureEnclosed(h, c.kind, Breaks(c.a, c.b, 300));
+        ASSERT_EQ(m.end, EnclosedMeasure::End::Done);
+        EXPECT_TRUE(m.total.Contains(c.truth)) << "[" << m.total.lo << ", " << m.total.hi << "]";
+        EXPECT_EQ(m.capped, c.may_cap);
+        if (!m.capped) {
+            EXPECT_LE((m.total.hi - m.total.lo) / 2, NegligibleBound(static_cast<float>(c.truth)));
+        }
+        ASSERT_EQ(m.steps.size(), 300u);
+        Interval sum = Interval::Point(0);
+        for (const Interval& s : m.steps) sum = sum + s;
+        EXPECT_EQ(sum.lo, m.total.lo);
+        EXPECT_EQ(sum.hi, m.total.hi);
+    }
+}
+
+struct EndCase {
+    const char* f;
+    float a;
+    float b;
+    EnclosedMeasure::End end;
+    double at;
+};
+
+TEST(EnclosedMeasure, APoleEndsItAndAGapWithoutValuesToo) {
+    const EndCase cases[] = {
+        {"1/X", -1, 1, EnclosedMeasure::End::Diverges, 0},
+        {"1/(X-.3)^2", -1, 1, EnclosedMeasure::End::Diverges, 0.3},
+        {"1/(X-.3)", -1, 1, EnclosedMeasure::End::Diverges, 0.3},
+        {"TAN(X)", 0, 2, EnclosedMeasure::End::Diverges, 1.5707963267948966},
+        {"TAN(2*X)", 0, 1, EnclosedMeasure::End::Diverges, 0.7853981633974483},  // its argument rounded
+        // Undefined on (-.01, .01), between two columns.
+        {"(X^2-.0001)^.5", -1, 1, EnclosedMeasure::End::NoValue, 0},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.f);
+        const FreshFunction h(c.f);
+        const EnclosedMeasure m = MeasureEnclosed(h, MeasureKind::Integral, Breaks(c.a, c.b, 301));
+        EXPECT_EQ(m.end, c.end);
+        EXPECT_NEAR(m.at, c.at, 0.011);
+        EXPECT_LT(m.steps.size(), 301u);
+        EXPECT_FALSE(m.capped);
+    }
+}
+
+}  // namespace
+}  // namespace velunis

@@ -1,0 +1,1207 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// Functions drawn at random from families whose features are known in
+// closed form (roots, poles, jumps, limits, extrema, inflection points,
+// intersections), on random axes, profiles and tails; each draw is run
+// headless through one study and its list is judged against the truth:
+// every listed result within the printed bounds of a true one, every true
+// one inside the swept columns listed, nothing listed twice.
+// The family's constants are written into the formula with few digits and
+// the truth is computed from those decimals, in long double.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expr/round_for_display.h"
+#include "platform/number_format.h"
+#include "plot/canvas.h"
+#include "support/headless_run.h"
+
+namespace velunis::testing {
+
+enum class Feature { Point, Limit, Pole, Jump, Oscillation, Any };
+
+struct Truth {
+    long double x = 0;
+    long double y = 0;  // a point's y, a limit, or the right side of a jump
+    Feature kind = Feature::Point;
+    long double left = 0;  // the left side of a jump
+    bool required = true;  // false: may be listed (an end of the domain), need not be
+};
+
+// An axis as typed: its unit and how many units lie below the origin; no
+// unit keeps the axis as it starts.
+struct Units {
+    std::string unit;
+    int below = 0;
+};
+struct TypedAxes {
+    Units x, y;
+};
+
+struct Draw {
+    uint64_t seed = 0;
+    std::string family;
+    std::string f, g;   // g only for intersections
+    char option = '3';  // '3' to '7', or 'T'
+    TypedAxes axes;
+    std::string tail;
+    std::vector<Truth> truth;
+    bool check_y = false;
+    // The derivative at a point (option '8'): the x typed and f' itself.
+    std::string typed;
+    std::function<long double(long double)> slope;
+    std::function<long double(long double)> second;  // f'', for option 'G'
+};
+
+namespace families {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : gen_(seed) {}
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen_); }
+    int Int(int a, int b) { return std::uniform_int_distribution<int>(a, b)(gen_); }
+    bool Coin() { return Int(0, 1) == 1; }
+    double Sign() { return Coin() ? 1.0 : -1.0; }
+    template <typename T>
+    const T& Pick(const std::vector<T>& v) {
+        return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+    }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+// A constant written into a formula: its text (no sign, no exponent) and
+// the decimal it spells.
+struct Num {
+    std::string text;
+    long double value = 0;
+};
+
+// |v| with `digits` significant digits, as the formula language writes it.
+inline Num Constant(double v, int digits = 4) {
+    const double a = std::fabs(v);
+    if (a == 0) return {"0", 0};
+    const int magnitude = static_cast<int>(std::floor(std::log10(a)));
+    const int decimals = std::max(0, digits - 1 - magnitude);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, a);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+    if (text.empty() || text == "0") return {"0", 0};
+    return {text, std::strtold(text.c_str(), nullptr)};
+}
+
+// A signed constant: its magnitude's text and the signed value.
+struct Signed {
+    bool negative = false;
+    Num n;
+    long double value() const { return negative ? -n.value : n.value; }
+};
+inline Signed SignedConstant(double v, int digits = 4) { return {v < 0, Constant(v, digits)}; }
+
+// "X-r" or "X+r" (or "X" alone) for a shift by r.
+inline std::string Minus(const std::string& x, const Signed& r) {
+    if (r.n.value == 0) return x;
+    return x + (r.negative ? "+" : "-") + r.n.text;
+}
+// "+c" or "-c" (or nothing) for an added c.
+inline std::string Plus(const Signed& c) {
+    if (c.n.value == 0) return "";
+    return (c.negative ? "-" : "+") + c.n.text;
+}
+// A factor at the start of a formula or after "(": "-3*" or "3*".
+inline std::string Factor(const Signed& a) { return (a.negative ? "-" : "") + a.n.text + "*"; }
+
+// 1, 2 or 5 times a power of ten near v, within the axis fields' range.
+inline double NiceUnit(double v) {
+    v = std::clamp(v, 0.0001, 2000.0);
+    const double p = std::pow(10.0, std::floor(std::log10(v)));
+    const double m = v / p;
+    const double nice = m < 1.5 ? 1 : m < 3.5 ? 2 : m < 7.5 ? 5 : 10;
+    return std::clamp(nice * p, 0.0001, 2000.0);
+}
+
+// The window a draw is made for: X ends typed as a whole number of units
+// left of the origin, 15 units wide, so the unit the program derives is
+// exact; `step` the x distance between sampled columns.
+struct Window {
+    double left = 0, right = 0, unit = 1, step = 0.025;
+    int plot_step = 1;
+    double Width() const { return right - left; }
+    double At(double share) const { return left + share * Width(); }
+};
+
+inline Window MakeWindow(Rng& r, TypedAxes& axes, std::string& tail) {
+    static const std::vector<std::string> profiles{"", "E", "C", "2"};
+    tail = r.Pick(profiles);
+    int plot_step = tail == "C" ? 2 : 1;
+    if (r.Int(0, 3) == 0) {
+        tail += "R";
+        plot_step *= 2;
+    }
+    Window w;
+    w.unit = NiceUnit(std::pow(10.0, r.Uniform(-3.0, 2.5)));
+    const int left_units = r.Int(0, 15);
+    w.left = -left_units * w.unit;
+    w.right = w.left + 15 * w.unit;
+    w.plot_step = plot_step;
+    w.step = plot_step * w.unit / 40;
+    axes.x = {Constant(w.unit).text, left_units};
+    return w;
+}
+
+// The Y axis around values of size `size`.
+inline void MakeYAxis(Rng& r, TypedAxes& axes, double size) {
+    const double unit = NiceUnit(std::max(size, 1e-4) * r.Uniform(0.1, 0.6));
+    axes.y = {Constant(unit).text, r.Int(0, 8)};
+}
+
+// Every x0 + k * period inside [lo, hi].
+inline std::vector<long double> Lattice(long double x0, long double period, double lo, double hi) {
+    std::vector<long double> out;
+    period = std::fabs(period);
+    const long double k0 = std::floor((lo - x0) / period) - 1;
+    for (long double k = k0; x0 + k * period <= hi + period; k += 1) {
+        const long double x = x0 + k * period;
+        if (x >= lo && x <= hi) out.push_back(x);
+    }
+    return out;
+}
+
+inline void AddPoints(std::vector<Truth>& t, const std::vector<long double>& xs,
+                      const std::function<long double(long double)>& y, Feature kind = Feature::Point) {
+    for (const long double x : xs) t.push_back({x, y(x), kind});
+}
+
+// An x typed for the derivative at a point, a share of the window in.
+inline std::string TypedX(Rng& r, const Window& w, double lo_share = 0.05, double hi_share = 0.9) {
+    const double x = w.At(r.Uniform(lo_share, hi_share));
+    return (x < 0 ? "-" : "") + Constant(x).text;
+}
+
+// The option of a draw among those its family knows the whole truth of.
+inline char PickOption(Rng& r, const std::string& options) {
+    return options[static_cast<size_t>(r.Int(0, static_cast<int>(options.size()) - 1))];
+}
+
+// Truths are looked for a window's width beyond each end: a result just
+// outside the swept columns may still be listed.
+inline double Lo(const Window& w) { return w.left - w.Width(); }
+inline double Hi(const Window& w) { return w.right + w.Width(); }
+
+// A*TRIG(a*X+b)+c for the sine, cosine and tangent, n half periods in the
+// window; `fast` makes a half period 2.5 to 8 sampled columns.
+inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
+    const int which = r.Int(0, 2);  // sine, cosine, tangent
+    const double half_periods = fast ? w.Width() / (w.step * r.Uniform(2.5, 8.0)) : r.Uniform(1.0, 12.0);
+    const Signed a = SignedConstant(r.Sign() * half_periods * static_cast<double>(kPi) / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    const bool tangent = which == 2;
+    const Signed c = SignedConstant(tangent || r.Coin() ? 0 : amp.value() * r.Uniform(-0.8, 0.8), 3);
+    static const char* names[] = {"SIN(", "COS(", "TAN("};
+    const std::string arg = (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b);
+    d.f = Factor(amp) + names[which] + arg + ")" + Plus(c);
+    const long double A = amp.value(), av = a.value(), bv = b.value(), cv = c.value();
+    const long double period = kPi / av;  // half a period of the sine, a period of the tangent
+    auto x_of = [&](long double u) { return (u - bv) / av; };
+    auto f = [&](long double x) {
+        const long double u = av * x + bv;
+        return A * (which == 0 ? std::sin(u) : which == 1 ? std::cos(u) : std::tan(u)) + cv;
+    };
+    // The argument's phase where the sine is zero: cosine is the sine shifted.
+    const long double shift = which == 1 ? kPi / 2 : 0;
+    d.option = PickOption(r, "2345678FG");
+    d.check_y = true;
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) + std::fabs(static_cast<double>(cv)));
+    d.typed = TypedX(r, w);
+    if (d.option == '2') {
+        // A y inside the Y axis, and inside the wave's range but for the tangent.
+        const double unit = std::strtod(d.axes.y.unit.c_str(), nullptr);
+        double lo = -d.axes.y.below * unit, hi = (8 - d.axes.y.below) * unit;
+        if (!tangent) {
+            lo = std::max(lo, static_cast<double>(cv - 0.9L * std::fabs(A)));
+            hi = std::min(hi, static_cast<double>(cv + 0.9L * std::fabs(A)));
+        }
+        const Signed y = SignedConstant(lo < hi ? r.Uniform(lo, hi) : 0, 3);
+        d.typed = (y.negative ? "-" : "") + y.n.text;
+        const long double ratio = (y.value() - cv) / A;
+        if (tangent) {
+            AddPoints(d.truth, Lattice(x_of(std::atan(ratio)), period, Lo(w), Hi(w)), f);
+        } else if (std::fabs(ratio) < 1) {
+            const long double s0 = std::asin(ratio);
+            AddPoints(d.truth, Lattice(x_of(s0 - shift), 2 * period, Lo(w), Hi(w)), f);
+            AddPoints(d.truth, Lattice(x_of(kPi - s0 - shift), 2 * period, Lo(w), Hi(w)), f);
+        }
+        d.check_y = false;
+    }
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return A * av * (which == 0 ? std::cos(u) : which == 1 ? -std::sin(u) : 1 / (std::cos(u) * std::cos(u)));
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv, cu = std::cos(u);
+        return A * av * av * (which == 0 ? -std::sin(u) : which == 1 ? -cu : 2 * std::tan(u) / (cu * cu));
+    };
+    switch (d.option) {
+        case '3':
+            if (tangent) {
+                AddPoints(d.truth, Lattice(x_of(0), period, Lo(w), Hi(w)), f);
+            } else {
+                const long double s = std::asin(-cv / A);
+                AddPoints(d.truth, Lattice(x_of(s - shift), 2 * period, Lo(w), Hi(w)), f);
+                AddPoints(d.truth, Lattice(x_of(kPi - s - shift), 2 * period, Lo(w), Hi(w)), f);
+            }
+            break;
+        case '4':
+            if (tangent) AddPoints(d.truth, Lattice(x_of(kPi / 2), period, Lo(w), Hi(w)), f, Feature::Pole);
+            break;
+        case '5':
+        case '6':
+            if (!tangent) {
+                // The sine's top at pi/2 is a maximum when A > 0.
+                const bool top_is_max = A > 0;
+                const bool want_max = d.option == '5';
+                const long double u = (want_max == top_is_max ? kPi / 2 : -kPi / 2) - shift;
+                AddPoints(d.truth, Lattice(x_of(u), 2 * period, Lo(w), Hi(w)), f);
+            }
+            break;
+        case '7': AddPoints(d.truth, Lattice(x_of(-shift), period, Lo(w), Hi(w)), f); break;
+    }
+}
+
+// A*LN(a*X+b)+c: one root; the end of the domain may be listed as a pole.
+inline void Logarithm(Rng& r, Draw& d, const Window& w) {
+    const double end = w.At(r.Uniform(0.1, 0.9));
+    const double side = r.Sign();
+    const Signed a = SignedConstant(side * r.Uniform(0.3, 3) / w.unit);
+    const Signed b = SignedConstant(-a.value() * end);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    // The root a share of the domain's part of the window away from its end.
+    const double room = side > 0 ? w.right - end : end - w.left;
+    const double root = end + side * room * r.Uniform(0.1, 0.9);
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    const Signed c = SignedConstant(static_cast<double>(-A * std::log(av * static_cast<long double>(root) + bv)), 4);
+    const long double cv = c.value();
+    d.f = Factor(amp) + "LN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")" + Plus(c);
+    const long double x0 = -bv / av;
+    d.option = PickOption(r, "345678FG");
+    d.check_y = true;
+    const double typed = end + side * room * r.Uniform(0.05, 0.95);
+    d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
+    d.slope = [=](long double x) { return A * av / (av * x + bv); };
+    d.second = [=](long double x) { return -A * av * av / ((av * x + bv) * (av * x + bv)); };
+    if (d.option == '3') d.truth.push_back({(std::exp(-cv / A) - bv) / av});
+    if (d.option == '4') d.truth.push_back({x0, 0, Feature::Any, 0, false});
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+}
+
+// Rational functions with chosen roots and simple poles.
+inline void Rational(Rng& r, Draw& d, const Window& w) {
+    const int roots = r.Int(0, 2), poles = r.Int(1, 2);
+    std::vector<Signed> rs, ps;
+    std::vector<double> used;
+    auto fresh = [&]() {
+        for (;;) {
+            const double x = w.At(r.Uniform(0.05, 0.95));
+            bool ok = true;
+            for (const double u : used) ok = ok && std::fabs(x - u) > 0.1 * w.Width();
+            if (ok) {
+                used.push_back(x);
+                return SignedConstant(x);
+            }
+        }
+    };
+    for (int i = 0; i < roots; ++i) rs.push_back(fresh());
+    for (int i = 0; i < poles; ++i) ps.push_back(fresh());
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) * std::pow(w.unit, poles - roots), 3);
+    std::string num = roots == 0 ? "" : "*";
+    for (size_t i = 0; i < rs.size(); ++i) num += (i ? "*(" : "(") + Minus("X", rs[i]) + ")";
+    std::string den;
+    for (size_t i = 0; i < ps.size(); ++i) den += (i ? "*(" : "(") + Minus("X", ps[i]) + ")";
+    if (ps.size() > 1) den = "(" + den + ")";
+    d.f = (amp.negative ? "-" : "") + amp.n.text + num + "/" + den;
+    d.option = PickOption(r, "34");
+    if (d.option == '3') {
+        for (const Signed& x : rs) d.truth.push_back({x.value()});
+    } else {
+        for (const Signed& x : ps) d.truth.push_back({x.value(), 0, Feature::Pole});
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(amp.value())) / std::pow(w.unit, poles - roots));
+}
+
+// A/((X-m)^2-C): two poles at m +- sqrt(C), a peak at m between them; with
+// `close`, the poles lie within one sampled step of each other.
+inline void TwoPoles(Rng& r, Draw& d, const Window& w, bool close) {
+    // The centre is 0 a third of the time, as in 1/(X*X-2).
+    const bool centred = w.left < 0 && w.right > 0 && r.Int(0, 2) == 0;
+    const Signed m = SignedConstant(centred ? 0 : w.At(r.Uniform(0.2, 0.8)));
+    const double half = close ? w.step * r.Uniform(0.1, 0.45) : w.Width() * r.Uniform(0.03, 0.2);
+    const Num c = Constant(half * half, 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) * half * half, 3);
+    const std::string square = m.n.value == 0 ? "X*X" : "(" + Minus("X", m) + ")^2";
+    d.f = (amp.negative ? "-" : "") + amp.n.text + "/(" + square + "-" + c.text + ")";
+    const long double mv = m.value(), cv = c.value, A = amp.value();
+    const long double root = std::sqrt(cv);
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '4') {
+        d.truth.push_back({mv - root, 0, Feature::Pole});
+        d.truth.push_back({mv + root, 0, Feature::Pole});
+    }
+    // -A / C at m: a maximum for A > 0. Between close poles it is there but
+    // need not be found.
+    if ((d.option == '5' && A > 0) || (d.option == '6' && A < 0))
+        d.truth.push_back({mv, -A / cv, Feature::Point, 0, !close});
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A / cv)));
+}
+
+// A/SIN(a*X+b) and A/COS(a*X+b): poles at the zeros, peaks of size A.
+inline void ReciprocalTrig(Rng& r, Draw& d, const Window& w) {
+    const bool cosine = r.Coin();
+    const Signed a = SignedConstant(r.Sign() * r.Uniform(1.0, 10.0) * static_cast<double>(kPi) / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    d.f = (amp.negative ? "-" : "") + amp.n.text + (cosine ? "/COS(" : "/SIN(") + (a.negative ? "-" : "") + a.n.text +
+          "*X" + Plus(b) + ")";
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    const long double shift = cosine ? kPi / 2 : 0;
+    const long double period = kPi / av;
+    auto x_of = [&](long double u) { return (u - bv) / av; };
+    auto f = [&](long double x) { return A / (cosine ? std::cos(av * x + bv) : std::sin(av * x + bv)); };
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '4') AddPoints(d.truth, Lattice(x_of(-shift), period, Lo(w), Hi(w)), f, Feature::Pole);
+    if (d.option == '5' || d.option == '6') {
+        // Where the sine is 1 the function is A, a minimum for A > 0.
+        const bool want_min = d.option == '6';
+        const long double u = (want_min == (A > 0) ? kPi / 2 : -kPi / 2) - shift;
+        AddPoints(d.truth, Lattice(x_of(u), 2 * period, Lo(w), Hi(w)), f);
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 3);
+}
+
+// A*(X-r1)^m1*(X-r2)^m2*(X-r3)^m3: the roots, and the extrema at the even
+// roots and at the one zero of f'/f = sum m/(x - r) between two roots.
+inline void Polynomial(Rng& r, Draw& d, const Window& w) {
+    const int count = r.Int(1, 3);
+    std::vector<double> xs;
+    while (static_cast<int>(xs.size()) < count) {
+        const double x = w.At(r.Uniform(0.05, 0.95));
+        bool ok = true;
+        for (const double u : xs) ok = ok && std::fabs(x - u) > 0.12 * w.Width();
+        if (ok) xs.push_back(x);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::vector<Signed> rs;
+    std::vector<int> ms;
+    int degree = 0;
+    for (const double x : xs) {
+        rs.push_back(SignedConstant(x));
+        ms.push_back(r.Int(1, 3));
+        degree += ms.back();
+    }
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / std::pow(w.Width() / 4, degree), 3);
+    std::string text = Factor(amp);
+    for (size_t i = 0; i < rs.size(); ++i) {
+        text += (i ? "*(" : "(") + Minus("X", rs[i]) + ")";
+        if (ms[i] > 1) text += "^" + std::to_string(ms[i]);
+    }
+    d.f = text;
+    const long double A = amp.value();
+    auto f = [&](long double x) {
+        long double y = A;
+        for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
+        return y;
+    };
+    d.option = PickOption(r, "345678FG");
+    d.check_y = true;
+    d.typed = TypedX(r, w);
+    d.slope = [=](long double x) {
+        // The product rule, term by term.
+        long double sum = 0;
+        for (size_t i = 0; i < rs.size(); ++i) {
+            long double term = A * ms[i] * std::pow(x - rs[i].value(), static_cast<long double>(ms[i] - 1));
+            for (size_t j = 0; j < rs.size(); ++j) {
+                if (j != i) term *= std::pow(x - rs[j].value(), static_cast<long double>(ms[j]));
+            }
+            sum += term;
+        }
+        return sum;
+    };
+    d.second = [=](long double x) {
+        long double y = A, s1 = 0, s2 = 0;
+        for (size_t j = 0; j < rs.size(); ++j) {
+            const long double t = x - rs[j].value();
+            y *= std::pow(t, static_cast<long double>(ms[j]));
+            s1 += ms[j] / t;
+            s2 += ms[j] / (t * t);
+        }
+        return degree < 2 ? 0.0L : y * (s1 * s1 - s2);
+    };
+    if (d.option == '3') {
+        for (const Signed& x : rs) d.truth.push_back({x.value()});
+    }
+    if (d.option == '7') {
+        // f'' = f ((sum m/(x-r))^2 - sum m/(x-r)^2), its sign changes found
+        // on a fine grid and bisected (a line has none: its two sums cancel).
+        auto second = [&](long double x) {
+            long double s1 = 0, s2 = 0;
+            for (size_t j = 0; j < rs.size(); ++j) {
+                const long double t = x - rs[j].value();
+                s1 += ms[j] / t;
+                s2 += ms[j] / (t * t);
+            }
+            return degree < 2 ? 0.0L : f(x) * (s1 * s1 - s2);
+        };
+        const int cells = 20000;
+        // The grid is set off by an odd share of a cell, so that no point of
+        // it falls on a root of f, where the sums are infinite.
+        const long double width = Hi(w) - Lo(w), lo = Lo(w) + width / cells * 0.318309886L;
+        for (int i = 0; i < cells; ++i) {
+            long double a = lo + width * i / cells, b = lo + width * (i + 1) / cells;
+            const long double fa = second(a), fb = second(b);
+            if (!(fa * fb < 0)) continue;
+            for (int k = 0; k < 100; ++k) {
+                const long double m = (a + b) / 2;
+                ((second(m) > 0) == (fa > 0) ? a : b) = m;
+            }
+            d.truth.push_back({(a + b) / 2, f((a + b) / 2)});
+        }
+    }
+    if (d.option == '5' || d.option == '6') {
+        std::vector<long double> extrema;
+        for (size_t i = 0; i < rs.size(); ++i) {
+            if (ms[i] % 2 == 0) extrema.push_back(rs[i].value());
+        }
+        for (size_t i = 0; i + 1 < rs.size(); ++i) {
+            long double lo = rs[i].value(), hi = rs[i + 1].value();
+            auto g = [&](long double x) {
+                long double s = 0;
+                for (size_t j = 0; j < rs.size(); ++j) s += ms[j] / (x - rs[j].value());
+                return s;
+            };
+            // g falls from +inf to -inf between two roots.
+            for (int k = 0; k < 200; ++k) {
+                const long double mid = (lo + hi) / 2;
+                (g(mid) > 0 ? lo : hi) = mid;
+            }
+            extrema.push_back((lo + hi) / 2);
+        }
+        for (const long double x : extrema) {
+            const long double e = std::max(std::fabs(x), 1.0L) * 1e-7L;
+            const long double y = f(x);
+            const bool is_max = f(x - e) < y && f(x + e) < y;
+            if (is_max == (d.option == '5')) d.truth.push_back({x, y});
+        }
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(f(static_cast<long double>(w.At(r.Uniform(0.1, 0.9)))))) + 1e-3);
+}
+
+// Roots at an end of the domain: A*(C-(X-m)^2)^.5 and A*(X-r)^e, A*(r-X)^e.
+inline void DomainEnd(Rng& r, Draw& d, const Window& w) {
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    const long double A = amp.value();
+    d.check_y = true;
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+    if (r.Coin()) {
+        const Signed m = SignedConstant(w.At(r.Uniform(0.3, 0.7)));
+        const double half = w.Width() * r.Uniform(0.05, 0.25);
+        const Num c = Constant(half * half, 3);
+        d.f = Factor(amp) + "(" + c.text + "-(" + Minus("X", m) + ")^2)^.5";
+        const long double mv = m.value(), root = std::sqrt(c.value);
+        d.option = PickOption(r, "34567");
+        if (d.option == '3') {
+            d.truth.push_back({mv - root});
+            d.truth.push_back({mv + root});
+        }
+        if (d.option == '4') {
+            d.truth.push_back({mv - root, 0, Feature::Any, 0, false});
+            d.truth.push_back({mv + root, 0, Feature::Any, 0, false});
+        }
+        const bool top_is_max = A > 0;
+        if (d.option == '5' || d.option == '6') {
+            if ((d.option == '5') == top_is_max) {
+                d.truth.push_back({mv, A * root});
+            } else {
+                d.truth.push_back({mv - root, 0, Feature::Point, 0, false});
+                d.truth.push_back({mv + root, 0, Feature::Point, 0, false});
+            }
+        }
+        return;
+    }
+    static const std::vector<std::string> exponents{".5", "(1/3)", "1.5", ".25"};
+    const std::string e = r.Pick(exponents);
+    const Signed root = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    const bool right = r.Coin();  // defined right of the root
+    const std::string base = right ? Minus("X", root) : (root.negative ? "-" : "") + root.n.text + "-X";
+    d.f = Factor(amp) + "(" + (root.n.value == 0 ? (right ? "X" : "-X") : base) + ")^" + e;
+    d.option = PickOption(r, "34567");
+    if (d.option == '3') d.truth.push_back({root.value()});
+    if (d.option == '4') d.truth.push_back({root.value(), 0, Feature::Any, 0, false});
+    if (d.option == '5' || d.option == '6') d.truth.push_back({root.value(), 0, Feature::Point, 0, false});
+}
+
+// Kinks: A*ABS(a*X-b)+c (a peak at the kink) and A*(X-k)*ABS(X-k)+c (an
+// inflection point at it).
+inline void Kink(Rng& r, Draw& d, const Window& w) {
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    const long double A = amp.value();
+    const Signed k = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    const long double kv = k.value();
+    d.check_y = true;
+    if (r.Coin()) {
+        const Signed a = SignedConstant(r.Uniform(0.5, 5) / w.unit, 3);
+        // c so that the roots lie a share of the window away from the kink.
+        const double reach = w.Width() * r.Uniform(0.02, 0.3);
+        const Signed c = SignedConstant(-static_cast<double>(A) * static_cast<double>(a.value()) * reach *
+                                        (r.Int(0, 4) == 0 ? -1 : 1));
+        const Signed b = SignedConstant(static_cast<double>(a.value() * kv));
+        const long double av = a.value(), bv = b.value(), cv = c.value();
+        d.f = Factor(amp) + "ABS(" + a.n.text + "*X" + (b.negative ? "+" : "-") + b.n.text + ")" + Plus(c);
+        d.option = PickOption(r, "34567");
+        const long double centre = bv / av;
+        if (d.option == '3' && -cv / A > 0) {
+            d.truth.push_back({centre - (-cv / A) / av});
+            d.truth.push_back({centre + (-cv / A) / av});
+        }
+        if ((d.option == '5' && A < 0) || (d.option == '6' && A > 0)) d.truth.push_back({centre, cv});
+        MakeYAxis(r, d.axes,
+                  static_cast<double>(std::fabs(cv)) + std::fabs(static_cast<double>(A * av)) * w.Width() / 4);
+        return;
+    }
+    const double reach = w.Width() * r.Uniform(0.05, 0.3) * r.Sign();
+    const Signed c = SignedConstant(-static_cast<double>(A) * reach * std::fabs(reach) / (w.unit * w.unit));
+    const Signed a2 = SignedConstant(static_cast<double>(A) / (w.unit * w.unit), 3);
+    const long double Av = a2.value(), cv = c.value();
+    const std::string t = "(" + Minus("X", k) + ")";
+    d.f = Factor(a2) + t + "*ABS" + t + Plus(c);
+    d.option = PickOption(r, "34567");
+    if (d.option == '3') {
+        const long double s = -cv / Av;
+        d.truth.push_back({kv + (s > 0 ? 1 : -1) * std::sqrt(std::fabs(s))});
+    }
+    if (d.option == '7') d.truth.push_back({kv, cv});
+    MakeYAxis(r, d.axes, static_cast<double>(std::fabs(cv)) + 1e-3);
+}
+
+// A jump (A*ABS(X-k)/(X-k)+c) and a removable point (SIN(a*(X-k))/(X-k)).
+inline void JumpOrLimit(Rng& r, Draw& d, const Window& w) {
+    const Signed k = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    const long double kv = k.value();
+    const std::string t = "(" + Minus("X", k) + ")";
+    d.check_y = true;
+    if (r.Coin()) {
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+        const Signed c = SignedConstant(static_cast<double>(amp.value()) * r.Uniform(-3, 3), 3);
+        const long double A = amp.value(), cv = c.value();
+        d.f = Factor(amp) + "ABS" + t + "/" + t + Plus(c);
+        d.option = '4';
+        d.truth.push_back({kv, cv + A, Feature::Jump, cv - A});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) + std::fabs(static_cast<double>(cv)));
+        return;
+    }
+    const Signed a = SignedConstant(r.Uniform(1, 12) * static_cast<double>(kPi) / w.Width());
+    const long double av = a.value();
+    d.f = "SIN(" + a.n.text + "*" + t + ")/" + t;
+    d.option = PickOption(r, "34");
+    if (d.option == '4') d.truth.push_back({kv, av, Feature::Limit});
+    if (d.option == '3') {
+        for (const long double x : Lattice(kv, kPi / av, Lo(w), Hi(w))) {
+            if (std::fabs(x - kv) > kPi / av / 2) d.truth.push_back({x});
+        }
+    }
+    MakeYAxis(r, d.axes, static_cast<double>(av));
+}
+
+// (M+a)*X-M*X-b: a line whose terms cancel, with one root b/a.
+inline void Cancellation(Rng& r, Draw& d, const Window& w) {
+    const int big = r.Int(3, 6);
+    const long double M = std::pow(10.0L, big);
+    const int a = r.Int(1, 3);
+    const double root = w.At(r.Uniform(0.1, 0.9));
+    const Signed b = SignedConstant(a * root);
+    d.f = Constant(static_cast<double>(M) + a).text + "*X-" + Constant(static_cast<double>(M)).text + "*X" +
+          Plus(SignedConstant(-static_cast<double>(b.value())));
+    d.option = PickOption(r, "3567");
+    if (d.option == '3') d.truth.push_back({b.value() / a});
+    MakeYAxis(r, d.axes, a * w.Width() / 4);
+}
+
+// Two functions: a parabola on a line against the line; a sine against a
+// constant; M*X against (M+a)*X-c, whose difference cancels.
+inline void Intersection(Rng& r, Draw& d, const Window& w) {
+    d.option = 'T';
+    d.check_y = true;
+    const int which = r.Int(0, 3);
+    if (which == 3) {
+        // A parabola touching a line: one meeting point, where the difference
+        // has a double zero.
+        const Signed x0 = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / w.unit, 3);
+        const Signed c = SignedConstant(r.Uniform(-2, 2) * w.unit, 3);
+        d.f = Factor(amp) + "(" + Minus("X", x0) + ")^2" + Plus(c);
+        d.g = (c.negative ? "-" : "") + c.n.text;
+        if (c.n.value == 0) d.g = "0";
+        d.truth.push_back({x0.value(), c.value()});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) + w.unit);
+        return;
+    }
+    if (which == 0) {
+        const double x1 = w.At(r.Uniform(0.05, 0.45)), x2 = w.At(r.Uniform(0.55, 0.95));
+        const Signed r1 = SignedConstant(x1), r2 = SignedConstant(x2);
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / w.unit, 3);
+        const Signed slope = SignedConstant(r.Uniform(-2, 2), 3);
+        const Signed c = SignedConstant(r.Uniform(-2, 2) * w.unit, 3);
+        const std::string line = Factor(slope) + "X" + Plus(c);
+        d.f = Factor(amp) + "(" + Minus("X", r1) + ")*(" + Minus("X", r2) + ")+" +
+              (slope.negative ? "(" + line + ")" : line);
+        d.g = line;
+        for (const Signed& x : {r1, r2}) d.truth.push_back({x.value(), slope.value() * x.value() + c.value()});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) + w.Width());
+        return;
+    }
+    if (which == 1) {
+        const Signed a = SignedConstant(r.Sign() * r.Uniform(1.0, 12.0) * static_cast<double>(kPi) / w.Width());
+        const Signed b = SignedConstant(r.Uniform(-3, 3), 3);
+        const Signed c = SignedConstant(r.Uniform(-0.9, 0.9), 3);
+        d.f = "SIN(" + std::string(a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")";
+        d.g = (c.negative ? "-" : "") + c.n.text;
+        const long double av = a.value(), bv = b.value(), s = std::asin(c.value());
+        for (const long double u : {s, kPi - s}) {
+            for (const long double x : Lattice((u - bv) / av, 2 * kPi / av, Lo(w), Hi(w)))
+                d.truth.push_back({x, c.value()});
+        }
+        MakeYAxis(r, d.axes, 1.5);
+        return;
+    }
+    const long double M = std::pow(10.0L, r.Int(3, 6));
+    const int a = r.Int(1, 3);
+    const double x = w.At(r.Uniform(0.1, 0.9));
+    const Signed c = SignedConstant(a * x);
+    d.f = Constant(static_cast<double>(M)).text + "*X";
+    d.g = Constant(static_cast<double>(M) + a).text + "*X" + Plus(SignedConstant(-static_cast<double>(c.value())));
+    const long double xv = c.value() / a;
+    d.truth.push_back({xv, M * xv});
+    MakeYAxis(r, d.axes, static_cast<double>(M) * std::max(std::fabs(w.left), std::fabs(w.right)));
+}
+
+// ABS of a sine: zeros that are kinks, maxima at the tops, no inflection.
+inline void AbsoluteSine(Rng& r, Draw& d, const Window& w) {
+    const Signed a = SignedConstant(r.Sign() * r.Uniform(1.0, 14.0) * static_cast<double>(kPi) / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed amp = SignedConstant(std::pow(10.0, r.Uniform(-1, 1)), 3);
+    d.f = amp.n.text + "*ABS(SIN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + "))";
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    auto x_of = [&](long double u) { return (u - bv) / av; };
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '3' || d.option == '6')
+        AddPoints(d.truth, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)), [](long double) { return 0.0L; });
+    if (d.option == '5')
+        AddPoints(d.truth, Lattice(x_of(kPi / 2), kPi / av, Lo(w), Hi(w)), [&](long double) { return A; });
+    MakeYAxis(r, d.axes, static_cast<double>(A));
+}
+
+// Poles of even order (no sign change), a removable point of a quotient of
+// polynomials, and X*SIN(w*X), whose zero at 0 is double.
+inline void MorePoints(Rng& r, Draw& d, const Window& w) {
+    const Signed k = SignedConstant(w.At(r.Uniform(0.1, 0.9)), 3);
+    const long double kv = k.value();
+    const std::string t = "(" + Minus("X", k) + ")";
+    d.check_y = true;
+    const int which = r.Int(0, 2);
+    if (which == 0) {
+        const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) * w.unit * w.unit, 3);
+        d.f = (amp.negative ? "-" : "") + amp.n.text + "/" + t + "^2";
+        d.option = PickOption(r, "34567");
+        if (d.option == '4') d.truth.push_back({kv, 0, Feature::Pole});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(amp.value())) / (w.unit * w.unit));
+        return;
+    }
+    if (which == 1) {
+        // (X*X-k*k)/(X-k) = X+k away from k: the limit 2k there, the root -k.
+        const Num square = Constant(static_cast<double>(kv * kv), 12);
+        d.f = "(X*X-" + square.text + ")/" + t;
+        d.option = PickOption(r, "34");
+        if (d.option == '4') d.truth.push_back({kv, 2 * kv, Feature::Limit});
+        if (d.option == '3' && kv != 0) d.truth.push_back({-kv});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(kv)) * 2 + w.Width());
+        return;
+    }
+    const Signed a = SignedConstant(r.Uniform(1.0, 12.0) * static_cast<double>(kPi) / w.Width());
+    const long double av = a.value();
+    d.f = "X*SIN(" + a.n.text + "*X)";
+    d.option = '3';
+    for (const long double x : Lattice(0, kPi / av, Lo(w), Hi(w))) d.truth.push_back({x});
+    MakeYAxis(r, d.axes, w.Width() / 2);
+}
+
+// The program's P, which the degree functions use: the float of 3.141593.
+constexpr long double kProgramP = static_cast<long double>(3.141593f);
+
+// A*SIG(a*X+b) and A*TAG(a*X+b), in degrees: the sine of (a x + b) P / 180.
+inline void Degrees(Rng& r, Draw& d, const Window& w) {
+    const bool tangent = r.Coin();
+    const double half_periods = r.Uniform(1.0, 12.0);
+    const Signed a = SignedConstant(r.Sign() * half_periods * 180.0 / w.Width());
+    const Signed b = SignedConstant(r.Uniform(-180, 180), 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    d.f = Factor(amp) + (tangent ? "TAG(" : "SIG(") + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")";
+    const long double av = a.value(), bv = b.value(), A = amp.value();
+    // The argument in radians, u = (a x + b) P / 180.
+    auto x_of = [&](long double u) { return (u * 180 / kProgramP - bv) / av; };
+    const long double period = kPi * 180 / kProgramP / av;
+    auto f = [&](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180;
+        return A * (tangent ? std::tan(u) : std::sin(u));
+    };
+    d.option = PickOption(r, "345678FG");
+    d.check_y = true;
+    d.typed = TypedX(r, w);
+    d.slope = [=](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180, k = A * av * kProgramP / 180;
+        return tangent ? k / (std::cos(u) * std::cos(u)) : k * std::cos(u);
+    };
+    d.second = [=](long double x) {
+        const long double u = (av * x + bv) * kProgramP / 180, k = av * kProgramP / 180, cu = std::cos(u);
+        return A * k * k * (tangent ? 2 * std::tan(u) / (cu * cu) : -std::sin(u));
+    };
+    if (d.option == '3' || d.option == '7') AddPoints(d.truth, Lattice(x_of(0), period, Lo(w), Hi(w)), f);
+    if (d.option == '4' && tangent) AddPoints(d.truth, Lattice(x_of(kPi / 2), period, Lo(w), Hi(w)), f, Feature::Pole);
+    if ((d.option == '5' || d.option == '6') && !tangent) {
+        const long double u = ((d.option == '5') == (A > 0) ? kPi / 2 : -kPi / 2);
+        AddPoints(d.truth, Lattice(x_of(u), 2 * period, Lo(w), Hi(w)), f);
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)));
+}
+
+// A*ATA(a*X+b), A*ASI(a*X+b), A*ACO(a*X+b) and A*EXP(a*X)+c: one root and,
+// for the inverse functions, an inflection point where the argument is 0.
+inline void Inverse(Rng& r, Draw& d, const Window& w) {
+    const int which = r.Int(0, 3);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)), 3);
+    const long double A = amp.value();
+    const double centre = w.At(r.Uniform(0.2, 0.8));
+    const Signed a = SignedConstant(r.Sign() * r.Uniform(0.5, which == 0 ? 20 : 5) / w.Width());
+    const Signed b = SignedConstant(-static_cast<double>(a.value()) * centre);
+    const long double av = a.value(), bv = b.value();
+    const std::string arg = (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b);
+    d.check_y = true;
+    const long double zero = -bv / av;  // where the argument is 0
+    if (which == 3) {
+        // A*EXP(a*X)-c, with the root at the centre.
+        const Signed c = SignedConstant(static_cast<double>(A * std::exp(av * static_cast<long double>(centre))));
+        d.f = Factor(amp) + "EXP(" + (a.negative ? "-" : "") + a.n.text + "*X)" +
+              Plus(SignedConstant(-static_cast<double>(c.value())));
+        d.option = PickOption(r, "34567");
+        if (d.option == '3') d.truth.push_back({std::log(c.value() / A) / av});
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) * 2);
+        return;
+    }
+    static const char* names[] = {"ATA(", "ASI(", "ACO("};
+    d.f = Factor(amp) + names[which] + arg + ")";
+    d.option = PickOption(r, "345678FG");
+    // Inside the domain of the arcsine and arccosine, |a x + b| < 1.
+    const double reach = which == 0 ? w.Width() / 2 : 0.95 / std::fabs(static_cast<double>(av));
+    const double typed = std::clamp(centre + reach * r.Uniform(-1, 1), w.left, w.right);
+    d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return which == 0 ? A * av / (1 + u * u) : (which == 1 ? 1 : -1) * A * av / std::sqrt(1 - u * u);
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv;
+        if (which == 0) return -2 * A * av * av * u / ((1 + u * u) * (1 + u * u));
+        return (which == 1 ? 1 : -1) * A * av * av * u / std::pow(1 - u * u, 1.5L);
+    };
+    // The arccosine is 0 where its argument is 1, at an end of its domain.
+    if (d.option == '3') d.truth.push_back({which == 2 ? (1 - bv) / av : zero});
+    if (d.option == '7') d.truth.push_back({zero, which == 2 ? A * kPi / 2 : 0});
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+}
+
+// ABS(A*(X-r1)*(X-r2)): zeros that are kinks and minima, a maximum between
+// them, and no inflection point (the concavity turns only at the kinks).
+inline void AbsoluteParabola(Rng& r, Draw& d, const Window& w) {
+    const Signed r1 = SignedConstant(w.At(r.Uniform(0.05, 0.45))), r2 = SignedConstant(w.At(r.Uniform(0.55, 0.95)));
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 1)) / w.unit, 3);
+    d.f = "ABS(" + Factor(amp) + "(" + Minus("X", r1) + ")*(" + Minus("X", r2) + "))";
+    const long double A = std::fabs(amp.value()), m = (r1.value() + r2.value()) / 2,
+                      half = (r2.value() - r1.value()) / 2;
+    d.option = PickOption(r, "34567");
+    d.check_y = true;
+    if (d.option == '3' || d.option == '6') {
+        d.truth.push_back({r1.value(), 0});
+        d.truth.push_back({r2.value(), 0});
+    }
+    if (d.option == '5') d.truth.push_back({m, A * half * half});
+    MakeYAxis(r, d.axes, static_cast<double>(A * half * half));
+}
+
+// The sign changes of g on [lo, hi]: a fine grid, then bisection.
+inline std::vector<long double> SignChanges(const std::function<long double(long double)>& g, long double lo,
+                                            long double hi) {
+    std::vector<long double> out;
+    const int cells = 20000;
+    const long double width = (hi - lo) / cells;
+    long double a = lo + width * 0.318309886L, ga = g(a);
+    for (int i = 1; i <= cells; ++i) {
+        long double b = a + width, gb = g(b);
+        if (ga * gb < 0) {
+            long double l = a, h = b;
+            for (int k = 0; k < 100; ++k) {
+                const long double m = (l + h) / 2;
+                ((g(m) > 0) == (ga > 0) ? l : h) = m;
+            }
+            out.push_back((l + h) / 2);
+        }
+        a = b;
+        ga = gb;
+    }
+    return out;
+}
+
+// A sum of a sine and a cosine of different frequencies: its features are
+// found numerically from the closed forms of f, f' and f''. Two features
+// closer than three steps, and a zero where f' is nearly 0 too, need not
+// be listed.
+inline void SumOfWaves(Rng& r, Draw& d, const Window& w) {
+    const Signed a1 = SignedConstant(r.Uniform(1.0, 8.0) * static_cast<double>(kPi) / w.Width());
+    const Signed a2 = SignedConstant(r.Uniform(1.0, 8.0) * static_cast<double>(kPi) / w.Width());
+    const Signed b1 = SignedConstant(r.Uniform(-3, 3), 3), b2 = SignedConstant(r.Uniform(-3, 3), 3);
+    const Signed A1 = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-0.5, 0.5)), 3);
+    const Signed A2 = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-0.5, 0.5)), 3);
+    d.f = Factor(A1) + "SIN(" + a1.n.text + "*X" + Plus(b1) + ")" + (A2.negative ? "-" : "+") + A2.n.text + "*COS(" +
+          a2.n.text + "*X" + Plus(b2) + ")";
+    const long double p1 = A1.value(), p2 = A2.value(), f1 = a1.value(), f2 = a2.value(), c1 = b1.value(),
+                      c2 = b2.value();
+    auto f = [=](long double x) { return p1 * std::sin(f1 * x + c1) + p2 * std::cos(f2 * x + c2); };
+    d.slope = [=](long double x) { return p1 * f1 * std::cos(f1 * x + c1) - p2 * f2 * std::sin(f2 * x + c2); };
+    d.second = [=](long double x) {
+        return -p1 * f1 * f1 * std::sin(f1 * x + c1) - p2 * f2 * f2 * std::cos(f2 * x + c2);
+    };
+    d.option = PickOption(r, "35678FG");
+    d.check_y = true;
+    d.typed = TypedX(r, w);
+    const long double size = std::fabs(p1) + std::fabs(p2);
+    std::vector<long double> xs;
+    if (d.option == '3') xs = SignChanges(f, Lo(w), Hi(w));
+    if (d.option == '5' || d.option == '6') xs = SignChanges(d.slope, Lo(w), Hi(w));
+    if (d.option == '7') xs = SignChanges(d.second, Lo(w), Hi(w));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const long double x = xs[i];
+        const bool near_before = i > 0 && x - xs[i - 1] < 3 * w.step;
+        const bool near_after = i + 1 < xs.size() && xs[i + 1] - x < 3 * w.step;
+        bool required = !near_before && !near_after;
+        if (d.option == '3') required = required && std::fabs(d.slope(x)) * w.step > 0.01L * size;
+        if (d.option == '5' || d.option == '6') {
+            const bool is_max = d.second(x) < 0;
+            if (is_max != (d.option == '5')) continue;
+        }
+        d.truth.push_back({x, f(x), Feature::Point, 0, required});
+    }
+    MakeYAxis(r, d.axes, static_cast<double>(size));
+}
+
+struct Family {
+    const char* name;
+    void (*make)(Rng&, Draw&, const Window&);
+};
+
+inline const std::vector<Family>& All() {
+    static const std::vector<Family> table{
+        {"trig", [](Rng& r, Draw& d, const Window& w) { Trig(r, d, w, false); }},
+        {"oscillation", [](Rng& r, Draw& d, const Window& w) { Trig(r, d, w, true); }},
+        {"logarithm", Logarithm},
+        {"rational", Rational},
+        {"two_poles", [](Rng& r, Draw& d, const Window& w) { TwoPoles(r, d, w, false); }},
+        {"close_poles", [](Rng& r, Draw& d, const Window& w) { TwoPoles(r, d, w, true); }},
+        {"reciprocal_trig", ReciprocalTrig},
+        {"polynomial", Polynomial},
+        {"domain_end", DomainEnd},
+        {"kink", Kink},
+        {"jump_or_limit", JumpOrLimit},
+        {"cancellation", Cancellation},
+        {"intersection", Intersection},
+        {"absolute_sine", AbsoluteSine},
+        {"more_points", MorePoints},
+        {"degrees", Degrees},
+        {"inverse", Inverse},
+        {"absolute_parabola", AbsoluteParabola},
+        {"sum_of_waves", SumOfWaves},
+    };
+    return table;
+}
+
+}  // namespace families
+
+// The draw of one seed: its family, function, option, axes and tail.
+inline Draw MakeDraw(uint64_t seed, int family = -1) {
+    families::Rng r(seed);
+    const auto& all = families::All();
+    const int index = family >= 0 ? family : r.Int(0, static_cast<int>(all.size()) - 1);
+    // A formula field holds 50 characters: a draw too long is drawn again.
+    for (;;) {
+        Draw d;
+        d.seed = seed;
+        d.family = all[static_cast<size_t>(index)].name;
+        const families::Window w = families::MakeWindow(r, d.axes, d.tail);
+        all[static_cast<size_t>(index)].make(r, d, w);
+        if (d.f.size() <= 50 && d.g.size() <= 50) return d;
+    }
+}
+
+inline std::string Describe(const Draw& d) {
+    return "seed " + std::to_string(d.seed) + " " + d.family + ": " + d.f + (d.g.empty() ? "" : " and " + d.g) +
+           " option " + d.option + " X unit " + d.axes.x.unit + " from -" + std::to_string(d.axes.x.below) +
+           " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'" +
+           (d.option == '8' ? " at x " + d.typed : "");
+}
+
+namespace families {
+
+// A field emptied and typed anew.
+inline std::string FieldKeys(const std::string& text) {
+    std::string keys;
+    for (int i = 0; i < 12; ++i) keys += "{Del}";
+    return keys + text;
+}
+
+// The axis fields are checked as each is left, and a unit the check
+// computes is shown with all its digits: typed in this order, every step is
+// a whole number of units wide with a unit of few digits, and the last one
+// rescales the axis to the unit wanted.
+inline std::string AxisKeys(const TypedAxes& a, int downs_to_x_left) {
+    std::string keys;
+    for (int i = 0; i < downs_to_x_left; ++i) keys += "{Down}";
+    auto axis = [&](const Units& u, int span) {
+        if (u.unit.empty()) return;
+        keys += FieldKeys("0") + "{Down}" + FieldKeys(std::to_string(span)) + "{Up}" +
+                FieldKeys(u.below == 0 ? "0" : "-" + std::to_string(u.below)) + "{Down}" +
+                FieldKeys(std::to_string(span - u.below)) + "{Down}" + FieldKeys(u.unit);
+    };
+    axis(a.x, 15);
+    keys += "{Down}";
+    axis(a.y, 8);
+    return keys;
+}
+
+struct Listed {
+    long double x, y;
+    Feature kind;
+    long double left;
+};
+
+inline std::vector<Listed> ListOf(const Velunis& v, char option) {
+    std::vector<Listed> out;
+    const int slot = v.study.StudySlots[1];
+    const char mark = option == '2'   ? 'G'
+                      : option == '3' ? 'A'
+                      : option == '5' ? 'X'
+                      : option == '6' ? 'I'
+                      : option == '7' ? 'F'
+                                      : 'C';
+    for (int col = kFirstPlotColumn; col <= kLastPlotColumn; ++col) {
+        const auto i = static_cast<size_t>(col - kFirstPlotColumn);
+        const long double x = v.study.ResultX[i], y = v.study.ResultY[i];
+        if (option == '4') {
+            const char k = v.study.Discontinuity[i];
+            if (k == 0) continue;
+            const Feature kind = k == 'L'   ? Feature::Limit
+                                 : k == 'P' ? Feature::Pole
+                                 : k == 'S' ? Feature::Jump
+                                            : Feature::Oscillation;
+            out.push_back({x, y, kind, v.study.ResultLeft[i]});
+        } else if (v.samples.SampleMark(slot, col) == mark) {
+            out.push_back({x, y, Feature::Point, 0});
+        }
+    }
+    return out;
+}
+
+// A float's own resolution near v: what a listed float cannot do better than.
+inline long double Ulps(long double v) {
+    const float f = static_cast<float>(v);
+    return 2.0L * (std::nextafter(std::fabs(f), INFINITY) - std::fabs(f));
+}
+
+inline bool Matches(const Listed& l, const Truth& t, bool check_y, long double dx, long double dy) {
+    if (t.kind != Feature::Any && l.kind != t.kind) return false;
+    if (std::fabs(l.x - t.x) > dx + Ulps(t.x)) return false;
+    if (t.kind == Feature::Any) return true;
+    const bool with_y = (check_y && t.kind == Feature::Point) || t.kind == Feature::Limit || t.kind == Feature::Jump;
+    if (with_y && std::fabs(l.y - t.y) > dy + Ulps(t.y)) return false;
+    return t.kind != Feature::Jump || std::fabs(l.left - t.left) <= dy + Ulps(t.left);
+}
+
+// Kuhn's augmenting paths: one true result for each listed one.
+inline bool Augment(size_t l, const std::vector<std::vector<size_t>>& edges, std::vector<int>& owner,
+                    std::vector<bool>& seen) {
+    for (const size_t t : edges[l]) {
+        if (seen[t]) continue;
+        seen[t] = true;
+        if (owner[t] < 0 || Augment(static_cast<size_t>(owner[t]), edges, owner, seen)) {
+            owner[t] = static_cast<int>(l);
+            return true;
+        }
+    }
+    return false;
+}
+
+inline std::string Number(long double v) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.9Lg", v);
+    return buffer;
+}
+
+}  // namespace families
+
+namespace families {
+
+// The display's resolution near v: four decimals up to 3, one fewer for
+// each tenfold above, whole numbers up to 30000, seven digits beyond.
+inline long double DisplayQuantum(long double v) {
+    const long double a = std::fabs(v);
+    if (a < 3) return 1e-4L;
+    if (a < 30) return 1e-3L;
+    if (a < 300) return 1e-2L;
+    if (a < 3000) return 1e-1L;
+    if (a < 30000) return 1;
+    return a * 1e-6L;
+}
+
+// The derivative at the point typed: a slope within half a unit of its last
+// digit of the truth where the point is on the screen.
+inline std::vector<std::string> JudgeSlope(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    const std::string line = run.TextAt(s.TextRows, 1, s.PromptColumn - 1);
+    std::vector<std::string> problems;
+    if (line.find("Fora") != std::string::npos || line.find("NO TE IMATGE") != std::string::npos) return problems;
+    const long double x = RoundForDisplay(std::strtof(d.typed.c_str(), nullptr));
+    const long double truth = d.slope(x);
+    if (!std::isfinite(static_cast<double>(truth))) return problems;
+    const size_t at = line.find("y'=");
+    if (at == std::string::npos && line.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    if (at == std::string::npos || line.find("TANGENT") != std::string::npos) {
+        problems.push_back("no slope shown: '" + line + "', truth " + Number(truth));
+        return problems;
+    }
+    // The tangent may cross the prompt line and hide a digit: a number that
+    // does not end in a blank cannot be read.
+    const char* start = line.c_str() + at + 3;
+    char* end = nullptr;
+    const long double shown = std::strtold(start, &end);
+    if (end == start || (*end != ' ' && *end != 0)) return problems;
+    const long double quantum = std::max(DisplayQuantum(truth), DisplayQuantum(shown));
+    if (std::fabs(shown - truth) > quantum / 2 * (1 + 1e-6L) + Ulps(truth)) {
+        problems.push_back("slope " + Number(shown) + " at x " + Number(x) + ", truth " + Number(truth));
+    }
+    return problems;
+}
+
+// The derivative graphs (F, G): the value at every column the sweep computed one,
+// within half a unit of its last digit shown of the truth there. A column
+// left at 0 has no value (the graph marks it) unless the truth is 0.
+inline std::vector<std::string> JudgeSlopeGraph(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    std::vector<std::string> problems;
+    for (int k = kFirstPlotColumn + s.PlotStep; k <= kLastPlotColumn - s.PlotStep; k += s.PlotStep) {
+        const long double shown = run.v->study.ResultY[static_cast<size_t>(k - kFirstPlotColumn)];
+        if (shown == 0) continue;
+        const long double x = ColumnX(s, static_cast<float>(k));
+        const long double truth = d.option == 'G' ? d.second(x) : d.slope(x);
+        if (!std::isfinite(static_cast<double>(truth))) continue;
+        if (std::fabs(shown - truth) > DisplayQuantum(truth) / 2 + Ulps(truth)) {
+            problems.push_back("slope " + Number(shown) + " at column " + std::to_string(k) + " x " + Number(x) +
+                               ", truth " + Number(truth));
+            if (problems.size() >= 3) break;
+        }
+    }
+    return problems;
+}
+
+}  // namespace families
+
+// Runs a draw and gives what is wrong with its list (nothing when it holds).
+inline std::vector<std::string> RunAndJudge(const Draw& d) {
+    using namespace families;
+    const std::string answers(800, 'C');
+    std::string keys;
+    if (d.option == 'T') {
+        keys = "A" + d.f + "{Down}" + d.g + AxisKeys(d.axes, 4) + "{Enter}T" + answers;
+    } else {
+        keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option) + answers;
+    }
+    if (d.option == '8') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O8" + d.typed + "{Enter}";
+    if (d.option == '2') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O2" + d.typed + "{Enter}" + answers;
+    if (d.option == 'F' || d.option == 'G')
+        keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option);
+    const std::vector<std::string> args =
+        d.tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.tail};
+    const HeadlessRun run = RunScript(keys, args);
+    const Velunis& v = *run.v;
+    const ProgramState& s = v.state;
+    std::vector<std::string> problems;
+    auto near = [](float a, long double b, long double unit) { return std::fabs(a - b) <= 1e-5L * unit; };
+    const long double xu = std::strtold(d.axes.x.unit.c_str(), nullptr),
+                      yu = std::strtold(d.axes.y.unit.c_str(), nullptr);
+    const bool typed = !d.axes.x.unit.empty();
+    if (typed && (!near(s.XUnit, xu, xu) || !near(s.XLeft, -d.axes.x.below * xu, xu) ||
+                  !near(s.XRight, (15 - d.axes.x.below) * xu, xu) || !near(s.YUnit, yu, yu) ||
+                  !near(s.YLower, -d.axes.y.below * yu, yu) || !near(s.YUpper, (8 - d.axes.y.below) * yu, yu))) {
+        problems.push_back("the axes were not taken as typed");
+        return problems;
+    }
+    if (d.option == '8') return JudgeSlope(run, d);
+    if (d.option == 'F' || d.option == 'G') return JudgeSlopeGraph(run, d);
+    if (v.study.ListReady != 1) {
+        problems.push_back("the study left no list");
+        return problems;
+    }
+    // The bounds as the print menu shows them.
+    const long double dx = std::strtold(FormatNumber(v.study.ErrorDX).c_str(), nullptr);
+    const long double dy = std::strtold(FormatNumber(BoundForDisplay(v.study.ErrorDY)).c_str(), nullptr);
+    const std::vector<Listed> listed = ListOf(v, d.option);
+    std::vector<std::vector<size_t>> edges(listed.size());
+    for (size_t l = 0; l < listed.size(); ++l) {
+        for (size_t t = 0; t < d.truth.size(); ++t) {
+            if (Matches(listed[l], d.truth[t], d.check_y, dx, dy)) edges[l].push_back(t);
+        }
+    }
+    std::vector<int> owner(d.truth.size(), -1);
+    for (size_t l = 0; l < listed.size(); ++l) {
+        std::vector<bool> seen(d.truth.size(), false);
+        if (!Augment(l, edges, owner, seen)) {
+            problems.push_back((edges[l].empty() ? "untrue: x " : "listed twice: x ") + Number(listed[l].x) + " y " +
+                               Number(listed[l].y) + " (dx " + Number(dx) + " dy " + Number(dy) + ")");
+        }
+    }
+    // Every true result inside the swept columns, a step from their ends.
+    const long double step = static_cast<long double>(s.PlotStep) * s.XUnit / s.UnitPixels;
+    const long double first = ColumnX(s, static_cast<float>(kFirstPlotColumn + 2 * s.PlotStep)) + step;
+    const long double last = ColumnX(s, static_cast<float>(kLastPlotColumn - 2 * s.PlotStep)) - step;
+    for (size_t t = 0; t < d.truth.size(); ++t) {
+        const Truth& tr = d.truth[t];
+        if (!tr.required || owner[t] >= 0 || tr.x < first || tr.x > last) continue;
+        problems.push_back("missing: x " + Number(tr.x) + " y " + Number(tr.y) + " (dx " + Number(dx) + " dy " +
+                           Number(dy) + ", " + std::to_string(listed.size()) + " listed)");
+    }
+    return problems;
+}
+
+}  // namespace velunis::testing
