@@ -56,5 +56,7 @@ install(FILES ${VELUNIS_DATA_OUT}/velunis.1.gz DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${VELUNIS_DATA_OUT}/velunis.en.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/en/man1
         RENAME velunis.1.gz)
 install(FILES README.md data/copyright ${VELUNIS_DATA_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What the README links to: its screenshot and the pages of docs/.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The two example worksheets, where Debian keeps a package's examples.
 install(FILES data/fitxa-funcions.txt data/fitxa-derivades.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -5,15 +5,17 @@
 # service worker. Any static web server can serve that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install_deps.sh build web
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
-# The font converter runs on this machine: it comes from the native build.
+# The font converters run on this machine: they come from the native build.
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  source tools/build_options.sh
+  cmake -S . -B build "${velunis_run_options[@]}" >/dev/null
 fi
-cmake --build build --target make_fonts make_icon -j"$jobs" >/dev/null
+cmake --build build --target make_fonts make_pdf_font make_icon -j"$jobs" >/dev/null
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELUNIS_DEVELOPER=ON -DVELUNIS_MAKE_FONTS="$PWD/build/make_fonts" >/dev/null
 # The program is linked afresh every time: the link tells which patterns
@@ -40,6 +42,8 @@ done < src/app/web/catching.txt
 
 site=build-web/site
 cp web/index.html web/velunis-page.js web/velunis.css web/manifest.webmanifest "$site/"
+# The picture the package's metainfo shows, where the site is published.
+cp docs/screenshot.png "$site/screenshot.png"
 # The package's icon (tools/make_icon.cpp), under the names the page gives it.
 build/make_icon "$site" 192 512
 mv "$site/velunis.svg" "$site/icon.svg"

@@ -1,76 +1,78 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs the Debian packages that building and testing Velunis need and
-# that this machine lacks. Runs apt-get update only when something is missing.
+# Installs the Debian packages a task needs and this machine lacks; runs
+# apt-get update only when something is missing.
+#
+#   tools/install_deps.sh [--list] GROUP|PACKAGE...
+#
+# Groups, by need:
+#   build     building and running the program (./run.sh)
+#   package   making the Debian package (tools/make_deb.sh)
+#   web       building the web page (tools/build_web.sh, tools/serve_web.sh)
+#   test      the test suite's tools: GoogleTest, the PDF readers, the
+#             window's X tests, the package's checkers (./test.sh)
+#   browser   the browser tests: chromium, node and their npm package
+# Any other word is a package of its own. --list prints what the groups
+# hold and installs nothing.
 set -euo pipefail
 
-# One package a line, with what it is for in the README's dependency table.
-packages=(
-  cmake
-  g++
-  make
-  pkg-config
-  libgtest-dev
-  libgmock-dev
-  libbenchmark-dev
-  libflint-arb-dev
-  libsdl2-dev
-  libspeechd-dev
-  libpng-dev
-  nlohmann-json3-dev
-  zlib1g-dev
-  console-data
-  console-setup-linux
-  libvterm-dev
-  libcairo2-dev
-  fonts-dejavu-core
-  dpkg-dev
-  fakeroot
-  lintian
-  desktop-file-utils
-  appstream
-  man-db
-  poppler-utils
-  xdg-user-dirs
-  emscripten
-  chromium
-  nodejs
-  python3
-  xvfb
-  xdotool
-  "$@"
-)
-# npm comes with some builds of nodejs; Debian's own is a package of its own.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+build=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev zlib1g-dev console-data
+  console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core xdg-user-dirs libspeechd-dev)
+package=(dpkg-dev fakeroot)
+web=(emscripten python3)
+test=(libgtest-dev libgmock-dev libbenchmark-dev libflint-arb-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils
+  appstream man-db "${package[@]}")
+browser=(chromium nodejs)
+
+list=false
+npm=false
+packages=()
+for word in "$@"; do
+  case "$word" in
+    --list) list=true ;;
+    build) packages+=("${build[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    web) packages+=("${web[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    browser)
+      packages+=("${browser[@]}")
+      # npm comes with some builds of nodejs; Debian's own is a package of its own.
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      npm=true
+      ;;
+    *) packages+=("$word") ;;
+  esac
+done
+if $list; then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo_cmd=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo_cmd=(sudo)
+  else
+    echo "These packages are missing and I am not root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
 # The browser tests' npm packages, as pinned by web/package-lock.json.
-npm_packages() {
+if $npm; then
+  cd "$(dirname "$0")/.."
   if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules ]; then
     (cd web && npm ci --no-audit --no-fund >/dev/null) && touch web/node_modules
   fi
-}
-cd "$(dirname "$0")/.."
-if [ ${#missing[@]} -eq 0 ]; then
-  npm_packages
-  exit 0
 fi
-
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  sudo_cmd=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo_cmd=(sudo)
-else
-  echo "These packages are missing and I am not root: ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-npm_packages

@@ -5,6 +5,7 @@
 # written to the current folder.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+"$source_dir/tools/install_deps.sh" build package
 out_dir=$PWD
 build_dir=${VELUNIS_DEB_BUILD:-$source_dir/build-deb}
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELUNIS_BENCH=OFF

@@ -148,8 +148,36 @@
     blinkTimer = later(blink, BLINK_HALF_PERIOD_MS - (performance.now() % BLINK_HALF_PERIOD_MS));
   }
 
+  // --- the work kept in the browser --------------------------------------
+  // The form's eleven texts and the profile, kept at every change, so a
+  // reload or a tab the browser discarded comes back with them. A storage
+  // the browser refuses (private modes, a full quota) keeps nothing.
+  const WORK = "velunis-feina";
+  function keptWork() {
+    try {
+      return JSON.parse(localStorage.getItem(WORK)) || {};
+    } catch (e) {
+      return {};
+    }
+  }
+  function keepWork(change) {
+    const work = { ...keptWork(), ...change };
+    try {
+      localStorage.setItem(WORK, JSON.stringify(work));
+    } catch (e) {
+      // Nothing kept: the page works as before.
+    }
+  }
+
   // --- what the program calls -------------------------------------------
   const page = {
+    keepForm(lines) {
+      if (keptWork().form !== lines) keepWork({ form: lines });
+    },
+    keptForm() {
+      const form = keptWork().form;
+      return typeof form === "string" ? form : null;
+    },
     show(visible, hidden, w, h, top, bottom) {
       const started = performance.now();
       stats.shows++;
@@ -307,8 +335,21 @@
     }
   }
 
+  // A key for the program, from the keyboard, the key pad or a tap: the
+  // same queue, read as the window reads its keys.
+  function pressKey(key, mods) {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    used = true;
+    keyEvents.push({ key, mods });
+    markInput();
+    wakeProgram();
+  }
+
   window.addEventListener("keydown", (e) => {
     if (e.target === profile) return;
+    // A system's on-screen keyboard may tell nothing in its key-down: its
+    // text comes as the input's "input" event (see the key pad).
+    if (e.key === "Unidentified" || e.isComposing) return;
     if (!audio && window.AudioContext) audio = new AudioContext();
     if (e.altKey && e.key === "Enter") {
       e.preventDefault();
@@ -317,10 +358,93 @@
     }
     e.preventDefault();
     const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
-    used = true;
-    keyEvents.push({ key: e.key, mods });
-    markInput();
-    wakeProgram();
+    pressKey(e.key, mods);
+  });
+
+  // --- touch: the key pad and taps on the picture -------------------------
+  // The keys the program reads, laid out for a finger, eleven columns a row:
+  // [the key as KeyboardEvent.key names it, its label, the columns it takes].
+  const PAD = [
+    [["Escape", "Esc"], ["F1"], ["F2"], ["F3"], ["F4"], ["F5"], ["F6"], ["F7"], ["F8"], ["F9"], ["F10"]],
+    [["1"], ["2"], ["3"], ["4"], ["5"], ["6"], ["7"], ["8"], ["9"], ["0"], ["Backspace", "\u232b"]],
+    [["q", "Q"], ["w", "W"], ["e", "E"], ["r", "R"], ["t", "T"], ["y", "Y"], ["u", "U"], ["i", "I"], ["o", "O"],
+      ["p", "P"], ["Delete", "Supr"]],
+    [["a", "A"], ["s", "S"], ["d", "D"], ["f", "F"], ["g", "G"], ["h", "H"], ["j", "J"], ["k", "K"], ["l", "L"],
+      ["^"], ["Enter", "\u21b5"]],
+    [["z", "Z"], ["x", "X"], ["c", "C"], ["v", "V"], ["b", "B"], ["n", "N"], ["m", "M"], [","], ["."], ["("], [")"]],
+    [["Alt"], ["Tab", "Tab"], ["+"], ["-"], ["*"], ["/"], ["="], ["ArrowLeft", "\u2190"], ["ArrowUp", "\u2191"],
+      ["ArrowDown", "\u2193"], ["ArrowRight", "\u2192"]],
+    [["Home", "Inici"], ["End", "Fi"], ["PageUp", "Pàg\u2191"], ["PageDown", "Pàg\u2193"], [" ", "Espai", 4],
+      ["Teclat", "\u2328", 3]],
+  ];
+  const pad = document.getElementById("pad");
+  const padButton = document.getElementById("pad-toggle");
+  const typing = document.getElementById("typing");
+  let altHeld = false;
+  for (const row of PAD) {
+    for (const [key, label = key, span = 1] of row) {
+      const b = document.createElement("button");
+      b.type = "button";
+      b.textContent = label;
+      b.dataset.key = key;
+      if (span > 1) b.style.gridColumn = `span ${span}`;
+      pad.appendChild(b);
+    }
+  }
+  // Alt holds for the next key, as a finger cannot hold two.
+  function padPress(key) {
+    if (key === "Alt") {
+      altHeld = !altHeld;
+      pad.querySelector('[data-key="Alt"]').classList.toggle("held", altHeld);
+      return;
+    }
+    if (key === "Teclat") {
+      // The system's own on-screen keyboard, where the platform has one.
+      typing.focus();
+      return;
+    }
+    pressKey(key, altHeld ? 2 : 0);
+    if (altHeld) padPress("Alt");
+  }
+  pad.addEventListener("pointerdown", (e) => {
+    const b = e.target.closest("button");
+    if (!b) return;
+    e.preventDefault();   // no focus taken from the picture, no zoom on a double tap
+    padPress(b.dataset.key);
+  });
+  // What the system's keyboard types, character by character.
+  typing.addEventListener("input", (e) => {
+    if (e.inputType === "deleteContentBackward") pressKey("Backspace", 0);
+    else if (e.inputType === "insertLineBreak") pressKey("Enter", 0);
+    else for (const ch of e.data || "") pressKey(ch, 0);
+    typing.value = "";
+  });
+  typing.addEventListener("keydown", (e) => {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      e.stopPropagation();
+      pressKey("Enter", 0);
+    }
+  });
+  function showPad(shown) {
+    document.body.classList.toggle("with-pad", shown);
+    pad.hidden = !shown;
+    padButton.setAttribute("aria-pressed", String(shown));
+    compose();
+  }
+  padButton.addEventListener("click", () => showPad(pad.hidden));
+  // Touch screens get the pad from the start.
+  showPad(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches);
+  // A tap on the picture is the key of what it touches: a key's name, a
+  // menu item, a box's line, else a blank ("press a key"). The program
+  // reads the screen under the finger ("Tap X Y", in the screen's pixels).
+  picture.addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "mouse" || !screen.width) return;
+    e.preventDefault();
+    const box = picture.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) / box.width * screen.width);
+    const y = Math.floor((e.clientY - box.top) / box.height * screen.height);
+    pressKey(`Tap ${x} ${y}`, 0);
   });
   document.getElementById("fullscreen").addEventListener("click", () => {
     toggleFullScreen();
@@ -378,8 +502,13 @@
   });
 
   // --- the display profile ------------------------------------------------
-  // The tail's profile letters are E, C or 1, and 2; the rest stays.
+  // The tail's profile letters are E, C or 1, and 2; the rest stays. An
+  // address without a tail takes the one kept from the last visit.
+  if (!params.has("tail") && typeof keptWork().tail === "string" && keptWork().tail) {
+    params.set("tail", keptWork().tail);
+  }
   const tail = params.get("tail") || "";
+  keepWork({ tail });
   const upper = tail.toUpperCase();
   profile.value = upper.includes("2") ? "2" : /[C1]/.test(upper) ? "C" : upper.includes("E") ? "E" : "";
   profile.addEventListener("change", () => {
@@ -387,7 +516,22 @@
     const next = new URLSearchParams(location.search);
     const value = (profile.value + rest).trim();
     if (value) next.set("tail", value); else next.delete("tail");
+    keepWork({ tail: value });
     location.search = next.toString();
+  });
+
+  // The bar's clear button: the kept work goes, and the program starts
+  // again with the empty form and the default profile.
+  document.getElementById("clear").addEventListener("click", () => {
+    try {
+      localStorage.removeItem(WORK);
+    } catch (e) {
+      // Nothing was kept.
+    }
+    const next = new URLSearchParams(location.search);
+    next.delete("tail");
+    const query = next.toString();
+    location.assign(location.pathname + (query ? "?" + query : ""));
   });
 
   // --- the test hook ------------------------------------------------------

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/calculator.h"
@@ -57,8 +58,8 @@ void WriteField(Velunis& v, const MainForm& f, const std::string& text) {
 }
 
 void TypeCharacter(Velunis& v, MainForm& f, char c) {
-    const bool axis_character = (c >= '0' && c <= '9') || c == '-' || c == '.';
-    if (f.CurrentField <= 6 && !axis_character) {
+    const bool axis_character = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',';
+    if (f.CurrentField <= kAxisFieldCount && !axis_character) {
         v.io.Beep();
         return;
     }
@@ -90,6 +91,9 @@ void DeleteBeforeCursor(Velunis& v, MainForm& f) {
 bool FieldPasses(Velunis& v, const MainForm& f) {
     std::string scratch = CurrentText(v, f);
     if (scratch.empty()) return true;
+    // An axis field is read as a number, which may have a decimal comma;
+    // a formula field keeps refusing the comma.
+    if (f.CurrentField <= kAxisFieldCount) std::replace(scratch.begin(), scratch.end(), ',', '.');
     CompileExpression(v.expr, scratch, v.state.CalcStatus);
     if (v.state.CalcStatus == kStatusOk) return true;
     ReportSyntaxError(v);
@@ -112,7 +116,7 @@ void Initialise(Velunis& v) {
     s.UnitPixels = 40;
     v.input.CalculatorInput = 0;
     FormatAxisFields(s);
-    for (size_t i = 1; i <= 6; ++i) s.PreviousText[i] = s.FieldText[i];
+    for (size_t i = 1; i <= kAxisFieldCount; ++i) s.PreviousText[i] = s.FieldText[i];
 }
 
 Outcome Continue(Velunis& v) {
@@ -251,6 +255,7 @@ Outcome FormCycle(Velunis& v) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);
+        if (v.handoffs.KeepForm != nullptr) v.handoffs.KeepForm(v.state);
         if (outcome != Outcome::Stay) return outcome;
         TakeField(v, f);
         PaintCursor(v, f, true);
@@ -273,6 +278,24 @@ void ShowNoMemoryScreen(Velunis& v) {
     WaitKey(v);
     io.SetColour(7, 0);
     io.ClearScreen();
+}
+
+// The texts a front-end kept from the last visit, taken as if typed: each
+// axis field checked in turn, as leaving it would, and Esc before any
+// drawing brings them back rather than the defaults.
+void RestoreKeptForm(Velunis& v) {
+    ProgramState& s = v.state;
+    if (v.handoffs.RestoreForm == nullptr) return;
+    const auto defaults = s.FieldText;
+    if (!v.handoffs.RestoreForm(s)) return;
+    const auto kept = s.FieldText;
+    s.FieldText = defaults;
+    for (size_t i = 1; i <= kAxisFieldCount; ++i) {
+        s.FieldText[i] = kept[i];
+        ValidateAxisFields(v);
+    }
+    for (size_t i = kAxisFieldCount + 1; i <= kFieldCount; ++i) s.FieldText[i] = kept[i];
+    s.PreviousText = s.FieldText;
 }
 
 }  // namespace
@@ -305,6 +328,7 @@ void RunMainForm(Velunis& v) {
     }
     if (s.CommandLine.find('R') != std::string::npos) s.PlotStep = static_cast<int16_t>(s.PlotStep * 2);
     Initialise(v);
+    RestoreKeptForm(v);
     while (FormCycle(v) != Outcome::EndProgram) {
     }
 }

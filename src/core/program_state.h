@@ -9,6 +9,7 @@
 namespace velunis {
 
 constexpr int kFieldCount = 11;
+constexpr int kAxisFieldCount = 6;  // fields 1 to 6 are the axes, 7 to 11 the functions
 
 // What CalcStatus holds besides the compiler's syntax codes 1 to 7. It is a
 // float because the compiler, the evaluator's callers and the fault handler

@@ -37,7 +37,11 @@ struct ResultList {
     const char* heading = nullptr;
     char mark = 0;   // 0 with a heading: the discontinuities, which carry no mark
     bool with_y = false;
+    // A study without a list whose result stays on the prompt line (the
+    // image, the derivative, a total with its bound): the job prints that line.
+    bool prompt_line = false;
 };
+constexpr ResultList kPromptLineResult{nullptr, 0, false, true};
 
 struct StudyOption {
     StudyOptionId id;
@@ -50,7 +54,7 @@ struct StudyOption {
 };
 
 inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
-    {StudyOptionId::Image, '1', "imatge", "", "", {}, "imatge"},
+    {StudyOptionId::Image, '1', "imatge", "", "", kPromptLineResult, "imatge"},
     {StudyOptionId::AntiImage, '2', "antiimatge", "", "", {"Antiimatges de:", 'G', false}, "antiimatge"},
     {StudyOptionId::Roots, '3', "arrels", "Arrels", "", {"Arrels:", 'A', false}, "arrels"},
     {StudyOptionId::Discontinuities, '4', "discontinuïtats aïllades", "Discontinuïtats aïllades:", "",
@@ -58,9 +62,9 @@ inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
     {StudyOptionId::Maxima, '5', "màxims", "Màxims", "", {"Màxims:", 'X', true}, "màxims"},
     {StudyOptionId::Minima, '6', "mínims", "Mínims", "", {"Mínims:", 'I', true}, "mínims"},
     {StudyOptionId::Inflections, '7', "punts d'inflexió", "Punts d'inflexió", "", {"Punts d'inflexió:", 'F', true}, "inflexió"},
-    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", {}, "derivada"},
-    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", {}, "integral"},
-    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", {}, "longitud"},
+    {StudyOptionId::DerivativeAtPoint, '8', "derivada en un punt", "", "", kPromptLineResult, "derivada"},
+    {StudyOptionId::DefiniteIntegral, '9', "integral definida", "", "", kPromptLineResult, "integral"},
+    {StudyOptionId::ArcLength, 'A', "integral de línia", "", "", kPromptLineResult, "longitud"},
     {StudyOptionId::Rising, 'B', "intervals de creixement", "Intervals de creixement", "", {}, "creixement"},
     {StudyOptionId::Falling, 'C', "intervals de decreixement", "Intervals de decreixement", "", {}, "decreixement"},
     {StudyOptionId::Concave, 'D', "intervals de concavitat", "Intervals de concavitat", "", {}, "concavitat"},

@@ -20,6 +20,12 @@ struct Handoffs {
     void (*PrintMenu)(Velunis&) = nullptr;
     void (*PrintResults)(Velunis&) = nullptr;
     void (*DrawMainScreen)(Velunis&) = nullptr;
+    // Where a front-end keeps the form's eleven texts between visits (the
+    // page's browser storage): told after every key of the form, asked once
+    // when the form starts (true when it put texts back). The desktop sets
+    // neither: nothing persists between its runs.
+    void (*KeepForm)(const ProgramState&) = nullptr;
+    bool (*RestoreForm)(ProgramState&) = nullptr;
 };
 
 // Everything that lives for one run, each part with its one owner.

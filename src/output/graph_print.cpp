@@ -27,7 +27,10 @@ void ConfirmGraphPrint(Velunis& v) {
 void PrintGraph(Velunis& v) {
     Platform& io = v.io;
     ProgramState& s = v.state;
-    if (s.ScreenMode >= 3) {
+    // A PDF takes the VGA and EGA screens at their own resolution; the
+    // printer's copy stays the CGA one.
+    const bool wide = s.ScreenMode >= 3;
+    if (wide && !io.PrintsOnlyToPdf()) {
         // The job has sent its last byte: its PDF is made before the wait. A
         // PDF that cannot be written is a printer that fails.
         if (!io.PrintJobEnded()) {
@@ -40,9 +43,13 @@ void PrintGraph(Velunis& v) {
         WaitKey(v);
         return;
     }
-    WordBuffer& copy = s.ImageBuffer[2];
-    io.AllocateBuffer(copy, kGraphCopyUpper, false);
-    io.SaveRect(0, 0, s.ScreenMode == 1 ? 319 : 639, 199, copy);
+    // The wide screens' copy is held beside the four buffers that keep their graph.
+    WordBuffer wide_copy;
+    WordBuffer& copy = wide ? wide_copy : s.ImageBuffer[2];
+    const int right = s.ScreenMode == 1 ? 319 : 639;
+    const int bottom = wide ? s.MaxPixelRow : 199;
+    io.AllocateBuffer(copy, wide ? static_cast<int>(io.RectWords(right + 1, bottom + 1)) - 1 : kGraphCopyUpper, false);
+    io.SaveRect(0, 0, right, bottom, copy);
     v.handoffs.DrawMainScreen(v);
     ConfirmGraphPrint(v);
     if (!ReadYesNo(v)) {

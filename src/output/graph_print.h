@@ -4,9 +4,10 @@
 
 namespace velunis {
 
-// The last step of the print job: in the CGA profiles, after a
-// confirmation box, the unit line and the screen copy of the graph; in VGA
-// and EGA a message that the copy is for CGA only.
+// The last step of the print job: after a confirmation box, the unit line
+// and the screen copy of the graph, in the CGA profiles and, when the job
+// goes only to a PDF, in VGA and EGA too; else in VGA and EGA a message
+// that the copy is for CGA only.
 void PrintGraph(Velunis& v);
 void ConfirmGraphPrint(Velunis& v);
 

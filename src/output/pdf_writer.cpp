@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "output/escp_layout.h"
+#include "output/pdf_font_data.h"
+#include "output/print_date.h"
 #include "platform/cp437.h"
 #include "platform/version.h"
 
 namespace velunis {
 namespace {
 
-// Sized as the desktop's DejaVu Sans Mono (glyphs 602.05/1000 em wide), so
-// a text reader sees the same characters at the same places; the glyphs
-// are Courier's, declared at that width.
+// DejaVu Sans Mono, embedded, as cairo embeds it in the desktop's PDF: the
+// same glyphs at the same places (602.05/1000 em wide, one pica column).
 constexpr double kGlyphWidth = 602.05;
 constexpr double kFontSize = 1000 * kPicaPt * kPaperScale / kGlyphWidth;
-constexpr double kCapHeight = 0.562 * kFontSize;
+// Capitals hang from the head's top pin, as the bit images do.
+const double kCapHeight = kFontSize * kPdfFontRegular.cap_height / kPdfFontRegular.units_per_em;
 
 std::string Number(double v) {
     char buf[32];
@@ -113,8 +115,8 @@ private:
 // The code page's upper half by glyph name, and every byte's character for
 // text extraction.
 std::string EncodingObject() {
-    std::string out = "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [128";
-    for (int b = 128; b < 256; ++b) out += " /uni" + Hex4(UnicodeOfCp437(static_cast<uint8_t>(b)));
+    std::string out = "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [127";
+    for (int b = 127; b < 256; ++b) out += " /uni" + Hex4(UnicodeOfCp437(static_cast<uint8_t>(b)));
     return out + "] >>";
 }
 
@@ -138,13 +140,47 @@ std::string ToUnicodeObject() {
     return "<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map + "\nendstream";
 }
 
+// A text string of the document information, in UTF-16 as PDF reads it.
+std::string InfoText(std::string_view utf8) {
+    std::string out = "<FEFF";
+    for (size_t at = 0; at < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, at).value_or(U'?');
+        if (cp > 0xFFFF) {
+            const auto v = static_cast<uint32_t>(cp - 0x10000);
+            out += Hex4(0xD800 + (v >> 10)) + Hex4(0xDC00 + (v & 0x3FF));
+        } else {
+            out += Hex4(cp);
+        }
+    }
+    return out + ">";
+}
+
+int Thousandths(int units, const PdfFontFile& font) { return units * 1000 / font.units_per_em; }
+
+std::string FontDescriptor(const std::string& name, const PdfFontFile& font, size_t file_object) {
+    std::string box;
+    for (const int v : font.box) box += std::to_string(Thousandths(v, font)) + " ";
+    return "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + box +
+           "] /ItalicAngle 0 /Ascent " + std::to_string(Thousandths(font.ascent, font)) + " /Descent " +
+           std::to_string(Thousandths(font.descent, font)) + " /CapHeight " +
+           std::to_string(Thousandths(font.cap_height, font)) + " /StemV 80 /FontFile2 " +
+           std::to_string(file_object) + " 0 R >>";
+}
+
+std::string FontFile(const PdfFontFile& font) {
+    return "<< /Length " + std::to_string(font.deflated.size()) + " /Length1 " + std::to_string(font.length) +
+           " /Filter /FlateDecode >>\nstream\n" + std::string(font.deflated) + "\nendstream";
+}
+
 std::string PdfPaper::Finish() {
     FlushRun();
     if (!content_.empty() || pages_.empty()) EndPage();
     // Objects: 1 catalog, 2 page tree, 3 encoding, 4 ToUnicode, 5 and 6 the
-    // fonts, then the images, then a page and its content per page.
+    // fonts, 7 and 8 their descriptors, 9 and 10 their files, 11 the
+    // document information, then the images, then a page and its content
+    // per page.
     std::vector<std::string> objects;
-    const size_t first_image = 7;
+    const size_t first_image = 12;
     const size_t first_page = first_image + images_.size();
     std::string kids;
     for (size_t i = 0; i < pages_.size(); ++i) kids += std::to_string(first_page + 2 * i) + " 0 R ";
@@ -152,13 +188,23 @@ std::string PdfPaper::Finish() {
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>");
     objects.push_back(EncodingObject());
     objects.push_back(ToUnicodeObject());
-    for (const char* font : {"Courier", "Courier-Bold"}) {
+    // The subsets' tags: six capitals, as PDF names a subset.
+    const std::string names[2] = {"VLNSAA+DejaVuSansMono", "VLNSAB+DejaVuSansMono-Bold"};
+    for (size_t f = 0; f < 2; ++f) {
         // Every code one pica wide, the code page's own characters too.
         std::string widths;
         for (int b = 32; b < 256; ++b) widths += Number(kGlyphWidth) + " ";
-        objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
-                          " /FirstChar 32 /LastChar 255 /Widths [" + widths + "] /Encoding 3 0 R /ToUnicode 4 0 R >>");
+        objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /" + names[f] +
+                          " /FirstChar 32 /LastChar 255 /Widths [" + widths +
+                          "] /Encoding 3 0 R /ToUnicode 4 0 R /FontDescriptor " + std::to_string(7 + f) + " 0 R >>");
     }
+    objects.push_back(FontDescriptor(names[0], kPdfFontRegular, 9));
+    objects.push_back(FontDescriptor(names[1], kPdfFontBold, 10));
+    objects.push_back(FontFile(kPdfFontRegular));
+    objects.push_back(FontFile(kPdfFontBold));
+    const PrintDate date = PrintDateNow();
+    objects.push_back("<< /Title " + InfoText(PrintTitle(date)) + " /Creator (Velunis " + kVersion +
+                      ") /CreationDate (" + date.pdf + ") >>");
     for (const std::string& image : images_) objects.push_back(image);
     for (size_t i = 0; i < pages_.size(); ++i) {
         std::string xobjects;
@@ -186,8 +232,7 @@ std::string PdfPaper::Finish() {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info << /Creator (Velunis " +
-           kVersion + ") >> >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 11 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -99,6 +99,19 @@ void PrintList(Velunis& v, const ResultList& list) {
     PrintErrorBounds(v);
 }
 
+// The result a study without a list leaves on the prompt line, as the
+// screen shows it (the print menu's own words start at the prompt column).
+void PrintPromptLine(Velunis& v) {
+    const ProgramState& s = v.state;
+    std::string text;
+    for (int col = 1; col < s.PromptColumn; ++col) {
+        const int ch = v.io.ReadScreenChar(s.TextRows, col);
+        text += ch >= ' ' ? static_cast<char>(ch) : ' ';
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) v.io.PrinterWrite(text, Ending::Newline);
+}
+
 void PrintJob(Velunis& v) {
     Platform& io = v.io;
     ProgramState& s = v.state;
@@ -114,7 +127,12 @@ void PrintJob(Velunis& v) {
     Line(io);
     Line(io);
     ResultList list{};
-    if (ChooseList(v, list)) PrintList(v, list);
+    const StudyOption* option = StudyOptionOfKey(v.study.ChosenOption);
+    if (ChooseList(v, list)) {
+        PrintList(v, list);
+    } else if (option != nullptr && option->list.prompt_line) {
+        PrintPromptLine(v);
+    }
     Line(io);
     Line(io);
     if (!s.NoGraphPrint) PrintGraph(v);

@@ -333,12 +333,12 @@ float ReadDecimalNumber(std::string_view text) {
     for (skip_blanks(); i < text.size(); ++i, skip_blanks()) {
         if (IsDigit(text[i])) {
             any_digit = true;
-        } else if (text[i] == '.' && !point) {
+        } else if ((text[i] == '.' || text[i] == ',') && !point) {
             point = true;
         } else {
             break;
         }
-        clean += text[i];
+        clean += IsDigit(text[i]) ? text[i] : '.';
     }
     if (!any_digit) return 0.0f;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {

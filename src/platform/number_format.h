@@ -22,7 +22,8 @@ std::string FormatFixed(std::string_view picture, float x);
 
 // The platform's text-to-number reading: the longest leading part of `text`
 // that forms a decimal number (blanks skipped, optional sign, digits with one
-// optional point, optional exponent with E or D and an optional sign),
+// optional decimal point or comma, as Catalan writes it, optional exponent
+// with E or D and an optional sign),
 // rounded to single precision. No number, or a value beyond single
 // precision, gives 0.
 float ReadDecimalNumber(std::string_view text);

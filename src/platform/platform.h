@@ -151,6 +151,8 @@ public:
     // it); false when the job could not be put on paper.
     std::function<bool(Platform&)> print_job_ended;
     bool PrintJobEnded() { return !print_job_ended || print_job_ended(*this); }
+    // Whether the print jobs go to a PDF and to no printer port.
+    bool PrintsOnlyToPdf() const { return print_job_ended && options_.printer_path.empty(); }
 
 private:
     void Fault();

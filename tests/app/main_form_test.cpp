@@ -3,6 +3,7 @@
 // the syntax check on leaving a field, and the commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 #include "support/headless_run.h"
@@ -108,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"XRangeCollapses", TO_FIELD_1 "{Down}{Down}" CLEAR ".000001{Down}", -7.5f, 7.5f, 1, -4, 4, 1},
         AxisCase{"YRangeCollapses", TO_FIELD_1 "{Down}{Down}{Down}{Down}{Down}" CLEAR ".000001{Up}", -7.5f, 7.5f, 1, -4,
                  4, 1},
+        // Catalan's decimal comma is the point, in any field of the axes.
+        AxisCase{"XUnitDecimalComma", TO_FIELD_1 "{Down}{Down}" CLEAR "0,5{Down}", -3.75f, 3.75f, 0.5f, -4, 4, 1},
+        AxisCase{"YLowerDecimalComma", TO_FIELD_1 "{Down}{Down}{Down}" CLEAR "-2,5{Enter}", -7.5f, 7.5f, 1, -2.5f, 4,
+                 0.8125f},
         // Ctrl+D draws from an axis field after the same check as Enter.
         AxisCase{"CtrlDChecksTheAxes", TO_FIELD_1 "{Down}" CLEAR "5{Ctrl+D}", -7.5f, 5, 0.8333f, -4, 4, 1}),
     [](const ::testing::TestParamInfo<AxisCase>& p) { return std::string(p.param.name); });
@@ -126,8 +131,66 @@ TEST(MainFormTest, SyntaxErrorBlocksTheMove) {
     auto after = Form("2x{Down}{Esc}{Backspace}{Down}y");
     EXPECT_EQ(after.v->state.FieldText[7], "2");
     EXPECT_EQ(after.v->state.FieldText[8], "Y");
+    // The decimal comma is a number's in the axes only: a formula refuses it.
+    auto comma = Form("2,5{Down}");
+    EXPECT_EQ(comma.TextAt(13, 28, 26), "HI HA UN ERROR DE SINTAXIS");
     auto stays = Form("(x{Enter}{Esc}1");
     EXPECT_EQ(stays.v->state.FieldText[7], "(X1");   // cursor stayed in F at the same place
+}
+
+// A front-end that keeps the form between visits, as the page's storage.
+std::array<std::string, kFieldCount + 1> kept_texts;
+bool have_kept = false;
+void KeepTexts(const ProgramState& s) {
+    kept_texts = s.FieldText;
+    have_kept = true;
+}
+bool RestoreTexts(ProgramState& s) {
+    if (!have_kept) return false;
+    s.FieldText = kept_texts;
+    return true;
+}
+
+testing::HeadlessRun KeepingRun(const std::string& keys) {
+    testing::HeadlessRun run;
+    RunOptions options = ParseCommandLine({});
+    run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
+    run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
+    run.v = std::make_unique<Velunis>(*run.platform);
+    run.v->handoffs.KeepForm = KeepTexts;
+    run.v->handoffs.RestoreForm = RestoreTexts;
+    RunOn(*run.v, options, run.error);
+    return run;
+}
+
+TEST(MainFormTest, AKeepingFrontEndGetsTheTextsBackAtTheNextRun) {
+    have_kept = false;
+    // Nothing kept yet: the defaults. Every key of the form is kept, the
+    // axis field half typed too.
+    auto first = KeepingRun("AX^2{Down}SIN(X){Up}{Up}" CLEAR "2");
+    ASSERT_TRUE(have_kept);
+    EXPECT_EQ(kept_texts[7], "X^2");
+    EXPECT_EQ(kept_texts[8], "SIN(X)");
+    EXPECT_EQ(kept_texts[6], "2");   // the Y unit, not yet checked
+    EXPECT_FLOAT_EQ(first.v->state.YUnit, 1);
+    // The next run: the texts as typed, each axis field checked as leaving
+    // it does (the Y unit 2 rescales the axis).
+    auto second = KeepingRun("A");
+    const ProgramState& s = second.v->state;
+    EXPECT_EQ(s.FieldText[7], "X^2");
+    EXPECT_EQ(s.FieldText[8], "SIN(X)");
+    EXPECT_EQ(second.TextAt(14, 25, 3), "X^2");
+    EXPECT_FLOAT_EQ(s.YUnit, 2);
+    EXPECT_FLOAT_EQ(s.YLower, -8);
+    EXPECT_FLOAT_EQ(s.YUpper, 8);
+    // Esc before any drawing brings the texts of the visit back, not the defaults.
+    auto esc = KeepingRun("A{Del}{Del}{Del}{Esc}");
+    EXPECT_EQ(esc.v->state.FieldText[7], "X^2");
+    // Reinitialising empties what is kept.
+    KeepingRun("A{Tab}S");
+    EXPECT_EQ(kept_texts[7], "");
+    EXPECT_EQ(kept_texts[8], "");
+    have_kept = false;
 }
 
 TEST(MainFormTest, ReinitialiseAsksFirst) {

@@ -102,14 +102,14 @@ testing::HeadlessRun RunAsWindow(const std::string& keys, const std::vector<std:
     return run;
 }
 
-// In VGA the job ends before the message that the graph copy is CGA only:
-// the PDF is whole by then, and the prompt line says where it is until a
-// key; the message comes after.
+// The window's job goes to a PDF, so VGA asks for the graph copy too; the
+// job's PDF is whole once the copy is sent, and the prompt line says where
+// it is until a key.
 TEST_F(FakeHome, WindowJobGoesToTheDocumentsFolderAndSaysWhere) {
     if (!HaveXdgUserDir()) GTEST_SKIP() << "xdg-user-dir is not installed";
     NameDocumentsFolder("Documents");
     fs::create_directories(home_ / "Documents");
-    auto run = RunAsWindow("AX*X-1{Enter}I", {});
+    auto run = RunAsWindow("AX*X-1{Enter}IS", {});
     std::vector<fs::path> pdfs;
     for (const auto& entry : fs::directory_iterator(home_ / "Documents")) pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);
@@ -120,8 +120,41 @@ TEST_F(FakeHome, WindowJobGoesToTheDocumentsFolderAndSaysWhere) {
     const std::string pdf = ReadWholeFile(pdfs[0].string());
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
 
-    auto after_key = RunAsWindow("AX*X-1{Enter}Ix", {});
-    EXPECT_EQ(after_key.TextAt(30, 1, 40), "Opció imprimir pantalla només mode CGA  ");
+    auto after_key = RunAsWindow("AX*X-1{Enter}ISx", {});
+    EXPECT_EQ(after_key.TextAt(30, 1, 39), "Menú anterior, Imprimir, altres Opcions");
+}
+
+// A job that goes to a PDF only takes the VGA and EGA screens at their own
+// resolution, below the function texts and the study's result line; with a
+// printer port in the run the copy stays the CGA one.
+TEST_F(FakeHome, PdfJobsCopyTheWideScreensWithTheResult) {
+    if (!testing::HaveTool("pdfimages") || !testing::HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+    struct Case {
+        const char* tail;
+        const char* image;   // pdfimages' width and height of the copy
+    };
+    for (const Case& c : {Case{"", "640   480"}, Case{"E", "640   352"}}) {
+        const std::string path = (home_ / (std::string("job") + c.tail + ".pdf")).string();
+        std::vector<std::string> args{"--pdf", path};
+        if (*c.tail != '\0') args.insert(args.begin(), c.tail);
+        auto run = testing::RunScript("AX^2{Enter}O90{Enter}2{Enter}IS", args);
+        EXPECT_EQ(run.State()["CalcStatus"], 0) << c.tail;
+        const auto words = PdfWords(path);
+        ASSERT_TRUE(words);
+        const testing::PdfWord* integral = FindWord(*words, "Integral");
+        ASSERT_NE(integral, nullptr) << c.tail;
+        const testing::PdfWord* total = FindWord(*words, "2.6667");
+        ASSERT_NE(total, nullptr) << c.tail;
+        EXPECT_NEAR(total->y_min, integral->y_min, 0.5);
+        EXPECT_LT(FindWord(*words, "X^2")->y_min, integral->y_min);
+        const std::string list = path + ".images";
+        ASSERT_EQ(std::system(("pdfimages -list " + testing::Quoted(path) + " > " + testing::Quoted(list)).c_str()), 0);
+        EXPECT_NE(ReadWholeFile(list).find(c.image), std::string::npos) << ReadWholeFile(list);
+    }
+    const std::string printer = (home_ / "printer.escp").string();
+    auto with_printer = testing::RunScript("AX^2{Enter}O90{Enter}2{Enter}I",
+                                           {"--printer", printer, "--pdf", (home_ / "both.pdf").string()});
+    EXPECT_EQ(with_printer.TextAt(30, 1, 38), "Opció imprimir pantalla només mode CGA");
 }
 
 // In CGA the job waits at the graph copy's question; a run that ends there

@@ -80,12 +80,13 @@ struct GreyPage {
     }
 };
 
-// Page `page` rendered at 72 dpi, one pixel per point; nullopt without pdftoppm.
-inline std::optional<GreyPage> RenderGrey(const std::string& pdf_path, int page) {
+// Page `page` rendered at `dpi` (72: one pixel per point); nullopt without pdftoppm.
+inline std::optional<GreyPage> RenderGrey(const std::string& pdf_path, int page, int dpi = 72) {
     if (!HaveTool("pdftoppm")) return std::nullopt;
     const std::string prefix = pdf_path + ".grey";
     const std::string n = std::to_string(page);
-    if (std::system(("pdftoppm -gray -r 72 -singlefile -f " + n + " -l " + n + " " + Quoted(pdf_path) + " " +
+    if (std::system(("pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile -f " + n + " -l " + n + " " +
+                     Quoted(pdf_path) + " " +
                      Quoted(prefix)).c_str()) != 0) {
         return std::nullopt;
     }

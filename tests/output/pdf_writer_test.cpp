@@ -4,7 +4,12 @@
 // the same bit images.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "output/escp_layout.h"
 #include "output/pdf/escp_pdf.h"
@@ -106,6 +111,85 @@ TEST(PdfWriterTest, BitImagesAreTheDesktopsDotForDot) {
         }
     }
     EXPECT_GT(ink, (right - left) * (bottom - top) / 2);
+}
+
+// Both PDFs rendered by poppler at 150 dpi: the same picture. The same
+// glyphs at the same places may still shade a glyph's edge differently,
+// where the two writers' positions differ in their last digits (by up to
+// 64 of 255 grey levels, on one pixel in 25 of the ink, measured); a glyph
+// missing, another glyph or one moved by a pixel differs by 200 and more.
+// So no pixel may differ by more than 96, and at most 5% of the inked
+// pixels by more than 32.
+TEST(PdfWriterTest, PopplersPictureIsTheDesktopsWithEveryFontEmbedded) {
+    for (const Job& job : Jobs()) {
+        SCOPED_TRACE(job.name);
+        const std::string desktop = Paths(job, "cairo");
+        const std::string web = Paths(job, "web");
+        std::string error;
+        ASSERT_TRUE(RenderEscPToPdf(job.escp, desktop, error)) << error;
+        std::ofstream(web, std::ios::binary) << PdfOfEscP(job.escp);
+        if (!testing::HaveTool("pdffonts") || !testing::HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+        const std::string fonts = web + ".fonts";
+        ASSERT_EQ(std::system(("pdffonts " + testing::Quoted(web) + " > " + testing::Quoted(fonts)).c_str()), 0);
+        std::istringstream rows(ReadWholeFile(fonts));
+        int embedded = 0;
+        for (std::string row; std::getline(rows, row);) {
+            if (row.find("TrueType") == std::string::npos) continue;
+            EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << row;   // embedded, a subset, searchable
+            ++embedded;
+        }
+        EXPECT_EQ(embedded, 2);
+        const int pages = PageCount(ReadWholeFile(desktop));
+        for (int page = 1; page <= pages; ++page) {
+            const auto d = RenderGrey(desktop, page, 150);
+            const auto w = RenderGrey(web, page, 150);
+            ASSERT_TRUE(d && w);
+            ASSERT_EQ(w->width, d->width);
+            ASSERT_EQ(w->height, d->height);
+            int ink = 0;
+            int shaded = 0;
+            int most = 0;
+            for (int y = 0; y < d->height; ++y) {
+                for (int x = 0; x < d->width; ++x) {
+                    const int a = d->At(x, y);
+                    const int b = w->At(x, y);
+                    ink += std::min(a, b) < 128 ? 1 : 0;
+                    shaded += std::abs(a - b) > 32 ? 1 : 0;
+                    most = std::max(most, std::abs(a - b));
+                }
+            }
+            EXPECT_TRUE(job.escp.empty() || ink > 0) << "page " << page;
+            EXPECT_LE(most, 96) << "page " << page;
+            EXPECT_LE(shaded * 20, ink) << "page " << page << ": " << shaded << " of " << ink;
+        }
+    }
+}
+
+// Both writers date a PDF by SOURCE_DATE_EPOCH when it is set: the same job
+// gives the same bytes, with the title and creation date of that moment.
+TEST(PdfWriterTest, SourceDateEpochMakesTheBytesReproducible) {
+    const Job job = Jobs()[2];
+    setenv("SOURCE_DATE_EPOCH", "1767225600", 1);   // 2026-01-01 00:00 UTC
+    std::string error;
+    std::string desktop[2];
+    std::string web[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RenderEscPToPdfBytes(job.escp, desktop[i], error)) << error;
+        web[i] = PdfOfEscP(job.escp);
+        if (i == 0) sleep(1);
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(desktop[0], desktop[1]);
+    EXPECT_EQ(web[0], web[1]);
+    const std::string path = ::testing::TempDir() + "pdf_writer_dated.pdf";
+    std::ofstream(path, std::ios::binary) << web[0];
+    if (!testing::HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+    const std::string info = path + ".info";
+    ASSERT_EQ(std::system(("pdfinfo -isodates " + testing::Quoted(path) + " > " + testing::Quoted(info)).c_str()), 0);
+    const std::string text = ReadWholeFile(info);
+    EXPECT_NE(text.find("Velunis: impressió del 01/01/2026 00:00"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026-01-01T00:00:00"), std::string::npos) << text;
+    EXPECT_NE(PdfOfEscP(job.escp), web[0]);   // without it, now
 }
 
 }  // namespace

@@ -72,9 +72,23 @@ TEST(PrintListsTest, FiveFunctionsFiveDoubleWidthLines) {
     EXPECT_EQ(Sent(run), kHeader + "\x0eX\r\n\x0eX+1\r\n\x0eX+2\r\n\x0eX+3\r\n\x0eX+4\r\n\r\n\r\n\r\n\r\n");
 }
 
-TEST(PrintListsTest, NoListAfterAnIntegral) {
-    auto run = RunScript("A1{Enter}O90{Enter}1{Enter}I");
-    EXPECT_EQ(Sent(run), kHeader + "\x0e" "1\r\n\r\n\r\n\r\n\r\n");
+// A study without a list prints the result its prompt line shows, below
+// the function texts.
+TEST(PrintListsTest, StudiesWithoutAListPrintTheirResultLine) {
+    struct Case {
+        const char* keys;
+        const char* line;
+    };
+    for (const Case& c : {Case{"A1{Enter}O90{Enter}1{Enter}I", "Integral definida = 1"},
+                          Case{"AX^2{Enter}OA0{Enter}2{Enter}I", "Integral de l\xa1nia = 4.647"},
+                          Case{"AX^3{Enter}O12,5{Enter}CI", "x= 2.5 y= 15.625"},
+                          Case{"AX^3{Enter}O81{Enter}CI", "x= 1 y'= 3"}}) {
+        auto run = RunScript(c.keys);
+        const std::string sent = Sent(run);
+        const size_t texts_end = sent.find("\r\n\r\n\r\n", kHeader.size());
+        ASSERT_NE(texts_end, std::string::npos) << c.keys;
+        EXPECT_EQ(sent.substr(texts_end + 6, std::string(c.line).size() + 2), std::string(c.line) + "\r\n") << sent;
+    }
 }
 
 }  // namespace

@@ -115,10 +115,18 @@ contents)
            usr/share/man/en/man1/velunis.1.gz \
            usr/share/doc/velunis/copyright \
            usr/share/doc/velunis/README.md \
+           usr/share/doc/velunis/docs/screenshot.png \
            usr/share/doc/velunis/examples/fitxa-funcions.txt \
            usr/share/doc/velunis/examples/fitxa-derivades.txt; do
     [ -e "$root/$f" ] || fail "the package lacks $f"
   done
+  # Every file the installed README links to is installed beside it.
+  doc="$root/usr/share/doc/velunis"
+  for link in $(grep -oE '\]\([^)#:]+\)' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+    [ -e "$doc/$link" ] || fail "the README links to $link, which the package lacks"
+  done
+  grep -q "<screenshot type=\"default\">" "$root/usr/share/metainfo/cat.velunis.Velunis.metainfo.xml" ||
+    fail "the metainfo has no screenshot"
   # Each icon is as large as its folder says (the PNG header's width and height).
   for size in 16 32 48 64 128 256; do
     png="$root/usr/share/icons/hicolor/${size}x${size}/apps/velunis.png"

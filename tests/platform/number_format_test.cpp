@@ -169,7 +169,7 @@ TEST(NumberFormatTest, ReadDecimalNumberTable) {
         float value;
     };
     const Case cases[] = {
-        {"2.5", 2.5f},     {"1E3", 1000.0f},  {" -3", -3.0f},    {"3,5", 3.0f},
+        {"2.5", 2.5f},     {"1E3", 1000.0f},  {" -3", -3.0f},    {"3,5", 3.5f},
         {"", 0.0f},        {"ABC", 0.0f},     {"P", 0.0f},       {"--3", 0.0f},
         {"1.2.3", 1.2f},   {"2E", 2.0f},      {"2E+", 2.0f},     {"2E-x", 2.0f},
         {"1.5D2", 150.0f}, {"1e-2", 0.01f},   {"4d+1", 40.0f},   {"+4", 4.0f},
@@ -178,6 +178,8 @@ TEST(NumberFormatTest, ReadDecimalNumberTable) {
         {"3PI", 3.0f},     {"E5", 0.0f},      {"-0", 0.0f},      {"1E39", 0.0f},
         {"-1E39", 0.0f},   {"1E-50", 0.0f},   {"3.4028235E38", 3.4028235e38f},
         {"16777217", 16777216.0f},  // rounded to single precision
+        // A decimal comma reads as the point; only one separator counts.
+        {"-2,25", -2.25f}, {",5", 0.5f}, {"2,5,3", 2.5f}, {"2.5,3", 2.5f}, {"1,5E2", 150.0f}, {",", 0.0f},
     };
     for (const Case& c : cases) {
         const float value = ReadDecimalNumber(c.text);

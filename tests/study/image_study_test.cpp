@@ -43,6 +43,16 @@ TEST(ImageStudyTest, ShowsTheRoundedPointAndItsCursorLine) {
     EXPECT_EQ(run.State()["AbortFlag"], 0);
 }
 
+TEST(ImageStudyTest, ReadsADecimalComma) {
+    for (const char* typed : {"2,5", "2.5"}) {
+        auto run = Study("X^3", '1', std::string(typed) + "{Enter}");
+        EXPECT_EQ(run.TextAt(30, 1, 19), "x= 2.5 y= 15.625   ") << typed;
+    }
+    // Only the first separator counts, as with points.
+    auto twice = Study("X^3", '1', "1,5,2{Enter}");
+    EXPECT_EQ(twice.TextAt(30, 1, 19), "x= 1.5 y= 3.375    ");
+}
+
 // The image shows the digits its enclosure leaves right: a difference
 // that single precision cancels badly, and a constant whose decimal is no
 // float, multiplied by a large x.

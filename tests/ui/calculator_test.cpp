@@ -157,7 +157,7 @@ TEST(ValuePromptTest, ReadsNumbersOnThePromptLine) {
         int abort;
     };
     for (const Case& c : {Case{"2.5{Enter}", 2.5f, 0}, Case{"1e3{Enter}", 1000.0f, 0}, Case{" -3{Enter}", -3.0f, 0},
-                          Case{"3,5{Enter}", 3.0f, 0}, Case{"{Enter}", 0.0f, 0}, Case{"abc{Enter}", 0.0f, 0},
+                          Case{"3,5{Enter}", 3.5f, 0}, Case{"{Enter}", 0.0f, 0}, Case{"abc{Enter}", 0.0f, 0},
                           Case{"p{Enter}", 0.0f, 0}, Case{"12{Esc}", 12.0f, 1}}) {
         Fixture f(c.keys);
         f.io.SetScreenMode(kModeVga);

@@ -10,14 +10,14 @@ import {
   feed, idle, launchBrowser, nativeRun, nativeScreens, openPage, screenDifference, serveSite, untilNextWait,
 } from "./support.mjs";
 
-// The title, a formula drawn, the roots study, the print job; the CGA
-// profiles then confirm the copy of the graph.
-const steps = ["", "AX*X-1{Enter}", "O3C", "CI"];
+// The title, a formula drawn, the roots study, the print job, whose PDF
+// takes the copy of the graph in every profile once confirmed.
+const steps = ["", "AX*X-1{Enter}", "O3C", "CI", "S"];
 const profiles = [
   { name: "VGA", tail: "", steps },
   { name: "EGA", tail: "E", steps },
-  { name: "CGA1", tail: "C", steps: [...steps, "S"] },
-  { name: "CGA2", tail: "2", steps: [...steps, "S"] },
+  { name: "CGA1", tail: "C", steps },
+  { name: "CGA2", tail: "2", steps },
 ];
 
 let server;
@@ -100,7 +100,9 @@ test("a print job downloads a PDF with the desktop PDF's text and graph copy", a
   const page = await openPage(chrome.browser, server.url + query("C", 0));
   try {
     const cdp = await chrome.browser.target().createCDPSession();
-    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+    await cdp.send("Browser.setDownloadBehavior", {
+      behavior: "allow", downloadPath: dir, browserContextId: page.browserContext().id,
+    });
     await feed(page, keys);
     let files = [];
     for (let i = 0; i < 100 && files.length === 0; i++) {
@@ -220,6 +222,50 @@ test("the page's beep, full screen and profile selector work", async () => {
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
     await expectScreenLikeNative(page, "", "C", "title after choosing CGA1");
+  } finally {
+    await page.close();
+  }
+});
+
+test("the form and the profile survive a reload; the bar's clear button empties them", async () => {
+  const page = await openPage(chrome.browser, server.url + query("", 0));
+  const ready = async () => {
+    await page.waitForFunction(() => window.velunisTest !== undefined);
+    await idle(page);
+  };
+  // The title's key, then a key typed for each pause of the start, once
+  // the program waits again: it ends the pause and is not kept, so no pause
+  // runs its time.
+  const start = async () => {
+    await untilNextWait(page, () => page.keyboard.press("KeyA"));
+    await untilNextWait(page, () => page.keyboard.press("KeyB"));
+    await page.keyboard.press("KeyC");
+    await idle(page);
+  };
+  try {
+    await feed(page, "AX^2{Down}SIN(X)");
+    await page.reload();
+    await ready();
+    await start();
+    // The title screens ran; the form holds what was typed.
+    await expectScreenLikeNative(page, "AX^2{Down}SIN(X){Up}", "", "the form after a reload");
+    // A profile chosen once is the profile of an address without one.
+    await page.goto(server.url + query("E", 0));
+    await ready();
+    await page.goto(server.url + query("", 0));
+    await ready();
+    assert.equal(await page.$eval("#profile", (e) => e.value), "E");
+    await start();
+    await expectScreenLikeNative(page, "AX^2{Down}SIN(X){Up}", "E", "the kept form in the kept profile");
+    await Promise.all([page.waitForNavigation(), page.click("#clear")]);
+    await ready();
+    assert.equal(await page.$eval("#profile", (e) => e.value), "");
+    await start();
+    await expectScreenLikeNative(page, "A", "", "the form after clearing");
+    await page.reload();
+    await ready();
+    await start();
+    await expectScreenLikeNative(page, "A", "", "the cleared form after a reload");
   } finally {
     await page.close();
   }

@@ -67,9 +67,13 @@ export async function launchBrowser() {
   };
 }
 
-// Opens the page and waits until the program waits for a key.
+// Opens the page and waits until the program waits for a key. Each page
+// opens in a browser context of its own, so no test sees the work another
+// kept in the browser's storage, nor its cache.
 export async function openPage(browser, url) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.once("close", () => context.close().catch(() => {}));
   await page.setViewport({ width: 1024, height: 800 });
   page.on("pageerror", (e) => console.error("page error:", e.message));
   await page.goto(url);
@@ -103,7 +107,9 @@ export function nativeRun(keys, tail, { screenshot = false, pdf = false } = {}) 
     writeFileSync(join(dir, "keys.txt"), keys);
     const args = ["--headless", "--keys", join(dir, "keys.txt")];
     if (screenshot) args.push("--screenshot", join(dir, "screen.png"));
-    if (pdf) args.push("--pdf", join(dir, "print.pdf"));
+    // The page's print jobs go to a PDF, so a native run's do too: in VGA
+    // and EGA the job then asks for the graph copy, as on the page.
+    args.push("--pdf", join(dir, "print.pdf"));
     if (tail) args.push(tail);
     execFileSync(nativeProgram, args);
     return {
@@ -122,7 +128,8 @@ export function nativeScreens(steps, tail) {
   const dir = mkdtempSync(join(tmpdir(), "velunis-steps-"));
   try {
     writeFileSync(join(dir, "steps.txt"), steps.map((s) => s + "\n").join(""));
-    execFileSync(stepScreens, [join(dir, "steps.txt"), dir, ...(tail ? [tail] : [])]);
+    // Print jobs to a PDF, as the page's (see nativeRun).
+    execFileSync(stepScreens, [join(dir, "steps.txt"), dir, "--pdf", join(dir, "print.pdf"), ...(tail ? [tail] : [])]);
     return steps.map((_, i) => readFileSync(join(dir, `${i + 1}.png`)));
   } finally {
     rmSync(dir, { recursive: true, force: true });

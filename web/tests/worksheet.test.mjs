@@ -23,9 +23,9 @@ after(async () => {
   await server?.stop();
 });
 
-// Downloads into `dir`; resolves with the names of the first `count` once
-// the browser has written them all.
-async function downloadsInto(dir, count) {
+// Downloads of `page` (in its own browser context) into `dir`; resolves
+// with the names of the first `count` once the browser has written them all.
+async function downloadsInto(page, dir, count) {
   const cdp = await chrome.browser.target().createCDPSession();
   const names = new Map();
   let done = 0;
@@ -36,7 +36,9 @@ async function downloadsInto(dir, count) {
       if (e.state === "completed" && ++done === count) ok();
     });
   });
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, eventsEnabled: true });
+  await cdp.send("Browser.setDownloadBehavior", {
+    behavior: "allow", downloadPath: dir, eventsEnabled: true, browserContextId: page.browserContext().id,
+  });
   return {
     async names() {
       await finished;
@@ -96,7 +98,7 @@ function assertSameWords(web, desktop, what) {
 test("a worksheet opened with the Fitxa button downloads its answer key and student sheet", async () => {
   const dir = mkdtempSync(join(tmpdir(), "velunis-worksheet-"));
   const page = await openPage(chrome.browser, server.url + "?pace=0");
-  const downloads = await downloadsInto(dir, 2);
+  const downloads = await downloadsInto(page, dir, 2);
   try {
     // Halfway through typing a formula: the worksheet must leave it so.
     await feed(page, "AX^3-3");

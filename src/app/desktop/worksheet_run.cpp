@@ -10,6 +10,7 @@
 #include "app/worksheet/worksheet_documents.h"
 #include "app/worksheet/worksheet_parser.h"
 #include "output/pdf/escp_pdf.h"
+#include "output/print_date.h"
 #include "platform/output_file.h"
 
 namespace velunis {
@@ -38,15 +39,7 @@ bool ReadWorksheet(const std::string& path, std::string& text, std::string& erro
     return true;
 }
 
-std::time_t MadeAt() {
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (epoch != nullptr && *epoch != '\0') {
-        char* end = nullptr;
-        const long long seconds = std::strtoll(epoch, &end, 10);
-        if (*end == '\0' && seconds >= 0) return static_cast<std::time_t>(seconds);
-    }
-    return std::time(nullptr);
-}
+std::time_t MadeAt() { return SourceDateEpoch().value_or(std::time(nullptr)); }
 
 }  // namespace
 

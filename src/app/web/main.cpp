@@ -32,6 +32,8 @@ int main() {
         Platform platform(*frontend, PlatformOptions{});
         Velunis v(platform);
         platform.shell = ShowNoShell;
+        v.handoffs.KeepForm = KeepFormInPage;
+        v.handoffs.RestoreForm = RestoreFormFromPage;
         PdfDownloads downloads;
         // A download cannot fail the way a file can: the browser keeps it.
         platform.print_job_ended = [&downloads](Platform& io) {

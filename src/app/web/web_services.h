@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/program_state.h"
 #include "platform/platform.h"
 
 namespace velunis {
@@ -24,5 +25,11 @@ public:
 private:
     size_t rendered_ = 0;
 };
+
+// The form's eleven texts in the page's browser storage, so a reload or a
+// discarded tab keeps the work: kept after every key of the form, put back
+// when the form starts (Handoffs::KeepForm and RestoreForm).
+void KeepFormInPage(const ProgramState& s);
+bool RestoreFormFromPage(ProgramState& s);
 
 }  // namespace velunis

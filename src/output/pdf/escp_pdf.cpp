@@ -19,6 +19,7 @@
 
 #include "output/escp_layout.h"
 #include "platform/cp437.h"
+#include "output/print_date.h"
 #include "platform/output_file.h"
 #include "platform/version.h"
 
@@ -120,16 +121,9 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 }
 
 void SetMetadata(cairo_surface_t* surface) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char iso_date[32];
-    char shown_date[32];
-    std::strftime(iso_date, sizeof iso_date, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(shown_date, sizeof shown_date, "%d/%m/%Y %H:%M", &local);
-    const std::string title = std::string("Velunis: impressió del ") + shown_date;
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso_date);
+    const PrintDate date = PrintDateNow();
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, PrintTitle(date).c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.iso.c_str());
     const std::string creator = std::string("Velunis ") + kVersion;
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
 }

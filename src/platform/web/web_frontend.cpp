@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <exception>
 #include "platform/web/dom_key_mapping.h"
 #include "platform/shown_screen.h"
+#include "platform/tap_key.h"
 
 namespace velunis {
 
@@ -147,11 +149,11 @@ public:
         page_set_input_flag(&input_flag_);
     }
 
-    void PollKeys(KeyQueue& queue, const Adapter&) override {
+    void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         // A long computation polls for Esc; it gives the browser a turn now
         // and then, so keys arrive and the screen shows its progress.
         CountPoll();
-        TakeEvents(queue);
+        TakeEvents(queue, screen);
         DeliverTimedScriptKeys(queue);
     }
 
@@ -176,7 +178,7 @@ public:
         const double start = page_now_ms();
         for (;;) {
             const size_t before = queue.size();
-            TakeEvents(queue);
+            TakeEvents(queue, screen);
             DeliverTimedScriptKeys(queue);
             if (timeout_ms < 0 && queue.size() == before && next_script_ < script_.size() &&
                 !script_[next_script_].wait_ms) {
@@ -290,12 +292,22 @@ private:
         AskForTurn();
     }
 
-    void TakeEvents(KeyQueue& queue) {
+    void TakeEvents(KeyQueue& queue, const Adapter& screen) {
         if (input_flag_ == 0) return;
         char buf[64];
         for (int mods = page_take_key_event(buf, sizeof buf); mods >= 0; mods = page_take_key_event(buf, sizeof buf)) {
             DomKeyDown e;
-            e.key = buf;
+            // A tap on the picture, "Tap X Y" in the screen's pixels: the key
+            // it stands for on the screen shown.
+            int tap_x = 0;
+            int tap_y = 0;
+            std::string tapped;
+            if (std::sscanf(buf, "Tap %d %d", &tap_x, &tap_y) == 2) {
+                tapped = TapKey(screen, tap_x, tap_y);
+                e.key = tapped;
+            } else {
+                e.key = buf;
+            }
             e.ctrl = (mods & 1) != 0;
             e.alt = (mods & 2) != 0;
             e.shift = (mods & 4) != 0;
