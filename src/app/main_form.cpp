@@ -32,7 +32,9 @@ struct MainForm {
 
 enum class Outcome { Stay, Redraw, EndProgram };
 
-std::string& CurrentText(Velunis& v, const MainForm& f) { return v.state.FieldText[static_cast<size_t>(f.CurrentField)]; }
+std::string& CurrentText(Velunis& v, const MainForm& f) {
+    return v.state.FieldText[static_cast<size_t>(f.CurrentField)];
+}
 int CurrentRow(const Velunis& v, const MainForm& f) { return v.state.FieldRow[static_cast<size_t>(f.CurrentField)]; }
 
 void TakeField(const Velunis& v, MainForm& f) {
@@ -205,7 +207,8 @@ Outcome Dispatch(Velunis& v, MainForm& f) {
                 }
                 return Outcome::Stay;
             case Scan::Right:
-                if (f.CursorPos <= static_cast<int>(CurrentText(v, f).size()) && f.CursorPos < f.FieldWidth) ++f.CursorPos;
+                if (f.CursorPos <= static_cast<int>(CurrentText(v, f).size()) && f.CursorPos < f.FieldWidth)
+                    ++f.CursorPos;
                 return Outcome::Stay;
             case Scan::Left:
                 if (f.CursorPos > 1) --f.CursorPos;
@@ -250,8 +253,8 @@ Outcome FormCycle(Velunis& v) {
         // P validate the axes too. Ctrl+D draws as Enter does, so it checks
         // them as well.
         const Key& key = f.KeyText;
-        if (f.CurrentField <= 6 && (Is(key, Control::Enter) || Is(key, Control::CtrlD) ||
-                                    LastCodeIs(key, Scan::Up) || LastCodeIs(key, Scan::Down))) {
+        if (f.CurrentField <= 6 && (Is(key, Control::Enter) || Is(key, Control::CtrlD) || LastCodeIs(key, Scan::Up) ||
+                                    LastCodeIs(key, Scan::Down))) {
             ValidateAxisFields(v);
         }
         const Outcome outcome = Dispatch(v, f);
@@ -273,8 +276,7 @@ void ShowNoMemoryScreen(Velunis& v) {
     Platform& io = v.io;
     DrawMainScreen(v);
     io.Beep();
-    DrawWarning(v, 23, 8, 35, 9, 10,
-                {{12, 27, "NO HI HA PROU MEMÒRIA"}, {14, 27, "per als gràfics del programa."}});
+    DrawWarning(v, 23, 8, 35, 9, 10, {{12, 27, "NO HI HA PROU MEMÒRIA"}, {14, 27, "per als gràfics del programa."}});
     WaitKey(v);
     io.SetColour(7, 0);
     io.ClearScreen();

@@ -18,8 +18,8 @@ struct AxisLine {
 };
 
 constexpr AxisLine kAxisLines[6] = {
-    {6, 33, "┌    esquerra   ≤ 0   :"},        {7, 26, "Eix X  ┤    dreta      ≥ 0   :"},
-    {8, 33, "└    unitat     > 0   :"},        {10, 33, "┌    inferior   ≤ 0   :"},
+    {6, 33, "┌    esquerra   ≤ 0   :"},         {7, 26, "Eix X  ┤    dreta      ≥ 0   :"},
+    {8, 33, "└    unitat     > 0   :"},         {10, 33, "┌    inferior   ≤ 0   :"},
     {11, 26, "Eix Y  ┤    superior   ≥ 0   :"}, {12, 33, "└    unitat     > 0   :"},
 };
 

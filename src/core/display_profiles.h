@@ -21,9 +21,9 @@ struct DisplayProfile {
     int16_t CurveColourWrap;
     int16_t MarkerColour;
     int16_t SecondColour;
-    int buffer1_upper;       // image buffer 1
-    int buffers234_upper;    // image buffers 2, 3, 4
-    int buffer5_upper;       // the studies' work buffer
+    int buffer1_upper;     // image buffer 1
+    int buffers234_upper;  // image buffers 2, 3, 4
+    int buffer5_upper;     // the studies' work buffer
 };
 
 // In the order of the fall-back chain: VGA, EGA, CGA1, CGA2.

@@ -19,17 +19,20 @@ enum class StepCode : uint8_t {
     LoadK,
     LoadX,
     Push,
-    Square,     // acc^2, exact in double before the single-precision store
-    SquareX,    // x^2
+    Square,       // acc^2, exact in double before the single-precision store
+    SquareX,      // x^2
     SmallPower,   // acc^k for k = 3, 4, -1, -2 or 0.5 without pow; `function` holds which
     SmallPowerX,  // x^k likewise
-    Function,   // f(acc)
-    FunctionX,  // f(x)
+    Function,     // f(acc)
+    FunctionX,    // f(x)
+    // Laid out by hand: one operator a row, its six forms across.
+    // clang-format off
     AddAccK, AddAccX, AddStackAcc, AddKAcc, AddXAcc, AddXK,
     SubAccK, SubAccX, SubStackAcc, SubKAcc, SubXAcc, SubXK,
     MulAccK, MulAccX, MulStackAcc, MulKAcc, MulXAcc, MulXK,
     DivAccK, DivAccX, DivStackAcc, DivKAcc, DivXAcc, DivXK,
     PowAccK, PowAccX, PowStackAcc, PowKAcc, PowXAcc, PowXK,
+    // clang-format on
     // Two or three plain steps done in one, with one finiteness check at the
     // end (an infinity met on the way stays one, or becomes a NaN, through
     // the second step): `first` with the constant k, then `second` with k2.

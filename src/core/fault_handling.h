@@ -21,7 +21,7 @@ private:
 };
 struct ContinueAtProfile : Continuation {
     explicit ContinueAtProfile(int next) : Continuation("the next display profile"), profile(next) {}
-    int profile;   // index into DisplayProfiles()
+    int profile;  // index into DisplayProfiles()
 };
 struct ContinueAtNoAdapter : Continuation {
     ContinueAtNoAdapter() : Continuation("the no-adapter screen") {}

@@ -14,10 +14,10 @@ struct InputField {
     float InputFirstColumn = 0;
     float InputColumn = 0;
     float InputLastColumn = 0;
-    std::string InputText;               // CP437
-    float CursorColours[2] = {0, 3};     // ink, paper; swapped at every toggle
-    int CalculatorInput = 0;             // 1 while the calculator edits: text-cell cursor
-    WordBuffer CursorBuffer;             // the graphics cursor's own 101 words
+    std::string InputText;            // CP437
+    float CursorColours[2] = {0, 3};  // ink, paper; swapped at every toggle
+    int CalculatorInput = 0;          // 1 while the calculator edits: text-cell cursor
+    WordBuffer CursorBuffer;          // the graphics cursor's own 101 words
 };
 
 }  // namespace velunis

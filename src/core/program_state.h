@@ -15,17 +15,17 @@ constexpr int kAxisFieldCount = 6;  // fields 1 to 6 are the axes, 7 to 11 the f
 // float because the compiler, the evaluator's callers and the fault handler
 // share it as one number.
 constexpr float kStatusOk = 0;
-constexpr float kStatusEvaluating = 10;   // set before an evaluation; still there after it: defined
-constexpr float kStatusUndefined = 11;    // a fault made the value being computed undefined
-constexpr float kStatusPrinting = 40;     // a printer fault goes to the print job's failure step
-constexpr float kStatusAllocating = 50;   // an allocation fault gives up keeping the graph image
+constexpr float kStatusEvaluating = 10;  // set before an evaluation; still there after it: defined
+constexpr float kStatusUndefined = 11;   // a fault made the value being computed undefined
+constexpr float kStatusPrinting = 40;    // a printer fault goes to the print job's failure step
+constexpr float kStatusAllocating = 50;  // an allocation fault gives up keeping the graph image
 
 // What AbortFlag holds: how the user left an input, and then a study's exit
 // code, which tells the study menu what follows.
-constexpr int kAbortNone = 0;         // RETURN or C; a study that ended normally: the print menu
-constexpr int kAbortLeft = 1;         // Esc in an input or M at "Continua Menú": nothing follows
-constexpr int kAbortShownError = 2;   // a message on the prompt line: a key is awaited
-constexpr int kAbortNoValue = 3;      // the last point had no value or was off the screen
+constexpr int kAbortNone = 0;        // RETURN or C; a study that ended normally: the print menu
+constexpr int kAbortLeft = 1;        // Esc in an input or M at "Continua Menú": nothing follows
+constexpr int kAbortShownError = 2;  // a message on the prompt line: a key is awaited
+constexpr int kAbortNoValue = 3;     // the last point had no value or was off the screen
 
 // The state that lives for the whole run and that every part of the program
 // shares: field texts, axis parameters, the status word, the graph state,
@@ -41,7 +41,7 @@ struct ProgramState {
 
     // Axis parameters; zero until the main form initialises them.
     float XLeft = 0, XRight = 0, XUnit = 0, YLower = 0, YUpper = 0, YUnit = 0;
-    std::array<float, 6> LastGoodAxis{};   // XLeft, XRight, YLower, YUpper, XUnit, YUnit
+    std::array<float, 6> LastGoodAxis{};  // XLeft, XRight, YLower, YUpper, XUnit, YUnit
     float UnitPixels = 40;
     float OriginX = 0, OriginY = 0;
 
@@ -59,8 +59,8 @@ struct ProgramState {
 
     // Command line.
     std::string CommandLine;
-    bool KeepGraphImage = true;   // "S" in the state dump: the graph image is kept, not redrawn
-    bool NoGraphPrint = false;    // "N" in the state dump: the print menu offers no copy of the graph
+    bool KeepGraphImage = true;  // "S" in the state dump: the graph image is kept, not redrawn
+    bool NoGraphPrint = false;   // "N" in the state dump: the print menu offers no copy of the graph
 
     // Display profile.
     std::string ProfileName;
@@ -68,9 +68,9 @@ struct ProgramState {
     float XScale = 1, YScale = 1;
     int16_t MaxPixelRow = 199, TextRows = 25, PromptColumn = 67, CellWidth = 8, CellHeight = 8;
     int16_t PlotStep = 1, CurveColourWrap = 14, MarkerColour = 12, SecondColour = 3;
-    std::array<int, 6> BufferUpper{};      // capacity (upper index) of image buffers 1..5
+    std::array<int, 6> BufferUpper{};  // capacity (upper index) of image buffers 1..5
 
-    std::array<WordBuffer, 6> ImageBuffer; // 1..5
+    std::array<WordBuffer, 6> ImageBuffer;  // 1..5
 
     int16_t DialogInk = 0, DialogPaper = 3;
 };

@@ -10,8 +10,8 @@ namespace velunis {
 constexpr int kFirstPlotColumn = 20;
 constexpr int kLastPlotColumn = 620;
 constexpr int kPlotColumns = kLastPlotColumn - kFirstPlotColumn + 1;
-constexpr int kFirstSlot = 7;   // function F
-constexpr int kLastSlot = 11;   // function J
+constexpr int kFirstSlot = 7;  // function F
+constexpr int kLastSlot = 11;  // function J
 
 // The sample store: the value of every drawn function at every plot column
 // and its mark ("N": no value; the studies add their result letters).
@@ -33,10 +33,18 @@ struct SampleStore {
         for (auto& row : values) row.fill(0.0f);
         for (auto& row : marks) row.fill(' ');
     }
-    float& SampleValue(int slot, int col) { return values[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)]; }
-    float SampleValue(int slot, int col) const { return values[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)]; }
-    char& SampleMark(int slot, int col) { return marks[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)]; }
-    char SampleMark(int slot, int col) const { return marks[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)]; }
+    float& SampleValue(int slot, int col) {
+        return values[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)];
+    }
+    float SampleValue(int slot, int col) const {
+        return values[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)];
+    }
+    char& SampleMark(int slot, int col) {
+        return marks[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)];
+    }
+    char SampleMark(int slot, int col) const {
+        return marks[static_cast<size_t>(slot - kFirstSlot)][static_cast<size_t>(col - kFirstPlotColumn)];
+    }
 };
 
 }  // namespace velunis

@@ -35,7 +35,7 @@ constexpr size_t kStudyOptionCount = static_cast<size_t>(StudyOptionId::Integral
 // their y too when `with_y`. A heading of nullptr: the study prints no list.
 struct ResultList {
     const char* heading = nullptr;
-    char mark = 0;   // 0 with a heading: the discontinuities, which carry no mark
+    char mark = 0;  // 0 with a heading: the discontinuities, which carry no mark
     bool with_y = false;
     // A study without a list whose result stays on the prompt line (the
     // image, the derivative, a total with its bound): the job prints that line.
@@ -45,14 +45,16 @@ constexpr ResultList kPromptLineResult{nullptr, 0, false, true};
 
 struct StudyOption {
     StudyOptionId id;
-    char key;                    // the key of the box, as read upper-cased
-    std::string_view label;      // its line in the box and on the help page
-    std::string_view title;      // written at the top left before the study; empty: none
+    char key;                      // the key of the box, as read upper-cased
+    std::string_view label;        // its line in the box and on the help page
+    std::string_view title;        // written at the top left before the study; empty: none
     std::string_view final_title;  // over a derived graph when it is shown alone; empty: none
     ResultList list;
-    std::string_view keyword;    // its word in a worksheet file (the label is taken too)
+    std::string_view keyword;  // its word in a worksheet file (the label is taken too)
 };
 
+// Laid out by hand: one option a row.
+// clang-format off
 inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
     {StudyOptionId::Image, '1', "imatge", "", "", kPromptLineResult, "imatge"},
     {StudyOptionId::AntiImage, '2', "antiimatge", "", "", {"Antiimatges de:", 'G', false}, "antiimatge"},
@@ -74,6 +76,7 @@ inline constexpr std::array<StudyOption, kStudyOptionCount> kStudyOptions{{
      "Funció  Derivada Segona ", {}, "segona derivada"},
     {StudyOptionId::IntegralFunction, 'H', "funció integral", "", "Funció  Integral", {}, "funció integral"},
 }};
+// clang-format on
 
 // Every row stands at the index of its id, so a table in the id's order
 // (the studies) can be checked against this one.

@@ -10,11 +10,11 @@ namespace velunis {
 // What the study menu and the studies own: the slots of the functions drawn,
 // the result tables by plot column, the error bounds of the last study.
 struct StudyState {
-    std::array<int, 6> StudySlots{};   // 1-based: the field indexes of the drawn functions
-    std::string ChosenOption;          // the option of the options box, "1".."9", "A".."H"
-    std::string MenuKey;               // the last key of the menu line, upper case
-    float YRange = 0;                  // YUpper - YLower when the menu started
-    float AntiImageY = 0;              // the y typed in the last anti-image study, for its list
+    std::array<int, 6> StudySlots{};  // 1-based: the field indexes of the drawn functions
+    std::string ChosenOption;         // the option of the options box, "1".."9", "A".."H"
+    std::string MenuKey;              // the last key of the menu line, upper case
+    float YRange = 0;                 // YUpper - YLower when the menu started
+    float AntiImageY = 0;             // the y typed in the last anti-image study, for its list
     int ListReady = 0;
     float ErrorDX = 0;
     float ErrorDY = 0;

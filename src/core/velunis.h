@@ -34,14 +34,14 @@ struct Velunis {
     Velunis(const Velunis&) = delete;
     Velunis& operator=(const Velunis&) = delete;
 
-    Platform& io;                 // screen, keyboard, clock, printer, shell
-    ProgramState state;           // fields, axes, CalcStatus, graph state, profile, image buffers
-    CompiledExpression expr;      // the single compiled expression
-    InputField input;             // the shared input-field record
-    SampleStore samples;          // SampleValue / SampleMark
-    StudyState study;             // slots, results, error bounds
-    ProgramFaults faults;         // HandleFault, installed at start-up
-    Handoffs handoffs;            // filled in by the run
+    Platform& io;             // screen, keyboard, clock, printer, shell
+    ProgramState state;       // fields, axes, CalcStatus, graph state, profile, image buffers
+    CompiledExpression expr;  // the single compiled expression
+    InputField input;         // the shared input-field record
+    SampleStore samples;      // SampleValue / SampleMark
+    StudyState study;         // slots, results, error bounds
+    ProgramFaults faults;     // HandleFault, installed at start-up
+    Handoffs handoffs;        // filled in by the run
 };
 
 }  // namespace velunis

@@ -54,11 +54,11 @@ struct BadPair {
     uint16_t at;
 };
 constexpr BadPair kBadPairs[] = {
-    {kOperator, kOperator | kClose},                // two operators, or an operator closing a group
-    {kOpen, kProduct | kPower | kClose},            // a group opening with * / ^ or empty
-    {kX, kDigit | kX | kPoint},                     // X joined to a number or to X
-    {kDigit | kPoint | kX, kX | kOpen | kLetter},   // juxtaposition after a number or X
-    {kClose, kDigit | kPoint | kLetter | kX},       // juxtaposition after ")"
+    {kOperator, kOperator | kClose},               // two operators, or an operator closing a group
+    {kOpen, kProduct | kPower | kClose},           // a group opening with * / ^ or empty
+    {kX, kDigit | kX | kPoint},                    // X joined to a number or to X
+    {kDigit | kPoint | kX, kX | kOpen | kLetter},  // juxtaposition after a number or X
+    {kClose, kDigit | kPoint | kLetter | kX},      // juxtaposition after ")"
 };
 
 struct Substitution {

@@ -25,12 +25,18 @@ constexpr size_t kSmallPowerCount = 5;
 
 // The small power that `exponent` names, if any.
 inline bool SmallPowerOf(float exponent, SmallPower& power) {
-    if (exponent == 3.0f) power = SmallPower::Cube;
-    else if (exponent == 4.0f) power = SmallPower::Fourth;
-    else if (exponent == -1.0f) power = SmallPower::Inverse;
-    else if (exponent == -2.0f) power = SmallPower::InverseSquare;
-    else if (exponent == 0.5f) power = SmallPower::SquareRoot;
-    else return false;
+    if (exponent == 3.0f)
+        power = SmallPower::Cube;
+    else if (exponent == 4.0f)
+        power = SmallPower::Fourth;
+    else if (exponent == -1.0f)
+        power = SmallPower::Inverse;
+    else if (exponent == -2.0f)
+        power = SmallPower::InverseSquare;
+    else if (exponent == 0.5f)
+        power = SmallPower::SquareRoot;
+    else
+        return false;
     return true;
 }
 

@@ -194,7 +194,8 @@ private:
         SmallPower power{};
         const bool constant_exponent = node.op == TokenKind::Power && nodes_.IsConstant(b);
         if (node.op == TokenKind::Times && IsX(a) && IsX(b)) {
-            Put(StepCode::SquareX, 0.0f, ConstantBounds{2, 2, false});  // the same float as the product: x^2 is exact in double
+            Put(StepCode::SquareX, 0.0f,
+                ConstantBounds{2, 2, false});  // the same float as the product: x^2 is exact in double
         } else if (constant_exponent && nodes_.At(b).value == 2.0f) {
             if (IsX(a)) {
                 Put(StepCode::SquareX, 0.0f, b_bounds);

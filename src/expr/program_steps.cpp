@@ -110,9 +110,7 @@ constexpr std::array<const std::array<StepHandler, kFormCount>*, 5> kBinarySteps
 // as an infinity or a NaN, where the one check catches it; a division by
 // zero is caught where it happens, as in the plain step.
 
-constexpr bool IsArithmetic(StepCode code) {
-    return code >= StepCode::AddAccK && code <= StepCode::DivXK;
-}
+constexpr bool IsArithmetic(StepCode code) { return code >= StepCode::AddAccK && code <= StepCode::DivXK; }
 constexpr int OperatorOf(StepCode code) {
     return (static_cast<int>(code) - static_cast<int>(StepCode::AddAccK)) / kFormCount;
 }

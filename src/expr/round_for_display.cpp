@@ -98,7 +98,8 @@ EnclosedDigits DigitsOfEnclosure(double mid, double radius) {
 float RoundForDisplayWithin(float value, float bound) {
     const float shown = RoundForDisplay(value);
     const double allowed = std::fabs(static_cast<double>(bound)) / 4;
-    if (std::fabs(static_cast<double>(shown) - value) <= allowed || !(allowed > 0) || !std::isfinite(value)) return shown;
+    if (std::fabs(static_cast<double>(shown) - value) <= allowed || !(allowed > 0) || !std::isfinite(value))
+        return shown;
     const double quantum = std::pow(10.0, std::floor(std::log10(allowed)));
     const double rounded = std::nearbyint(static_cast<double>(value) / quantum) * quantum;
     return rounded == 0 ? 0.0f : static_cast<float>(rounded);

@@ -57,7 +57,7 @@ enum class Settles { Value, Grows, No };
 struct Settled {
     Settles how = Settles::No;
     double value = 0;
-    double error = 0;   // how far the value may be from the limit
+    double error = 0;  // how far the value may be from the limit
     int sign = 0;
 };
 
@@ -131,7 +131,8 @@ Settled LooseSettling(const Quotients& q, double ratio) {
             best_spread = spread;
         }
     }
-    if (best.how == Settles::Value && best_spread > kLooseShare * std::fabs(best.value) + kLooseFloor) best.how = Settles::No;
+    if (best.how == Settles::Value && best_spread > kLooseShare * std::fabs(best.value) + kLooseFloor)
+        best.how = Settles::No;
     return best;
 }
 
@@ -175,7 +176,7 @@ Side OneSide(const FreshValues& f, float x, float h, int direction, double ratio
             side.state = SideState::Values;
             return side;
         }
-        if (noise > kNoiseFloor + std::fabs(v)) break;   // rounding is all that is left
+        if (noise > kNoiseFloor + std::fabs(v)) break;  // rounding is all that is left
     }
     if (!last_defined && q.size() == 0) return side;
     side.state = SideState::Values;
@@ -227,7 +228,8 @@ Slope Combine(const Sides& s) {
         }
         if (l.how != Settles::Value || r.how != Settles::Value) return {};
         const double scale = std::max(std::fabs(l.value), std::fabs(r.value));
-        if (std::fabs(l.value - r.value) > kAgreeShare * scale + 2 * (l.error + r.error) + kAgreeFloor) return {};   // a kink
+        if (std::fabs(l.value - r.value) > kAgreeShare * scale + 2 * (l.error + r.error) + kAgreeFloor)
+            return {};  // a kink
         return FiniteSlope((l.value + r.value) / 2);
     }
     const Settled& only = left ? l : r;

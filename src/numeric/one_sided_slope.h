@@ -8,9 +8,9 @@ namespace velunis {
 // evaluations on each side at shrinking distances (h, h/2, h/4, ...) rather
 // than from the samples around it.
 enum class SlopeKind {
-    Finite,      // both sides (or the only side) settle on one number: `value`
-    Unbounded,   // the quotients grow without bound on a side: `sign` +1 or -1
-    None,        // the sides disagree (a kink, a cusp), oscillate, or x has no neighbours with values
+    Finite,     // both sides (or the only side) settle on one number: `value`
+    Unbounded,  // the quotients grow without bound on a side: `sign` +1 or -1
+    None,       // the sides disagree (a kink, a cusp), oscillate, or x has no neighbours with values
 };
 
 struct Slope {

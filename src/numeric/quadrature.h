@@ -18,9 +18,9 @@ struct CurvePoint {
 };
 
 enum class StepEnd {
-    Done,            // value and bound hold the measure of the step
-    NoValue,         // a point of the step has no value: `at`
-    NoConvergence,   // the halves never agree (a pole between the points): near `at`
+    Done,           // value and bound hold the measure of the step
+    NoValue,        // a point of the step has no value: `at`
+    NoConvergence,  // the halves never agree (a pole between the points): near `at`
 };
 
 struct StepMeasure {

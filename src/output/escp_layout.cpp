@@ -13,7 +13,6 @@
 namespace velunis {
 namespace {
 
-
 // Head positions are whole units: across in 1/720 inch (every dot density
 // and the pica pitch are whole numbers of them), down in 1/216 inch, the
 // line-spacing unit of a 9-pin printer. One point of the unscaled paper is
@@ -22,17 +21,16 @@ constexpr double kYUnitsPerPoint = 3;
 constexpr int kXUnitsPerInch = 720;
 
 constexpr int kPica = kXUnitsPerInch / 10;
-constexpr int kLineUnits = 80 * kPica;   // 8 inches
+constexpr int kLineUnits = 80 * kPica;  // 8 inches
 constexpr int kPageTop = 0;
 constexpr int kPageBottom = static_cast<int>((kPaperHeightPt - 2 * kPaperMarginPt) / kPaperScale * kYUnitsPerPoint);
 
-constexpr int kDefaultSpacing = 36;   // 1/6 inch
+constexpr int kDefaultSpacing = 36;  // 1/6 inch
 constexpr int kTextHeight = 36;
 constexpr int kPins = 8;
-constexpr int kDotRow = 3;            // 1/72 inch between pins
+constexpr int kDotRow = 3;  // 1/72 inch between pins
 constexpr int kBandHeight = kPins * kDotRow;
 constexpr size_t kMaxTabs = 32;
-
 
 // ESC "*" densities. Only the 8-pin modes are printed; the 24- and 48-pin
 // ones move the head and are otherwise skipped. An unknown mode is taken
@@ -43,9 +41,22 @@ struct BitImageMode {
     int bytes_per_column;
 };
 constexpr auto kBitImageModes = std::to_array<BitImageMode>({
-    {0, 60, 1}, {1, 120, 1}, {2, 120, 1}, {3, 240, 1}, {4, 80, 1}, {5, 72, 1}, {6, 90, 1}, {7, 144, 1},
-    {32, 60, 3}, {33, 120, 3}, {38, 90, 3}, {39, 180, 3}, {40, 360, 3},
-    {71, 180, 6}, {72, 360, 6}, {73, 360, 6},
+    {0, 60, 1},
+    {1, 120, 1},
+    {2, 120, 1},
+    {3, 240, 1},
+    {4, 80, 1},
+    {5, 72, 1},
+    {6, 90, 1},
+    {7, 144, 1},
+    {32, 60, 3},
+    {33, 120, 3},
+    {38, 90, 3},
+    {39, 180, 3},
+    {40, 360, 3},
+    {71, 180, 6},
+    {72, 360, 6},
+    {73, 360, 6},
 });
 
 BitImageMode BitImageModeOf(int m) {
@@ -66,7 +77,7 @@ constexpr auto kSkippedCommands = std::to_array<SkippedCommand>({
     {'Q', 1}, {'N', 1}, {'O', 0}, {'M', 0}, {'P', 0}, {'g', 0}, {'+', 1}, {'R', 1}, {'t', 1},
     {'6', 0}, {'7', 0}, {'8', 0}, {'9', 0}, {'<', 0}, {'U', 1}, {'s', 1}, {'a', 1}, {' ', 1},
     {'q', 1}, {'r', 1}, {'#', 0}, {'=', 0}, {'>', 0}, {'I', 1}, {'i', 1}, {'m', 1}, {'w', 1},
-    {'e', 2}, {'f', 2}, {'%', 1}, {'?', 2}, {25, 1}, {'u', 1}, {'h', 1}, {':', 3}, {'/', 1},
+    {'e', 2}, {'f', 2}, {'%', 1}, {'?', 2}, {25, 1},  {'u', 1}, {'h', 1}, {':', 3}, {'/', 1},
 });
 
 class Input {
@@ -112,7 +123,7 @@ private:
 struct Picture {
     int x = 0;
     int y = 0;
-    int step = 0;   // units between dot columns
+    int step = 0;  // units between dot columns
     std::vector<std::string> bands;
 
     bool Continues(int at_x, int at_y, int at_step) const {
@@ -143,22 +154,22 @@ private:
     // False when the stream ends inside a command.
     bool Control(uint8_t b, Input& in) {
         switch (b) {
-        case escp::kEsc: return Escape(in);
-        case escp::kBackspace: x_ = std::max(0, x_ - CharWidth()); return true;
-        case escp::kTab: Tab(); return true;
-        case escp::kLineFeed:
-        case escp::kVerticalTab: LineFeed(); return true;
-        case escp::kFormFeed:
-            EjectPage();
-            CarriageReturn();
-            return true;
-        case escp::kCarriageReturn: CarriageReturn(); return true;
-        case escp::kShiftOut: one_line_double_ = true; return true;
-        case escp::kShiftOutOff: one_line_double_ = false; return true;
-        default:
-            // Other control codes and DEL print nothing.
-            if (b >= 32 && b != 127) Char(b);
-            return true;
+            case escp::kEsc: return Escape(in);
+            case escp::kBackspace: x_ = std::max(0, x_ - CharWidth()); return true;
+            case escp::kTab: Tab(); return true;
+            case escp::kLineFeed:
+            case escp::kVerticalTab: LineFeed(); return true;
+            case escp::kFormFeed:
+                EjectPage();
+                CarriageReturn();
+                return true;
+            case escp::kCarriageReturn: CarriageReturn(); return true;
+            case escp::kShiftOut: one_line_double_ = true; return true;
+            case escp::kShiftOutOff: one_line_double_ = false; return true;
+            default:
+                // Other control codes and DEL print nothing.
+                if (b >= 32 && b != 127) Char(b);
+                return true;
         }
     }
 
@@ -168,76 +179,76 @@ private:
         int word = 0;
         if (!in.Byte(code)) return false;
         switch (code) {
-        case escp::kReset: Reset(); return true;
-        case escp::kEmphasized: emphasized_ = true; return true;
-        case escp::kEmphasizedOff: emphasized_ = false; return true;
-        case escp::kDoubleStrike: double_strike_ = true; return true;
-        case escp::kDoubleStrikeOff: double_strike_ = false; return true;
-        case escp::kShiftOut: one_line_double_ = true; return true;
-        case escp::kCondensed: return true;   // pica only here
-        case escp::kDoubleWidth:
-            if (!in.Byte(n)) return false;
-            double_width_ = (n & 1) != 0;   // 0/1 or "0"/"1"
-            return true;
-        case escp::kMasterSelect:
-            if (!in.Byte(n)) return false;
-            emphasized_ = (n & 0x08) != 0;
-            double_strike_ = (n & 0x10) != 0;
-            double_width_ = (n & 0x20) != 0;
-            return true;
-        case escp::kSpacingEighth: spacing_ = 27; return true;
-        case escp::kSpacing7of72: spacing_ = 21; return true;
-        case escp::kSpacingSixth: spacing_ = kDefaultSpacing; return true;
-        case escp::kSpacing216:
-            if (!in.Byte(n)) return false;
-            spacing_ = n;
-            return true;
-        case escp::kSpacing72:
-            if (!in.Byte(n)) return false;
-            spacing_ = n * kDotRow;
-            return true;
-        case escp::kFeed216:
-            if (!in.Byte(n)) return false;
-            Feed(n);
-            return true;
-        case escp::kReverseFeed216:
-            if (!in.Byte(n)) return false;
-            y_ = std::max(kPageTop, y_ - n);
-            return true;
-        case escp::kAbsolutePosition:
-            if (!in.Word(word)) return false;
-            x_ = std::min(kLineUnits, word * (kXUnitsPerInch / 60));
-            return true;
-        case escp::kRelativePosition:
-            if (!in.Word(word)) return false;
-            x_ = std::clamp(x_ + static_cast<int16_t>(word) * (kXUnitsPerInch / 120), 0, kLineUnits);
-            return true;
-        case escp::kTabStops: return SetTabs(in);
-        case escp::kBitImage:
-            if (!in.Byte(n) || !in.Word(word)) return false;
-            return BitImage(in, n, word);
-        case escp::kSingleDensity:
-        case escp::kDoubleDensity:
-        case escp::kDoubleSpeed:
-        case escp::kQuadrupleDensity:
-            if (!in.Word(word)) return false;
-            return BitImage(in, std::string_view("KLYZ").find(static_cast<char>(code)), word);
-        case escp::kNinePinImage:   // 9-pin images: two bytes per column
-            if (!in.Byte(n) || !in.Word(word)) return false;
-            return in.Take(2 * static_cast<size_t>(word)).has_value();
-        case escp::kExtended:   // the extended commands carry their own length
-            if (!in.Byte(n) || !in.Word(word)) return false;
-            return in.Take(static_cast<size_t>(word)).has_value();
-        case escp::kVerticalTabs: return in.SkipPast(0);
-        case escp::kVerticalTabChannel: return in.Byte(n) && in.SkipPast(0);
-        case escp::kPageLength:   // page length; ESC "C" NUL n in inches
-            if (!in.Byte(n)) return false;
-            return n != 0 || in.Byte(n);
-        default:
-            for (const SkippedCommand& skipped : kSkippedCommands) {
-                if (skipped.code == code) return in.Take(skipped.parameters).has_value();
-            }
-            return true;   // unknown: only the command byte is taken
+            case escp::kReset: Reset(); return true;
+            case escp::kEmphasized: emphasized_ = true; return true;
+            case escp::kEmphasizedOff: emphasized_ = false; return true;
+            case escp::kDoubleStrike: double_strike_ = true; return true;
+            case escp::kDoubleStrikeOff: double_strike_ = false; return true;
+            case escp::kShiftOut: one_line_double_ = true; return true;
+            case escp::kCondensed: return true;  // pica only here
+            case escp::kDoubleWidth:
+                if (!in.Byte(n)) return false;
+                double_width_ = (n & 1) != 0;  // 0/1 or "0"/"1"
+                return true;
+            case escp::kMasterSelect:
+                if (!in.Byte(n)) return false;
+                emphasized_ = (n & 0x08) != 0;
+                double_strike_ = (n & 0x10) != 0;
+                double_width_ = (n & 0x20) != 0;
+                return true;
+            case escp::kSpacingEighth: spacing_ = 27; return true;
+            case escp::kSpacing7of72: spacing_ = 21; return true;
+            case escp::kSpacingSixth: spacing_ = kDefaultSpacing; return true;
+            case escp::kSpacing216:
+                if (!in.Byte(n)) return false;
+                spacing_ = n;
+                return true;
+            case escp::kSpacing72:
+                if (!in.Byte(n)) return false;
+                spacing_ = n * kDotRow;
+                return true;
+            case escp::kFeed216:
+                if (!in.Byte(n)) return false;
+                Feed(n);
+                return true;
+            case escp::kReverseFeed216:
+                if (!in.Byte(n)) return false;
+                y_ = std::max(kPageTop, y_ - n);
+                return true;
+            case escp::kAbsolutePosition:
+                if (!in.Word(word)) return false;
+                x_ = std::min(kLineUnits, word * (kXUnitsPerInch / 60));
+                return true;
+            case escp::kRelativePosition:
+                if (!in.Word(word)) return false;
+                x_ = std::clamp(x_ + static_cast<int16_t>(word) * (kXUnitsPerInch / 120), 0, kLineUnits);
+                return true;
+            case escp::kTabStops: return SetTabs(in);
+            case escp::kBitImage:
+                if (!in.Byte(n) || !in.Word(word)) return false;
+                return BitImage(in, n, word);
+            case escp::kSingleDensity:
+            case escp::kDoubleDensity:
+            case escp::kDoubleSpeed:
+            case escp::kQuadrupleDensity:
+                if (!in.Word(word)) return false;
+                return BitImage(in, std::string_view("KLYZ").find(static_cast<char>(code)), word);
+            case escp::kNinePinImage:  // 9-pin images: two bytes per column
+                if (!in.Byte(n) || !in.Word(word)) return false;
+                return in.Take(2 * static_cast<size_t>(word)).has_value();
+            case escp::kExtended:  // the extended commands carry their own length
+                if (!in.Byte(n) || !in.Word(word)) return false;
+                return in.Take(static_cast<size_t>(word)).has_value();
+            case escp::kVerticalTabs: return in.SkipPast(0);
+            case escp::kVerticalTabChannel: return in.Byte(n) && in.SkipPast(0);
+            case escp::kPageLength:  // page length; ESC "C" NUL n in inches
+                if (!in.Byte(n)) return false;
+                return n != 0 || in.Byte(n);
+            default:
+                for (const SkippedCommand& skipped : kSkippedCommands) {
+                    if (skipped.code == code) return in.Take(skipped.parameters).has_value();
+                }
+                return true;  // unknown: only the command byte is taken
         }
     }
 

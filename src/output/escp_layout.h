@@ -32,8 +32,8 @@ namespace velunis {
 // down by kPaperScale.
 constexpr double kPaperWidthPt = 595;
 constexpr double kPaperHeightPt = 842;
-constexpr double kPaperMarginPt = 43;   // 15.2 mm
-constexpr double kPicaPt = 7.2;         // one column of pica text, unscaled
+constexpr double kPaperMarginPt = 43;  // 15.2 mm
+constexpr double kPicaPt = 7.2;        // one column of pica text, unscaled
 constexpr double kPaperScale = (kPaperWidthPt - 2 * kPaperMarginPt) / (80 * kPicaPt);
 inline double PaperXPt(int x_units) { return kPaperMarginPt + kPaperScale * x_units / 10.0; }
 inline double PaperYPt(int y_units) { return kPaperMarginPt + kPaperScale * y_units / 3.0; }
@@ -44,7 +44,7 @@ struct PrintedChar {
     int y = 0;
     uint8_t cp437 = ' ';
     bool bold = false;
-    bool wide = false;   // double width
+    bool wide = false;  // double width
 };
 
 // Touching bit-image bands gathered into one picture: `width` x `height`

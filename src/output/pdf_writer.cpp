@@ -64,7 +64,8 @@ public:
         std::string data(row_bytes * static_cast<size_t>(p.height), '\0');
         for (size_t row = 0; row < static_cast<size_t>(p.height); ++row) {
             for (size_t column = 0; column < width; ++column) {
-                if (p.dots[row * width + column] != 0) data[row * row_bytes + column / 8] |= static_cast<char>(0x80 >> (column % 8));
+                if (p.dots[row * width + column] != 0)
+                    data[row * row_bytes + column / 8] |= static_cast<char>(0x80 >> (column % 8));
             }
         }
         const std::string name = "/Im" + std::to_string(images_.size());
@@ -103,7 +104,7 @@ private:
 
     struct Page {
         std::string content;
-        std::vector<std::string> images;   // "/ImN index"
+        std::vector<std::string> images;  // "/ImN index"
     };
     TextRun run_;
     std::string content_;
@@ -163,8 +164,8 @@ std::string FontDescriptor(const std::string& name, const PdfFontFile& font, siz
     return "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + box +
            "] /ItalicAngle 0 /Ascent " + std::to_string(Thousandths(font.ascent, font)) + " /Descent " +
            std::to_string(Thousandths(font.descent, font)) + " /CapHeight " +
-           std::to_string(Thousandths(font.cap_height, font)) + " /StemV 80 /FontFile2 " +
-           std::to_string(file_object) + " 0 R >>";
+           std::to_string(Thousandths(font.cap_height, font)) + " /StemV 80 /FontFile2 " + std::to_string(file_object) +
+           " 0 R >>";
 }
 
 std::string FontFile(const PdfFontFile& font) {
@@ -210,8 +211,8 @@ std::string PdfPaper::Finish() {
         std::string xobjects;
         for (const std::string& entry : pages_[i].images) {
             const size_t blank = entry.find(' ');
-            xobjects += entry.substr(0, blank) + " " + std::to_string(first_image + std::stoul(entry.substr(blank + 1))) +
-                        " 0 R ";
+            xobjects += entry.substr(0, blank) + " " +
+                        std::to_string(first_image + std::stoul(entry.substr(blank + 1))) + " 0 R ";
         }
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPaperWidthPt) + " " +
                           Number(kPaperHeightPt) + "] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << " +
@@ -232,7 +233,8 @@ std::string PdfPaper::Finish() {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 11 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 11 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

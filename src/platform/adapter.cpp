@@ -81,7 +81,8 @@ const std::unordered_map<std::string, uint8_t>& GlyphIndex(int cell_h) {
         std::unordered_map<std::string, uint8_t> index;
         auto add = [&](int ch) {
             const uint8_t* rows = GlyphRows(h, static_cast<uint8_t>(ch));
-            index.emplace(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)), static_cast<uint8_t>(ch));
+            index.emplace(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)),
+                          static_cast<uint8_t>(ch));
         };
         for (int ch = 32; ch < 127; ++ch) add(ch);
         for (int ch = 127; ch < 256; ++ch) add(ch);
@@ -111,7 +112,8 @@ const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
             }
             // One colour in the whole cell reads as a blank.
             reading[static_cast<size_t>(ch)] =
-                blank || full ? ' ' : index.at(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)));
+                blank || full ? ' '
+                              : index.at(std::string(reinterpret_cast<const char*>(rows), static_cast<size_t>(h)));
         }
         return reading;
     };
@@ -443,10 +445,10 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJou
     const int major_step = major_from <= major_to ? 1 : -1;
     const int minor_step = minor_from <= minor_to ? 1 : -1;
     // The steps k whose major coordinate lies on the screen.
-    const int64_t k0 = major_step > 0 ? std::max<int64_t>(0, -major_from)
-                                      : std::max<int64_t>(0, major_from - (major_size - 1));
-    const int64_t k1 = major_step > 0 ? std::min<int64_t>(n, major_size - 1 - major_from)
-                                      : std::min<int64_t>(n, major_from);
+    const int64_t k0 =
+        major_step > 0 ? std::max<int64_t>(0, -major_from) : std::max<int64_t>(0, major_from - (major_size - 1));
+    const int64_t k1 =
+        major_step > 0 ? std::min<int64_t>(n, major_size - 1 - major_from) : std::min<int64_t>(n, major_from);
     if (k0 > k1) return;
     const int64_t two_n = std::max<int64_t>(2 * n, 1);
     const int64_t numerator = 2 * m * k0 + n;
@@ -462,7 +464,7 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJou
     }
     const auto steps = [&](auto steep_axis, auto way) {
         LineSteps<decltype(steep_axis)::value, decltype(way)::value>(a, c, major_from, major_step, minor_from,
-                                                                      minor_step, k0, k1, q, r, m, two_n, journal);
+                                                                     minor_step, k0, k1, q, r, m, two_n, journal);
     };
     using Steep = std::true_type;
     using Shallow = std::false_type;

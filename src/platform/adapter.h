@@ -17,8 +17,8 @@ namespace velunis {
 
 struct TextCell {
     uint8_t ch = ' ';
-    uint8_t fg = 7;   // 0..31, 16..31 blink
-    uint8_t bg = 0;   // 0..15: the paper colours of the title screens include dark grey
+    uint8_t fg = 7;  // 0..31, 16..31 blink
+    uint8_t bg = 0;  // 0..15: the paper colours of the title screens include dark grey
     bool operator==(const TextCell&) const = default;
 };
 
@@ -28,10 +28,10 @@ struct Adapter {
     AdapterKind kind = AdapterKind::Vga;
     int16_t mode = kTextMode;
     const ModeInfo* info = FindMode(kTextMode);
-    std::array<TextPage, kTextPages> pages{};   // text mode; page 0 is shown
-    std::vector<uint8_t> pixels;                // graphics modes: palette index per pixel
-    uint8_t cga1_background = 0;                // colour shown for index 0 in CGA1 (a text-mode colour)
-    int cursor_row = 0;                         // 0-based text cursor
+    std::array<TextPage, kTextPages> pages{};  // text mode; page 0 is shown
+    std::vector<uint8_t> pixels;               // graphics modes: palette index per pixel
+    uint8_t cga1_background = 0;               // colour shown for index 0 in CGA1 (a text-mode colour)
+    int cursor_row = 0;                        // 0-based text cursor
     int cursor_col = 0;
     uint8_t fg = 7;
     uint8_t bg = 0;
@@ -48,8 +48,12 @@ struct Adapter {
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
     bool Graphics() const { return mode != kTextMode; }
-    uint8_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
-    uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)]; }
+    uint8_t& Pixel(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)];
+    }
+    uint8_t Pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x)];
+    }
 };
 
 constexpr uint16_t kGlyphKnown = 0x8000;

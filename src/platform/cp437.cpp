@@ -55,8 +55,9 @@ static_assert(std::adjacent_find(kUnicodeToCp437.begin(), kUnicodeToCp437.end(),
 // lookup can skip the search for them.
 constexpr bool kAsciiKeepsItsBytes = [] {
     for (char32_t c = 0; c < 0x80; ++c) {
-        const auto found = std::lower_bound(kUnicodeToCp437.begin(), kUnicodeToCp437.end(), c,
-                                            [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });
+        const auto found =
+            std::lower_bound(kUnicodeToCp437.begin(), kUnicodeToCp437.end(), c,
+                             [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });
         if (found == kUnicodeToCp437.end() || found->code_point != c || found->byte != c) return false;
     }
     return true;
@@ -82,7 +83,6 @@ constexpr std::array<LeadRule, 8> kLeadRules{{
     {0xF4, 0xF4, 4, 0x80, 0x8F},
 }};
 
-
 void AppendUtf8(std::string& out, char32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);
@@ -106,9 +106,8 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
     const auto lead = static_cast<uint8_t>(text[at++]);
     if (lead < 0x80) return lead;
-    const auto rule = std::find_if(kLeadRules.begin(), kLeadRules.end(), [lead](const LeadRule& r) {
-        return lead >= r.lead_lo && lead <= r.lead_hi;
-    });
+    const auto rule = std::find_if(kLeadRules.begin(), kLeadRules.end(),
+                                   [lead](const LeadRule& r) { return lead >= r.lead_lo && lead <= r.lead_hi; });
     if (rule == kLeadRules.end()) return std::nullopt;
     char32_t code_point = lead & (0x7F >> rule->length);
     for (int k = 1; k < rule->length; ++k) {
@@ -146,9 +145,9 @@ char32_t UnicodeOfCp437(uint8_t byte) { return kCp437Unicode[byte]; }
 
 int Cp437OfUnicode(char32_t code_point) {
     if (code_point < 0x80) return static_cast<int>(code_point);  // see kAsciiKeepsItsBytes
-    const auto found = std::lower_bound(
-        kUnicodeToCp437.begin(), kUnicodeToCp437.end(), code_point,
-        [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });
+    const auto found =
+        std::lower_bound(kUnicodeToCp437.begin(), kUnicodeToCp437.end(), code_point,
+                         [](const CodeMapping& entry, char32_t wanted) { return entry.code_point < wanted; });
     if (found == kUnicodeToCp437.end() || found->code_point != code_point) return -1;
     return found->byte;
 }

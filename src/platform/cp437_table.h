@@ -9,6 +9,8 @@ namespace velunis {
 // glyph through this table; it has no dependencies so the host tool can
 // include it directly. Byte 0 shows as a blank; 1..31 and 127 are the
 // graphic characters of the display, not control codes.
+// Laid out by hand: sixteen code points a row, as the code page is laid out.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp437Unicode{{
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -59,5 +61,6 @@ inline constexpr std::array<char32_t, 256> kCp437Unicode{{
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 }};
+// clang-format on
 
 }  // namespace velunis

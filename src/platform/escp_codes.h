@@ -7,20 +7,20 @@ namespace velunis::escp {
 
 // Control codes.
 constexpr char kBackspace = 8;
-constexpr char kTab = 9;              // to the next horizontal tab stop
+constexpr char kTab = 9;  // to the next horizontal tab stop
 constexpr char kLineFeed = 10;
-constexpr char kVerticalTab = 11;     // taken as a line feed
+constexpr char kVerticalTab = 11;  // taken as a line feed
 constexpr char kFormFeed = 12;
 constexpr char kCarriageReturn = 13;
-constexpr char kShiftOut = 14;        // SO: the rest of the line in double width
-constexpr char kShiftOutOff = 20;     // DC4: ends SO
-constexpr char kEsc = 27;             // starts a command: ESC and a command byte
+constexpr char kShiftOut = 14;     // SO: the rest of the line in double width
+constexpr char kShiftOutOff = 20;  // DC4: ends SO
+constexpr char kEsc = 27;          // starts a command: ESC and a command byte
 
 // Command bytes after ESC.
 constexpr char kReset = '@';
-constexpr char kEmphasized = 'E';          // emphasized printing on
+constexpr char kEmphasized = 'E';  // emphasized printing on
 constexpr char kEmphasizedOff = 'F';
-constexpr char kDoubleStrike = 'G';        // double-strike printing on
+constexpr char kDoubleStrike = 'G';  // double-strike printing on
 constexpr char kDoubleStrikeOff = 'H';
 constexpr char kCondensed = 15;            // SI after ESC: condensed pitch
 constexpr char kDoubleWidth = 'W';         // W n: double width on (bit 0 of n) or off

@@ -36,14 +36,13 @@ struct Decimal7 {
 Decimal7 ToDecimal7ByLibrary(float x) {
     char buffer[32];
 #if defined(__cpp_lib_to_chars)
-    const char* const end =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::scientific, kDigits - 1)
-            .ptr;
+    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x),
+                                          std::chars_format::scientific, kDigits - 1)
+                                .ptr;
 #else
     // Standard libraries without a floating-point to_chars (the web build's):
     // the C library rounds correctly too, and "%e" reads no locale.
-    const char* const end =
-        buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
+    const char* const end = buffer + std::snprintf(buffer, sizeof buffer, "%.*e", kDigits - 1, static_cast<double>(x));
 #endif
     // buffer is "[-]d.dddddde[+-]nn".
     const char* p = buffer;
@@ -126,8 +125,8 @@ bool ScaledRounded(float x, int scale, uint64_t& rounded) {
 }
 
 Decimal7 ToDecimal7(float x) {
-    constexpr uint64_t kLow = 1000000;     // 10^(kDigits - 1)
-    constexpr uint64_t kHigh = 10000000;   // 10^kDigits
+    constexpr uint64_t kLow = 1000000;    // 10^(kDigits - 1)
+    constexpr uint64_t kHigh = 10000000;  // 10^kDigits
     // log10(2) is about 78913 / 2^18: a first guess at the decimal
     // exponent from the binary one, put right below when it is one off.
     const uint32_t bits = MagnitudeBits(x);
@@ -293,8 +292,8 @@ std::string FormatFixed(std::string_view picture_text, float x) {
     if (integer.empty() && picture.integer_digits > 0) integer = "0";
     const std::string_view fraction(places + integer_end, count - integer_end);
 
-    const size_t width = (negative || picture.sign_always ? 1 : 0) + integer.size() +
-                         (picture.point ? 1 + fraction.size() : 0);
+    const size_t width =
+        (negative || picture.sign_always ? 1 : 0) + integer.size() + (picture.point ? 1 + fraction.size() : 0);
     const bool too_wide = width > picture_text.size();
     if (too_wide && width >= kWidestFixed) return "%" + FormatNumber(x);
     std::string out(too_wide ? width + 1 : picture_text.size(), ' ');

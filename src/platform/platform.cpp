@@ -247,8 +247,13 @@ void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
         // longer axis.
         const size_t room = kept_.drawn_count + static_cast<size_t>(std::max(kept_.w, kept_.h)) + 1;
         if (kept_.drawn.size() < room) kept_.drawn.resize(2 * room);
-        LineJournal journal{kept_.x, kept_.y, kept_.x + kept_.w - 1, kept_.y + kept_.h - 1, kept_.copied_in.data(),
-                            kept_.number, kept_.drawn.data() + kept_.drawn_count};
+        LineJournal journal{kept_.x,
+                            kept_.y,
+                            kept_.x + kept_.w - 1,
+                            kept_.y + kept_.h - 1,
+                            kept_.copied_in.data(),
+                            kept_.number,
+                            kept_.drawn.data() + kept_.drawn_count};
         AdapterLine(screen_, x1, y1, x2, y2, colour, &journal);
         kept_.drawn_count = static_cast<size_t>(journal.next - kept_.drawn.data());
         // Past the rectangle's size the rows are cheaper.
@@ -531,7 +536,10 @@ void Platform::PrintScreen() {
 
 void Platform::EndPrinterItem(Ending ending) {
     if (ending == Ending::Newline) {
-        if (!printer_.Send("\r\n")) { Fault(); return; }
+        if (!printer_.Send("\r\n")) {
+            Fault();
+            return;
+        }
         printer_.column = 1;
     } else if (ending == Ending::Zone) {
         const int next = ((printer_.column - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
@@ -539,7 +547,10 @@ void Platform::EndPrinterItem(Ending ending) {
             EndPrinterItem(Ending::Newline);
             return;
         }
-        if (!printer_.Send(std::string(static_cast<size_t>(next - printer_.column), ' '))) { Fault(); return; }
+        if (!printer_.Send(std::string(static_cast<size_t>(next - printer_.column), ' '))) {
+            Fault();
+            return;
+        }
         printer_.column = next;
     }
 }

@@ -23,8 +23,8 @@ constexpr size_t kKeyBufferSize = 15;  // keys the keyboard buffer holds
 
 struct PlatformOptions {
     AdapterKind adapter = AdapterKind::Vga;
-    bool low_memory = false;       // the graph image buffers cannot be allocated
-    std::string printer_path;      // "" keeps printer bytes in memory
+    bool low_memory = false;   // the graph image buffers cannot be allocated
+    std::string printer_path;  // "" keeps printer bytes in memory
 };
 
 class Platform;

@@ -17,7 +17,7 @@ namespace {
 // to the 4:3 of the screen, instead of a flat strip.
 struct DumpLayout {
     int16_t mode;
-    uint8_t density;   // m of ESC "*"
+    uint8_t density;  // m of ESC "*"
     int dots_per_pixel_x;
     int dots_per_pixel_y;
 };

@@ -17,7 +17,8 @@ bool Printer::Send(std::string_view bytes) {
     if (path_.empty()) return true;
     auto fail = [this]() {
         if (error_.empty()) {
-            error_ = (path_ == "-" ? std::string("standard output") : PathForMessage(path_)) + ": " + std::strerror(errno);
+            error_ =
+                (path_ == "-" ? std::string("standard output") : PathForMessage(path_)) + ": " + std::strerror(errno);
         }
         return false;
     };

@@ -17,14 +17,14 @@ constexpr int kTextPages = 4;
 
 struct ModeInfo {
     int16_t mode;
-    int width_px;   // 0 for the text mode
+    int width_px;  // 0 for the text mode
     int height_px;
-    int cols;       // text grid
+    int cols;  // text grid
     int rows;
     int cell_w;
     int cell_h;
-    int colours;    // palette size of the mode
-    bool planar;    // 4-bit planar layout in saved rectangles
+    int colours;  // palette size of the mode
+    bool planar;  // 4-bit planar layout in saved rectangles
 };
 
 // The text cell of a pixel (x, y >= 0). The divisions are by constants for

@@ -10,7 +10,7 @@ namespace velunis {
 // a saved rectangle inside is the platform's: word 0 its width, word 1 its
 // height, then the pixels packed by the colour depth of the mode.
 struct WordBuffer {
-    int upper_index = -1;          // -1: not allocated
+    int upper_index = -1;  // -1: not allocated
     std::vector<uint16_t> words;
 
     bool Allocated() const { return upper_index >= 0; }

@@ -80,7 +80,8 @@ void RestoreGraphImage(Velunis& v) {
         return;
     }
     if (WideProfile(s)) {
-        for (int i = 0; i < 4; ++i) v.io.RestoreRect(i * kStripWidth, 0, s.ImageBuffer[static_cast<size_t>(i + 1)], false);
+        for (int i = 0; i < 4; ++i)
+            v.io.RestoreRect(i * kStripWidth, 0, s.ImageBuffer[static_cast<size_t>(i + 1)], false);
     } else {
         v.io.RestoreRect(0, 0, s.ImageBuffer[1], false);
     }

@@ -64,7 +64,7 @@ void AreaBetweenFunctions(Velunis& v) {
     };
     CurvePoint from{lower.x, 0}, end{upper.x, 0};
     for (CurvePoint* limit : {&from, &end}) {
-        if (!gap(limit->x, limit->y)) {   // both have values: their difference is beyond single precision
+        if (!gap(limit->x, limit->y)) {  // both have values: their difference is beyond single precision
             ReportTooLarge(v, limit->x);
             return;
         }

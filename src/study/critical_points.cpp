@@ -34,9 +34,7 @@ void BlanksAt(Velunis& v, int col, int count) {
 
 // A line across the whole height at a discontinuity without a finite limit;
 // its lower end lies below the canvas.
-void FullHeightLine(Velunis& v, float c) {
-    DrawVirtualLineIn(v, c, 20, c, 620, v.state.MarkerColour);
-}
+void FullHeightLine(Velunis& v, float c) { DrawVirtualLineIn(v, c, 20, c, 620, v.state.MarkerColour); }
 
 // One result the scan settled before the sweep, at the column the sweep
 // reaches it.
@@ -251,7 +249,7 @@ struct OptionTest {
     char option;
     FindResults find;
     ReportResult report;
-    char mark;   // the letter of its results; 0 for discontinuities
+    char mark;  // the letter of its results; 0 for discontinuities
 };
 
 constexpr std::array<OptionTest, 5> kTests{{
@@ -320,8 +318,8 @@ void CriticalPointScan(Velunis& v) {
         size_t count = 0;
         while (next + count < found.size() && found[next + count].col == col) ++count;
         for (size_t i = 0; i < count; ++i, ++next) {
-            const int at = FreeResultColumn(v, context.taken, slot, col, col - static_cast<int>(count - 1 - i),
-                                            option->mark != 0);
+            const int at =
+                FreeResultColumn(v, context.taken, slot, col, col - static_cast<int>(count - 1 - i), option->mark != 0);
             // More results than columns to keep them: the rest are not listed.
             if (at < 0) continue;
             Take(context, at);

@@ -22,7 +22,6 @@ namespace velunis {
 
 namespace {
 
-
 // The point can be marked when x leaves room for the right neighbour and
 // its row lies inside the band the tangent may start from (pixel units).
 bool Drawable(const ProgramState& s, float x, float y) {
@@ -77,7 +76,7 @@ void ShowPoint(Velunis& v, const FreshFunction& f, Point& p) {
     SaveBand(v, p.band);
     p.band_saved = true;
     const float cx = ColumnOfX(s, p.x);
-    DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);   // the cursor line
+    DrawVirtualLineIn(v, cx, VirtualY(s, y), cx, s.OriginY, s.MarkerColour);  // the cursor line
     if (slope.kind == SlopeKind::None) {
         // The two sides disagree (a kink), or x has no values beside it.
         Write(io, "NO TE DERIVADA");

@@ -53,7 +53,7 @@ void DerivativeGraphStudy(Velunis& v) {
     const int step = s.PlotStep;
     const float delta = static_cast<float>(step) * s.XUnit / s.UnitPixels;
     DerivedGraph graph;
-    TangentBand band;   // the travelling tangent's band; until the first one a single pixel column
+    TangentBand band;  // the travelling tangent's band; until the first one a single pixel column
     int run = 0;
     float value = 0, previous = 0;
     WriteAt(io, s.TextRows, 1, "x=");

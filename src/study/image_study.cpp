@@ -28,8 +28,8 @@ namespace velunis {
 
 namespace {
 
-constexpr int kValueColumn = 30;   // where both studies read their value
-constexpr int kPromptWidth = 40;   // the part of the prompt line the studies use
+constexpr int kValueColumn = 30;  // where both studies read their value
+constexpr int kPromptWidth = 40;  // the part of the prompt line the studies use
 
 // A typed zero counts only when it was typed as "0": an empty field or
 // text that is no number also reads as zero.
@@ -168,9 +168,9 @@ void AntiImageStudy(Velunis& v) {
     st.AntiImageY = y;
     io.MoveCursor(s.TextRows, 1);
     const char* refusal = !TypedValueAccepted(y, v.input.InputText) ? "Valor de la y incorrecte"
-                          : y < s.YLower                              ? "Valor de la y  massa  petit    "
-                          : y > s.YUpper                              ? "Valor de la y  massa gran     "
-                                                                      : nullptr;
+                          : y < s.YLower                            ? "Valor de la y  massa  petit    "
+                          : y > s.YUpper                            ? "Valor de la y  massa gran     "
+                                                                    : nullptr;
     if (refusal != nullptr) {
         Write(io, refusal);
         s.AbortFlag = kAbortShownError;

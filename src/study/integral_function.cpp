@@ -31,8 +31,8 @@ bool Signed(Velunis& v, const FreshFunction& f, CurvePoint from, CurvePoint to, 
 
 // The texts and direction of one pass away from the start.
 struct Pass {
-    int direction;          // +1 to the right edge, -1 to the left one
-    const char* no_image;   // the message of the forward pass keeps one blank more
+    int direction;         // +1 to the right edge, -1 to the left one
+    const char* no_image;  // the message of the forward pass keeps one blank more
 };
 constexpr Pass kForward{1, ", NO TE IMATGE         "};
 constexpr Pass kBackward{-1, ", NO TE IMATGE        "};

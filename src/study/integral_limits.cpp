@@ -78,7 +78,8 @@ void MarkCurveSegment(Velunis& v, int column) {
     int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!PixelX(v, static_cast<float>(previous), x1) ||
         !PixelY(v, VirtualY(s, v.samples.SampleValue(slot, previous)), y1) ||
-        !PixelX(v, static_cast<float>(column), x2) || !PixelY(v, VirtualY(s, v.samples.SampleValue(slot, column)), y2)) {
+        !PixelX(v, static_cast<float>(column), x2) ||
+        !PixelY(v, VirtualY(s, v.samples.SampleValue(slot, column)), y2)) {
         return;
     }
     v.io.DrawLine(x1, y1, x2, y2, s.MarkerColour);
@@ -102,7 +103,7 @@ TypedLimit ReadUpperLimit(Velunis& v, std::string_view prompt, float lower, int 
     const bool number = TypedAsNumber(typed.x, v.input.InputText);
     if (InsideXRange(s, typed.x) && typed.x >= lower && number) return typed;
     typed.outcome = LimitOutcome::Refused;
-    Refuse(v, !number            ? "Valor de la x superior incorrecte"
+    Refuse(v, !number           ? "Valor de la x superior incorrecte"
               : typed.x < lower ? "Valor superior major que l' inferior"
                                 : "Valor de la x fora  de la gràfica");
     return typed;
@@ -130,7 +131,9 @@ bool ReportStepEnd(Velunis& v, const StepMeasure& step, std::string_view no_imag
     switch (step.end) {
         case StepEnd::Done: return true;
         case StepEnd::NoValue: ReportNoImage(v, RoundForDisplay(step.at), no_image); return false;
-        case StepEnd::NoConvergence: ReportNoImage(v, RoundForDisplay(step.at), ", NO CONVERGEIX         "); return false;
+        case StepEnd::NoConvergence:
+            ReportNoImage(v, RoundForDisplay(step.at), ", NO CONVERGEIX         ");
+            return false;
     }
     return false;
 }

@@ -38,14 +38,14 @@ void MarkCurveSegment(Velunis& v, int column);
 
 // How reading a typed limit ended.
 enum class LimitOutcome {
-    Accepted,   // x holds the limit
-    Escaped,    // Esc in the field: AbortFlag is 1, nothing written
-    Refused,    // the refusal stands on the prompt line: AbortFlag is 2
+    Accepted,  // x holds the limit
+    Escaped,   // Esc in the field: AbortFlag is 1, nothing written
+    Refused,   // the refusal stands on the prompt line: AbortFlag is 2
 };
 
 struct TypedLimit {
     LimitOutcome outcome = LimitOutcome::Refused;
-    float x = 0;   // the value read (also when refused)
+    float x = 0;  // the value read (also when refused)
 };
 
 // Writes `prompt` at row TextRows, column 1 and reads a number with the

@@ -13,7 +13,8 @@ FreshFunction FreshSlot(const Velunis& v, int slot, float offset) {
 }
 
 FreshFunction FreshDifference(const Velunis& v, int f_slot, int g_slot) {
-    return FreshFunction(v.state.FieldText[static_cast<size_t>(f_slot)], v.state.FieldText[static_cast<size_t>(g_slot)]);
+    return FreshFunction(v.state.FieldText[static_cast<size_t>(f_slot)],
+                         v.state.FieldText[static_cast<size_t>(g_slot)]);
 }
 
 float SampleStepX(const ProgramState& s) { return static_cast<float>(s.PlotStep) * s.XUnit / s.UnitPixels; }
@@ -35,6 +36,5 @@ float ShownEstimate(const Velunis& v, float value, float error) {
     if (std::fabs(rounded - value) <= std::fabs(static_cast<double>(shown) - value)) return shown;
     return RoundForDisplay(static_cast<float>(rounded));
 }
-
 
 }  // namespace velunis

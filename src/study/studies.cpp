@@ -18,9 +18,10 @@ void ArcLength(Velunis& v) { IntegralStudy(v, true); }
 
 // The study of each option, in the order of StudyOptionId.
 constexpr std::array<Study, kStudyOptionCount> kStudyOf{
-    ImageStudy,       AntiImageStudy, CriticalPointScan, CriticalPointScan,    CriticalPointScan, CriticalPointScan,
-    CriticalPointScan, DerivativeStudy, DefiniteIntegral, ArcLength,           IntervalStudy,     IntervalStudy,
-    IntervalStudy,     IntervalStudy,   DerivativeGraphStudy, DerivativeGraphStudy, IntegralFunctionStudy,
+    ImageStudy,           AntiImageStudy,        CriticalPointScan, CriticalPointScan, CriticalPointScan,
+    CriticalPointScan,    CriticalPointScan,     DerivativeStudy,   DefiniteIntegral,  ArcLength,
+    IntervalStudy,        IntervalStudy,         IntervalStudy,     IntervalStudy,     DerivativeGraphStudy,
+    DerivativeGraphStudy, IntegralFunctionStudy,
 };
 
 }  // namespace

@@ -19,10 +19,11 @@ namespace velunis {
 
 namespace {
 
-constexpr int kOptionsBoxInside = 31;   // the box's width inside its frame
+constexpr int kOptionsBoxInside = 31;  // the box's width inside its frame
 
 std::string BoxLine(std::string_view inside) {
-    return "║" + std::string(inside) + std::string(static_cast<size_t>(kOptionsBoxInside) - Cp437(inside).size(), ' ') + "║";
+    return "║" + std::string(inside) + std::string(static_cast<size_t>(kOptionsBoxInside) - Cp437(inside).size(), ' ') +
+           "║";
 }
 
 // The frame, "0" for the menu before, then a line per study option.
@@ -49,8 +50,7 @@ void PostStudy(Velunis& v) {
             v.io.AwaitKey();
             v.io.DiscardKeys();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

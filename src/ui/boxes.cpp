@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kShadowInk = 8;
 constexpr int kShadowPaper = 0;
-constexpr int kWarningTitleInk = 20;   // red, blinking
+constexpr int kWarningTitleInk = 20;  // red, blinking
 
 // Rewrites a cell in the shadow colours, keeping its character.
 void Darken(Velunis& v, int row, int col) {

@@ -16,7 +16,7 @@ namespace velunis {
 namespace {
 
 constexpr int kFrameColour = 1;
-constexpr int kLegendColour = 4;   // "AJUDA", the page number and the key legend
+constexpr int kLegendColour = 4;  // "AJUDA", the page number and the key legend
 constexpr int kPaper = 0;
 constexpr int kInsideFirstRow = 2;
 constexpr int kInsideLastRow = 23;
@@ -85,7 +85,8 @@ void DrawPage(Velunis& v, int number) {
         io.SetColour(kStudyOptionColour, kPaper);
         for (size_t i = 0; i < kStudyOptions.size(); ++i) {
             const HelpPlace place = StudyOptionPlace(i);
-            WriteAt(io, place.row, place.col, std::string(1, kStudyOptions[i].key) + "  " + std::string(kStudyOptions[i].label));
+            WriteAt(io, place.row, place.col,
+                    std::string(1, kStudyOptions[i].key) + "  " + std::string(kStudyOptions[i].label));
         }
     }
     if (const HelpPicture* picture = page.picture) {
@@ -107,9 +108,7 @@ void ShowHelp(Velunis& v, float& page) {
         page = static_cast<float>(number);
         DrawPage(v, number);
         switch (ReadHelpKey(io)) {
-            case HelpAction::Leave:
-                io.CopyPage(1, 0);
-                return;
+            case HelpAction::Leave: io.CopyPage(1, 0); return;
             case HelpAction::Forward:
                 if (++number > kHelpPageCount) {
                     number = 1;

@@ -7,12 +7,12 @@ namespace velunis {
 
 namespace {
 
-constexpr int kText = 7;        // normal text
-constexpr int kHighlight = kStudyOptionColour;   // highlighted lines
-constexpr int kHeading = 2;     // headings inside a page, as the titles
-constexpr int kOption = 5;      // option letters and cross references
-constexpr int kBracket = 14;    // brackets of the axis diagram
-constexpr int kLabel = 4;       // unit labels of the axis diagram
+constexpr int kText = 7;                        // normal text
+constexpr int kHighlight = kStudyOptionColour;  // highlighted lines
+constexpr int kHeading = 2;                     // headings inside a page, as the titles
+constexpr int kOption = 5;                      // option letters and cross references
+constexpr int kBracket = 14;                    // brackets of the axis diagram
+constexpr int kLabel = 4;                       // unit labels of the axis diagram
 
 constexpr auto kDown = HelpDirection::Down;
 
@@ -47,7 +47,7 @@ constexpr HelpLine kFunctionPage[] = {
     {18, 10, kText, "ABS() : Valor Absolut."},
     {20, 10, kText, "PI o P: 3.141593               NE    :  2.718282."},
     {22, 5, kHighlight, "NOTA: Per a calcular el logaritme en qualsevol base: Log(x)=LN(X)/LN(B)."},
-    {23, 61, kHighlight, "B"},   // the base as a subscript under "Log("
+    {23, 61, kHighlight, "B"},  // the base as a subscript under "Log("
 };
 
 // A diagram of the six axis parameters around a drawn pair of axes.

@@ -9,7 +9,7 @@ namespace velunis {
 // The texts of the nine help pages as data: ShowHelp walks these tables and
 // holds no text of its own.
 
-constexpr int kHelpPageCount = 9;   // also the wrap-around limit of the paging
+constexpr int kHelpPageCount = 9;  // also the wrap-around limit of the paging
 
 // Most lines run along their row; the strokes of the axis diagram run down
 // their column, one character per row.
@@ -36,11 +36,11 @@ struct HelpPicture {
 };
 
 struct HelpPage {
-    std::string_view title;               // at row 3, column 15, in the title colour
-    std::span<const HelpLine> shared;     // the part the study menu pages have in common
-    std::span<const HelpLine> lines;      // written after the shared part
-    const HelpPicture* picture = nullptr; // drawn after the lines
-    bool study_options = false;           // then the options of the options box, at StudyOptionPlace
+    std::string_view title;                // at row 3, column 15, in the title colour
+    std::span<const HelpLine> shared;      // the part the study menu pages have in common
+    std::span<const HelpLine> lines;       // written after the shared part
+    const HelpPicture* picture = nullptr;  // drawn after the lines
+    bool study_options = false;            // then the options of the options box, at StudyOptionPlace
 };
 
 // Where the help line of the study option at `index` (of kStudyOptions)

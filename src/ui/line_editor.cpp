@@ -15,7 +15,7 @@ namespace velunis {
 
 namespace {
 
-constexpr int kCursorBufferUpper = 100;   // one 8x16 cell and its border
+constexpr int kCursorBufferUpper = 100;  // one 8x16 cell and its border
 
 int Pos(float column) { return static_cast<int>(column); }
 
@@ -121,11 +121,8 @@ void EditLine(Velunis& v) {
                         in.InputColumn -= 1;
                     }
                     break;
-                case Code(Scan::F1):
-                    OpenInputHelp(v);
-                    break;
-                default:
-                    break;
+                case Code(Scan::F1): OpenInputHelp(v); break;
+                default: break;
             }
         }
         ToggleCursor(v);

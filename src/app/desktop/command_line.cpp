@@ -20,9 +20,9 @@ AdapterKind AdapterOf(const std::string& name, int argument) {
 }
 
 constexpr std::array<std::string_view, 17> kOptions{
-    "--headless", "--keys",  "--adapter", "--low-memory", "--printer", "--pdf",       "--screen-text", "--screenshot",
-    "--state",    "--pace",  "--renderer", "--speak",     "--help",    "--version",   "-h",            "--worksheet",
-    "--student-pdf"};
+    "--headless",    "--keys",       "--adapter", "--low-memory", "--printer",    "--pdf",
+    "--screen-text", "--screenshot", "--state",   "--pace",       "--renderer",   "--speak",
+    "--help",        "--version",    "-h",        "--worksheet",  "--student-pdf"};
 
 // Edits (insert, delete, change one character) that turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -54,8 +54,10 @@ CommandLineError UnknownOption(const std::string& word, int argument) {
         }
     }
     std::string what = "unknown option " + word;
-    if (!closest.empty()) what += " (did you mean " + std::string(closest) + "?)";
-    else what += " (the letters of the tail go without '-')";
+    if (!closest.empty())
+        what += " (did you mean " + std::string(closest) + "?)";
+    else
+        what += " (the letters of the tail go without '-')";
     return CommandLineError(argument, what);
 }
 
@@ -63,7 +65,7 @@ CommandLineError UnknownOption(const std::string& word, int argument) {
 
 RunOptions ParseCommandLine(const std::vector<std::string>& args) {
     RunOptions o;
-    int headless_only_at = 0;   // position of the first option a window run cannot use
+    int headless_only_at = 0;  // position of the first option a window run cannot use
     std::string headless_only;
     auto needs_headless = [&](const std::string& option, int argument) {
         if (headless_only_at == 0) {

@@ -91,7 +91,8 @@ int Main(int argc, char** argv) {
     try {
         options = ParseCommandLine(args);
     } catch (const CommandLineError& e) {
-        std::fprintf(stderr, "velunis: command line, argument %d: %s\n%s", e.argument, e.what(), UsageText(EnglishLocale()));
+        std::fprintf(stderr, "velunis: command line, argument %d: %s\n%s", e.argument, e.what(),
+                     UsageText(EnglishLocale()));
         return 2;
     }
     if (options.help) {

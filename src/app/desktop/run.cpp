@@ -72,16 +72,19 @@ std::string EscapedError() {
 
 bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
     const std::pair<const char*, const std::string*> files[] = {
-        {"--keys", &o.keys_path},        {"--printer", &o.printer_path},         {"--pdf", &o.pdf_path},
-        {"--screen-text", &o.screen_text_path}, {"--screenshot", &o.screenshot_path}, {"--state", &o.state_path},
+        {"--keys", &o.keys_path},
+        {"--printer", &o.printer_path},
+        {"--pdf", &o.pdf_path},
+        {"--screen-text", &o.screen_text_path},
+        {"--screenshot", &o.screenshot_path},
+        {"--state", &o.state_path},
     };
     for (size_t i = 0; i < std::size(files); ++i) {
         for (size_t k = i + 1; k < std::size(files); ++k) {
             const std::string& a = *files[i].second;
             const std::string& b = *files[k].second;
             if (a.empty() || b.empty() || !SameFile(a, b)) continue;
-            error = std::string(files[i].first) + " " + a + " and " + files[k].first + " " + b +
-                    " name the same file";
+            error = std::string(files[i].first) + " " + a + " and " + files[k].first + " " + b + " name the same file";
             return false;
         }
     }
@@ -174,9 +177,9 @@ bool WriteDumpsInMemory(Velunis& v, const RunOptions& o, std::vector<std::string
     };
     dump(o.screen_text_path,
          [&](std::string& error) { return WriteOutputFile(o.screen_text_path, ScreenText(v.io.Screen()), error); });
-    dump(o.screenshot_path, [&](std::string& error) { return WriteScreenshot(v.io.Screen(), o.screenshot_path, error); });
-    dump(o.state_path,
-         [&](std::string& error) { return WriteOutputFile(o.state_path, StateJsonText(v), error); });
+    dump(o.screenshot_path,
+         [&](std::string& error) { return WriteScreenshot(v.io.Screen(), o.screenshot_path, error); });
+    dump(o.state_path, [&](std::string& error) { return WriteOutputFile(o.state_path, StateJsonText(v), error); });
     return memory;
 }
 

@@ -180,8 +180,10 @@ bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::st
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
-    if (info != nullptr) SetMetadata(surface.get(), *info);
-    else SetMetadata(surface.get());
+    if (info != nullptr)
+        SetMetadata(surface.get(), *info);
+    else
+        SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);

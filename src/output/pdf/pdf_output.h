@@ -55,12 +55,12 @@ private:
     bool WriteJobs(std::string_view printer_bytes, std::string& error) const;
 
     bool one_file_;
-    std::string place_;   // the PDF (one file) or the folder (file per job)
-    std::function<std::string()> find_folder_;   // the folder, until it is known
+    std::string place_;                         // the PDF (one file) or the folder (file per job)
+    std::function<std::string()> find_folder_;  // the folder, until it is known
     size_t rendered_ = 0;
-    std::vector<size_t> job_ends_;   // one file: where each job's bytes end
-    bool waiting_ = false;           // jobs not yet written to a one-time output
-    bool empty_job_ = false;         // a job ended before the printer took a byte
+    std::vector<size_t> job_ends_;  // one file: where each job's bytes end
+    bool waiting_ = false;          // jobs not yet written to a one-time output
+    bool empty_job_ = false;        // a job ended before the printer took a byte
     std::string last_pdf_;
 };
 

@@ -123,8 +123,9 @@ bool ReadKey(std::string_view text, Cursor& at, ScriptKey& out) {
                     throw KeyScriptError(at.line, at.column, "bad wait time in {" + Shown(raw) + "}");
                 }
                 if (ms > kMaxWaitMs) {
-                    throw KeyScriptError(at.line, at.column,
-                                         "wait longer than a day (" + std::to_string(kMaxWaitMs) + " ms) in {" + Shown(raw) + "}");
+                    throw KeyScriptError(
+                        at.line, at.column,
+                        "wait longer than a day (" + std::to_string(kMaxWaitMs) + " ms) in {" + Shown(raw) + "}");
                 }
                 wait = ms;
                 at.column += static_cast<int>(close - at.pos + 1);
@@ -157,7 +158,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 KeyScript::KeyScript(std::string text) : text_(std::move(text)) {
-    if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark) text_.erase(0, kByteOrderMark.size());
+    if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text_.erase(0, kByteOrderMark.size());
     Cursor check;
     ScriptKey key;
     while (ReadKey(text_, check, key)) ++count_;

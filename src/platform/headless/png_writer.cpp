@@ -79,8 +79,8 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint3
     height = static_cast<int>(png.image.height);
     rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     for (size_t i = 0; i < rgb.size(); ++i) {
-        rgb[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 | static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 |
-                 bytes[i * 3 + 2];
+        rgb[i] =
+            static_cast<uint32_t>(bytes[i * 3]) << 16 | static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
     }
     return true;
 }

@@ -36,7 +36,8 @@ constexpr std::array kDefaultSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGXFSZ
     // The program's own files (printer, window) are not the child's.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (handed_fd >= 0) {
-        if (status_fd == PtyProcess::kHandedFd) status_fd = fcntl(status_fd, F_DUPFD_CLOEXEC, PtyProcess::kHandedFd + 1);
+        if (status_fd == PtyProcess::kHandedFd)
+            status_fd = fcntl(status_fd, F_DUPFD_CLOEXEC, PtyProcess::kHandedFd + 1);
         if (handed_fd == PtyProcess::kHandedFd) {
             fcntl(handed_fd, F_SETFD, 0);
         } else {

@@ -16,7 +16,7 @@ namespace velunis {
 // enough; a dead key that composes with nothing is lost with that key.
 
 struct DomKeyDown {
-    std::string_view key;   // KeyboardEvent.key, UTF-8
+    std::string_view key;  // KeyboardEvent.key, UTF-8
     bool ctrl = false;
     bool alt = false;
     bool shift = false;

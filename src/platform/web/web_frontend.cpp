@@ -70,7 +70,7 @@ EM_JS(void, page_offer_download, (const char* name, const char* bytes, int size)
 EM_JS(void, page_report_error, (const char* what), { console.error("key script: " + UTF8ToString(what)); });
 // clang-format on
 
-constexpr int64_t kFrameMs = 16;          // paced drawing shows the screen about 60 times a second
+constexpr int64_t kFrameMs = 16;  // paced drawing shows the screen about 60 times a second
 // A long computation gives the browser a turn this often: keys come in,
 // the screen shows the progress.
 constexpr int64_t kTurnMs = 50;
@@ -122,7 +122,6 @@ ChangedRows UpdateRgba(const RgbImage& image, std::vector<uint32_t>& rgba) {
     }
     return changed;
 }
-
 
 using KeyScriptReader = std::function<std::vector<ScriptedKey>(std::string_view)>;
 
@@ -200,7 +199,8 @@ public:
                 }
             }
             if (next_script_ < script_.size() && script_[next_script_].wait_ms) {
-                const double due = last_arrival_ms_ + static_cast<double>(*script_[next_script_].wait_ms) - page_now_ms();
+                const double due =
+                    last_arrival_ms_ + static_cast<double>(*script_[next_script_].wait_ms) - page_now_ms();
                 wait_ms = wait_ms < 0 ? std::max(due, 0.0) : std::min(wait_ms, std::max(due, 0.0));
             }
             const bool idle = timeout_ms < 0 && next_script_ >= script_.size();
@@ -365,7 +365,7 @@ private:
     std::vector<uint32_t> visible_;
     std::vector<uint32_t> hidden_;
     double start_ms_ = 0;
-    double skipped_ms_ = 0;   // timed waits passed at once for script keys
+    double skipped_ms_ = 0;  // timed waits passed at once for script keys
     int64_t last_turn_us_ = 0;
     int64_t last_show_us_ = 0;
     int idle_calls_ = 0;

@@ -28,7 +28,7 @@ struct ScriptedKey {
 };
 
 struct WebOptions {
-    int pace_ms_per_column = -1;   // -1: the window's pace; 0: no pacing
+    int pace_ms_per_column = -1;  // -1: the window's pace; 0: no pacing
     // Every poll and pace step asks for a browser turn (the tests' ?turns=all):
     // each place that polls then returns to the browser and resumes.
     bool turn_at_every_poll = false;

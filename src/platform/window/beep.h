@@ -47,7 +47,7 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool own_subsystem_ = false;
-    bool unavailable_ = false;   // opening failed once; said so, not tried again
+    bool unavailable_ = false;  // opening failed once; said so, not tried again
     uint64_t last_play_ms_ = 0;
     int rate_hz_ = 0;
     std::vector<int16_t> samples_;

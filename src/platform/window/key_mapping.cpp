@@ -155,7 +155,8 @@ std::vector<Key> KeyTranslator::Dropped() {
     const bool shifted = (waiting_mod_ & KMOD_SHIFT) != 0;
     waiting_sym_ = 0;
     const auto code = static_cast<uint8_t>(sym);
-    if (sym >= 'a' && sym <= 'z') return {PlainKey('^'), PlainKey(shifted ? static_cast<uint8_t>(code - 'a' + 'A') : code)};
+    if (sym >= 'a' && sym <= 'z')
+        return {PlainKey('^'), PlainKey(shifted ? static_cast<uint8_t>(code - 'a' + 'A') : code)};
     if (shifted) return {PlainKey('^')};
     return {PlainKey('^'), PlainKey(code)};
 }

@@ -138,9 +138,11 @@ namespace {
 uint32_t Mix(uint32_t a, uint32_t b, int weight) {
     if (weight == 0 || a == b) return a;
     const uint32_t rb = ((a & 0xFF00FF) * static_cast<uint32_t>(256 - weight) +
-                         (b & 0xFF00FF) * static_cast<uint32_t>(weight) + 0x800080) >> 8;
+                         (b & 0xFF00FF) * static_cast<uint32_t>(weight) + 0x800080) >>
+                        8;
     const uint32_t g = ((a & 0x00FF00) * static_cast<uint32_t>(256 - weight) +
-                        (b & 0x00FF00) * static_cast<uint32_t>(weight) + 0x008000) >> 8;
+                        (b & 0x00FF00) * static_cast<uint32_t>(weight) + 0x008000) >>
+                       8;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 

@@ -26,7 +26,7 @@ namespace velunis {
 namespace {
 
 constexpr int kBlinkHalfPeriodMs = 270;
-constexpr int64_t kFrameMs = 16;  // at most about 60 pictures a second
+constexpr int64_t kFrameMs = 16;          // at most about 60 pictures a second
 constexpr int64_t kDefaultPaceUs = 1667;  // 600 columns in about one second
 // A paced loop that falls this far behind (it waited for a key, or computed
 // for long) starts a fresh schedule instead of rushing to catch up.
@@ -206,8 +206,7 @@ void SdlWindowFrontend::OpenWindow(SDL_Point size) {
 
 bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
     switch (event.type) {
-        case SDL_QUIT:
-            throw RunEnded{};
+        case SDL_QUIT: throw RunEnded{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
             repaint_ = true;
@@ -222,9 +221,7 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
             presenter_->TargetsReset();
             repaint_ = true;
             return false;
-        case SDL_RENDER_DEVICE_RESET:
-            presenter_->DeviceReset();
-            return false;
+        case SDL_RENDER_DEVICE_RESET: presenter_->DeviceReset(); return false;
         case SDL_KEYDOWN: {
             const KeyDownMeaning meaning = keys_.KeyDown(event.key.keysym.sym, event.key.keysym.mod, SDL_GetTicks64());
             if (meaning.toggle_full_screen && event.key.repeat == 0) ToggleFullScreen();
@@ -240,8 +237,7 @@ bool SdlWindowFrontend::HandleEvent(const SDL_Event& event, KeyQueue& queue) {
             counters_.CountKeys(static_cast<int64_t>(typed.size()));
             return !typed.empty();
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -363,17 +359,19 @@ std::unique_ptr<Frontend> MakeWindowFrontend(const WindowOptions& options) {
 
 bool RendererChoiceOf(const char* name, RendererChoice& choice) {
     const std::string text = name;
-    if (text == "auto") choice = RendererChoice::Auto;
-    else if (text == "gpu") choice = RendererChoice::Gpu;
-    else if (text == "software") choice = RendererChoice::Software;
-    else return false;
+    if (text == "auto")
+        choice = RendererChoice::Auto;
+    else if (text == "gpu")
+        choice = RendererChoice::Gpu;
+    else if (text == "software")
+        choice = RendererChoice::Software;
+    else
+        return false;
     return true;
 }
 
 bool WindowUsesGpu(Frontend& window) { return dynamic_cast<SdlWindowFrontend&>(window).UsesGpu(); }
 
-RgbImage WindowPicture(Frontend& window) {
-    return dynamic_cast<SdlWindowFrontend&>(window).Picture();
-}
+RgbImage WindowPicture(Frontend& window) { return dynamic_cast<SdlWindowFrontend&>(window).Picture(); }
 
 }  // namespace velunis

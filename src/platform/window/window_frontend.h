@@ -19,7 +19,7 @@ namespace velunis {
 enum class RendererChoice { Auto, Gpu, Software };
 
 struct WindowOptions {
-    int pace_ms_per_column = -1;   // -1: about one second per curve of 600 columns; 0: no pacing
+    int pace_ms_per_column = -1;  // -1: about one second per curve of 600 columns; 0: no pacing
     // Auto also looks at the environment variable VELUNIS_RENDERER (auto, gpu, software).
     RendererChoice renderer = RendererChoice::Auto;
 };
