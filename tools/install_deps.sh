@@ -20,7 +20,7 @@ build=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev zlib1
   console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core xdg-user-dirs libspeechd-dev)
 package=(dpkg-dev fakeroot)
 web=(emscripten python3)
-test=(libgtest-dev libgmock-dev libbenchmark-dev libflint-arb-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils
+test=(libgtest-dev libgmock-dev clang-format libbenchmark-dev libflint-arb-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils
   appstream man-db "${package[@]}")
 browser=(chromium nodejs)
 
