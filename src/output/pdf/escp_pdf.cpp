@@ -15,7 +15,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "output/escp_layout.h"
 #include "platform/cp437.h"
@@ -27,6 +33,17 @@ namespace velunis {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
+
+// Whether there is room for cairo's next step and `bytes` more. The font
+// library, which cairo's text calls load at their first use, and cairo's
+// page output crash when memory runs out under them, rather than failing;
+// with this much free they do not.
+bool RoomFor(size_t bytes) {
+    constexpr size_t kCairoReserve = size_t{16} << 20;
+    void* reserve = std::malloc(kCairoReserve + bytes);
+    std::free(reserve);
+    return reserve != nullptr;
+}
 
 // Draws on the unscaled paper: the whole drawing is moved inside the
 // margins and scaled down once, by the cairo context's transformation.
@@ -47,7 +64,11 @@ public:
         cap_height_ = extents.y_bearing < 0 ? -extents.y_bearing : 0.73 * font_size_;
     }
 
+    // True once a step found no room: nothing more is drawn.
+    bool OutOfMemory() const { return out_of_memory_; }
+
     void Char(const PrintedChar& c) override {
+        if (out_of_memory_) return;
         UseFont(c.bold, c.wide);
         cairo_move_to(cr_, c.x / 10.0, c.y / 3.0 + cap_height_);
         const char byte = static_cast<char>(c.cp437);
@@ -55,6 +76,13 @@ public:
     }
 
     void Picture(const PrintedPicture& p) override {
+        // The image, its mask and the page's compressed copy of it.
+        constexpr size_t kCopiesOfAPicture = 8;
+        if (out_of_memory_ ||
+            !RoomFor(kCopiesOfAPicture * static_cast<size_t>(p.width) * static_cast<size_t>(p.height))) {
+            out_of_memory_ = true;
+            return;
+        }
         const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> image(
             cairo_image_surface_create(CAIRO_FORMAT_A8, p.width, p.height), cairo_surface_destroy);
         cairo_surface_flush(image.get());
@@ -79,7 +107,13 @@ public:
         cairo_restore(cr_);
     }
 
-    void EndPage() override { cairo_show_page(cr_); }
+    void EndPage() override {
+        if (out_of_memory_ || !RoomFor(0)) {
+            out_of_memory_ = true;
+            return;
+        }
+        cairo_show_page(cr_);
+    }
 
 private:
     void UseFont(bool bold, bool wide) {
@@ -97,17 +131,10 @@ private:
     double font_size_ = 12;
     double cap_height_ = 9;
     int font_style_ = -1;
+    bool out_of_memory_ = false;
 };
 
-// Whether there is room for the font library, which cairo's text calls
-// load at their first use. It crashes when memory runs out while it reads
-// its configuration, rather than failing; with this much free it does not.
-bool RoomForFonts() {
-    constexpr size_t kFontLibraryReserve = size_t{16} << 20;
-    void* reserve = std::malloc(kFontLibraryReserve);
-    std::free(reserve);
-    return reserve != nullptr;
-}
+bool RoomForFonts() { return RoomFor(0); }
 
 // No exception may pass through cairo's C frames: a string that cannot
 // grow is cairo's own out-of-memory failure.
@@ -171,13 +198,97 @@ bool RenderEscPJobsToPdfBytes(std::span<const std::string_view> jobs, const PdfI
 
 namespace {
 
+bool WriteAllTo(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool RenderHere(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error);
+
+// cairo dereferences the null of an allocation that failed instead of
+// failing, so it renders in a child process: a PDF that cannot be made is
+// then a printer failure, as any other, never the end of the run. The
+// child sends one byte (1: the PDF follows, 0: the reason follows).
 bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error) {
+    pdf.clear();
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        error = std::string("cannot make the PDF: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        error = std::string("cannot make the PDF: ") + std::strerror(errno);
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(ends[0]);
+        std::string bytes;
+        std::string reason;
+        bool made = false;
+        try {
+            made = RenderHere(jobs, info, bytes, reason);
+        } catch (...) {
+            reason = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+        }
+        const char flag = made ? 1 : 0;
+        const std::string& rest = made ? bytes : reason;
+        _exit(WriteAllTo(ends[1], &flag, 1) && WriteAllTo(ends[1], rest.data(), rest.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string got;
+    bool read_all = true;
+    try {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(ends[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        read_all = false;
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!read_all) {
+        error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+        return false;
+    }
+    if (WIFSIGNALED(status)) {
+        error = "cannot make the PDF: the PDF library stopped (signal " + std::to_string(WTERMSIG(status)) + ")";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty()) {
+        error = "cannot make the PDF: the PDF library stopped";
+        return false;
+    }
+    if (got[0] != 1) {
+        error = got.substr(1);
+        return false;
+    }
+    got.erase(0, 1);
+    pdf = std::move(got);
+    return true;
+}
+
+bool RenderHere(std::span<const std::string_view> jobs, const PdfInfo* info, std::string& pdf, std::string& error) {
     pdf.clear();
     if (!RoomForFonts()) {
         error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
         return false;
     }
-    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPaperWidthPt, kPaperHeightPt),
         cairo_surface_destroy);
     if (info != nullptr)
@@ -186,12 +297,27 @@ bool Render(std::span<const std::string_view> jobs, const PdfInfo* info, std::st
         SetMetadata(surface.get());
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
-        const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
         cairo_translate(cr.get(), kPaperMarginPt, kPaperMarginPt);
         cairo_scale(cr.get(), kPaperScale, kPaperScale);
         CairoPaper paper(cr.get());
         LayOutEscPJobs(jobs, paper);
         status = cairo_status(cr.get());
+        if (paper.OutOfMemory()) {
+            // Freeing a PDF surface writes out its pages, which needs the
+            // memory there is not: both are left to the end of the run.
+            (void)cr.release();
+            (void)surface.release();
+            error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+            pdf.clear();
+            return false;
+        }
+    }
+    if (!RoomFor(0)) {
+        (void)surface.release();
+        error = std::string("cannot make the PDF: ") + cairo_status_to_string(CAIRO_STATUS_NO_MEMORY);
+        pdf.clear();
+        return false;
     }
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
