@@ -124,7 +124,9 @@ TEST_F(HostileEnvironmentTest, AFileSizeLimitIsAFailedOutputThatLeavesTheOldFile
     for (const auto& [option, name] : outputs) args += option + " " + name + " ";
     // Without a limit first, for the sizes; the state is also reached
     // through a link, whose target must stay whole when the new one fails.
-    const Outcome free_run = Bash(Headless(args));
+    // One print date for both runs: a PDF carries it, to the second.
+    const std::string same_date = "export SOURCE_DATE_EPOCH=1700000000; ";
+    const Outcome free_run = Bash(same_date + Headless(args));
     ASSERT_EQ(free_run.status, 0) << free_run.errors;
     std::map<std::string, std::string> whole;
     size_t smallest = SIZE_MAX;
@@ -142,7 +144,7 @@ TEST_F(HostileEnvironmentTest, AFileSizeLimitIsAFailedOutputThatLeavesTheOldFile
     std::ofstream(Path("kept/state.json")) << "the old state";
     fs::create_symlink("kept/state.json", Path("state.json"));
 
-    const Outcome o = Bash("ulimit -f " + std::to_string(limit_kib) + "; " + Headless(args));
+    const Outcome o = Bash(same_date + "ulimit -f " + std::to_string(limit_kib) + "; " + Headless(args));
     EXPECT_EQ(o.signal, 0);
     EXPECT_EQ(o.status, 2) << o.errors;
     for (const auto& [option, name] : outputs) {
