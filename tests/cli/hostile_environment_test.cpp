@@ -202,11 +202,14 @@ bool UnderAddressSanitizer() {
 TEST_F(HostileEnvironmentTest, RunningOutOfMemoryAnywhereStopsTheRunWithItsMessage) {
     if (UnderAddressSanitizer()) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     Keys(kPrintJobKeys);
-    // The smallest limit under which the program starts at all (the
-    // libraries it links must fit), then limits above it up to where the
-    // whole run fits: every place the run can find memory exhausted.
+    // The smallest limit under which a run starts at all (the libraries it
+    // links and the stack of its first frames must fit: a run of no key),
+    // then limits above it up to where the whole run fits: every place the
+    // run can find memory exhausted.
+    std::ofstream(Path("no_keys.txt"), std::ios::binary) << "";
     const auto starts = [&](long kib) {
-        return Bash("ulimit -v " + std::to_string(kib) + "; " + Velunis("--version")).status == 0;
+        const std::string run = Velunis("--headless --keys " + Quote(Path("no_keys.txt")));
+        return Bash("ulimit -v " + std::to_string(kib) + "; " + run).status == 0;
     };
     long low = 1000;
     long high = 400000;

@@ -47,6 +47,8 @@ namespace {
 }  // namespace
 
 void ArmMemoryReserve() {
+    // A start without room for this is a start that fails, as when the
+    // libraries do not fit: nothing after it could run.
     static const unsigned char grown = GrowStack();
     (void)grown;
     if (reserve == nullptr) reserve = std::malloc(kReserveBytes);
