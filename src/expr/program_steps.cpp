@@ -229,6 +229,19 @@ StepHandler PairHandler(const std::array<StepHandler, kCodes * kCodes>& table, S
     return table[a * kCodes + b];
 }
 
+// One step doing `first` then `second`, which it keeps as its parts.
+EvaluationStep FusedStep(StepHandler handler, StepCode code, const EvaluationStep& first,
+                         const EvaluationStep& second) {
+    EvaluationStep fused;
+    fused.handler = handler;
+    fused.code = code;
+    fused.first = first.code;
+    fused.second = second.code;
+    fused.k = first.k;
+    fused.k2 = second.k;
+    return fused;
+}
+
 }  // namespace
 
 void FuseSteps(EvaluationProgram& program) {
@@ -238,29 +251,16 @@ void FuseSteps(EvaluationProgram& program) {
     for (; steps[i].code != StepCode::End; ++out) {
         const EvaluationStep& a = steps[i];
         const EvaluationStep& b = steps[i + 1];
-        EvaluationStep fused;
         if (a.code == StepCode::Push && b.code != StepCode::End) {
             const EvaluationStep& c = steps[i + 2];
             if (StepHandler h = PairHandler(kBesideSteps, b.code, c.code); h != nullptr) {
-                fused.handler = h;
-                fused.code = StepCode::FusedBeside;
-                fused.first = b.code;
-                fused.second = c.code;
-                fused.k = b.k;
-                fused.k2 = c.k;
-                steps[out] = fused;
+                steps[out] = FusedStep(h, StepCode::FusedBeside, b, c);
                 i += 3;
                 continue;
             }
         }
         if (StepHandler h = PairHandler(kFusedSteps, a.code, b.code); h != nullptr) {
-            fused.handler = h;
-            fused.code = StepCode::Fused;
-            fused.first = a.code;
-            fused.second = b.code;
-            fused.k = a.k;
-            fused.k2 = b.k;
-            steps[out] = fused;
+            steps[out] = FusedStep(h, StepCode::Fused, a, b);
             i += 2;
             continue;
         }

@@ -1,19 +1,10 @@
 // The page read through chromium's accessibility tree, as a screen reader
 // gets it: the text mirror of the screen and its polite live region.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { feed, launchBrowser, openPage, serveSite } from "./support.mjs";
+import { feed, openPage, siteAndBrowser } from "./support.mjs";
 
-let server;
-let chrome;
-before(async () => {
-  server = await serveSite();
-  chrome = await launchBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const session = siteAndBrowser();
 
 // The texts of a subtree of the accessibility tree, in reading order.
 function texts(node, out = []) {
@@ -30,7 +21,7 @@ async function tree(page, selector) {
 
 // Unpaced: a curve is drawn at once, no real-time wait.
 async function open() {
-  return openPage(chrome.browser, `${server.url}?pace=0`);
+  return openPage(session.chrome.browser, `${session.server.url}?pace=0`);
 }
 
 describe("screen readers read the page", () => {

@@ -1,14 +1,12 @@
 // The page in a real browser: Debian's chromium, headless, against the
 // site served from localhost.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import {
-  feed, idle, launchBrowser, nativeRun, nativeScreens, openPage, screenDifference, serveSite, untilNextWait,
-} from "./support.mjs";
+import { feed, idle, nativeRun, nativeScreens, openPage, screenDifference, serveSite, siteAndBrowser, untilNextWait } from "./support.mjs";
 
 // The title, a formula drawn, the roots study, the print job, whose PDF
 // takes the copy of the graph in every profile once confirmed.
@@ -20,16 +18,7 @@ const profiles = [
   { name: "CGA2", tail: "2", steps },
 ];
 
-let server;
-let chrome;
-before(async () => {
-  server = await serveSite();
-  chrome = await launchBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const session = siteAndBrowser();
 
 async function expectScreen(page, png, what) {
   const diff = await screenDifference(page, png);
@@ -52,7 +41,7 @@ describe("the canvas shows the headless runner's screen", () => {
   for (const { name, tail, steps } of profiles) {
     test(name, async () => {
       // VGA draws at the window's pace; the others unpaced, to save time.
-      const page = await openPage(chrome.browser, server.url + query(tail, name === "VGA" ? undefined : 0));
+      const page = await openPage(session.chrome.browser, session.server.url + query(tail, name === "VGA" ? undefined : 0));
       try {
         const screens = nativeScreens(steps, tail);
         let keys = "";
@@ -69,7 +58,7 @@ describe("the canvas shows the headless runner's screen", () => {
 });
 
 test("keys typed on the keyboard reach the program as in the window", async () => {
-  const page = await openPage(chrome.browser, server.url + query("", 0));
+  const page = await openPage(session.chrome.browser, session.server.url + query("", 0));
   try {
     // The title's key, then one key for each pause of the start (the
     // information screen's, the greeting's): a key typed during a pause
@@ -97,9 +86,9 @@ test("keys typed on the keyboard reach the program as in the window", async () =
 test("a print job downloads a PDF with the desktop PDF's text and graph copy", async () => {
   const keys = "AX*X-1{Enter}O3CCIS";
   const dir = mkdtempSync(join(tmpdir(), "velunis-download-"));
-  const page = await openPage(chrome.browser, server.url + query("C", 0));
+  const page = await openPage(session.chrome.browser, session.server.url + query("C", 0));
   try {
-    const cdp = await chrome.browser.target().createCDPSession();
+    const cdp = await session.chrome.browser.target().createCDPSession();
     await cdp.send("Browser.setDownloadBehavior", {
       behavior: "allow", downloadPath: dir, browserContextId: page.browserContext().id,
     });
@@ -149,7 +138,7 @@ test("a print job downloads a PDF with the desktop PDF's text and graph copy", a
 });
 
 test("waiting at the main form runs no timer, frame or task", async () => {
-  const page = await chrome.browser.newPage();
+  const page = await session.chrome.browser.newPage();
   try {
     // Every timer, interval, animation frame and message the page's
     // scripts ask for, whoever asks.
@@ -162,7 +151,7 @@ test("waiting at the main form runs no timer, frame or task", async () => {
       const post = MessagePort.prototype.postMessage;
       MessagePort.prototype.postMessage = function (...a) { window.__scheduled++; return post.apply(this, a); };
     });
-    await page.goto(server.url);
+    await page.goto(session.server.url);
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
     // Keys fed during the information screen's pause end it at once and
@@ -183,7 +172,7 @@ test("waiting at the main form runs no timer, frame or task", async () => {
 // A bad key script is thrown and caught inside the program: the page
 // reports it and goes on, and the next script is read as usual.
 test("a bad key script is reported and the program goes on", async () => {
-  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  const page = await openPage(session.chrome.browser, session.server.url + "?pace=0");
   const messages = [];
   page.on("console", (m) => messages.push(m.text()));
   try {
@@ -201,7 +190,7 @@ test("a bad key script is reported and the program goes on", async () => {
 // full screen, and the profile selector starting the program again in
 // another profile.
 test("the page's beep, full screen and profile selector work", async () => {
-  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  const page = await openPage(session.chrome.browser, session.server.url + "?pace=0");
   try {
     await page.focus("#picture");
     await page.keyboard.press("a");
@@ -228,7 +217,7 @@ test("the page's beep, full screen and profile selector work", async () => {
 });
 
 test("the form and the profile survive a reload; the bar's clear button empties them", async () => {
-  const page = await openPage(chrome.browser, server.url + query("", 0));
+  const page = await openPage(session.chrome.browser, session.server.url + query("", 0));
   const ready = async () => {
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
@@ -250,9 +239,9 @@ test("the form and the profile survive a reload; the bar's clear button empties 
     // The title screens ran; the form holds what was typed.
     await expectScreenLikeNative(page, "AX^2{Down}SIN(X){Up}", "", "the form after a reload");
     // A profile chosen once is the profile of an address without one.
-    await page.goto(server.url + query("E", 0));
+    await page.goto(session.server.url + query("E", 0));
     await ready();
-    await page.goto(server.url + query("", 0));
+    await page.goto(session.server.url + query("", 0));
     await ready();
     assert.equal(await page.$eval("#profile", (e) => e.value), "E");
     await start();
@@ -273,7 +262,7 @@ test("the form and the profile survive a reload; the bar's clear button empties 
 
 test("after one visit the page opens with the server stopped", async () => {
   const own = await serveSite();
-  const page = await openPage(chrome.browser, own.url + "?tail=2");
+  const page = await openPage(session.chrome.browser, own.url + "?tail=2");
   try {
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -320,7 +309,7 @@ const oneFunction = [
 test("every screen that waits gives the browser its turn and resumes", async () => {
   // A slow pace, so that drawing sleeps at every frame, and a browser turn
   // at every poll, so that every place that polls returns to the browser.
-  const page = await openPage(chrome.browser, server.url + "?pace=1&turns=all");
+  const page = await openPage(session.chrome.browser, session.server.url + "?pace=1&turns=all");
   const errors = [];
   const failed = new Promise((_, fail) => page.on("pageerror", (e) => { errors.push(e.message); fail(e); }));
   failed.catch(() => {});

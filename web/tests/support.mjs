@@ -1,6 +1,7 @@
 // What the browser tests share: the site served from localhost, Debian's
 // chromium started headless with a fresh profile, and the native program's
 // headless runs to compare with.
+import { after, before } from "node:test";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -70,6 +71,21 @@ export async function launchBrowser() {
 // Opens the page and waits until the program waits for a key. Each page
 // opens in a browser context of its own, so no test sees the work another
 // kept in the browser's storage, nor its cache.
+// The served site and a browser for the tests of one file, started before
+// them and stopped after them: `session.server` and `session.chrome`.
+export function siteAndBrowser() {
+  const session = {};
+  before(async () => {
+    session.server = await serveSite();
+    session.chrome = await launchBrowser();
+  });
+  after(async () => {
+    await session.chrome?.close();
+    await session.server?.stop();
+  });
+  return session;
+}
+
 export async function openPage(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();

@@ -1,23 +1,14 @@
 // The page on touch screens, in headless chromium with touch emulation: the
 // key pad and taps on the picture carry a whole lesson (title, formula,
 // drawing, roots, print job) on a phone held sideways and a tablet either way.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { idle, launchBrowser, nativeRun, screenDifference, serveSite, untilNextWait } from "./support.mjs";
+import { idle, nativeRun, screenDifference, siteAndBrowser, untilNextWait } from "./support.mjs";
 
-let server;
-let chrome;
-before(async () => {
-  server = await serveSite();
-  chrome = await launchBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const session = siteAndBrowser();
 
 // The screen's size in pixels: the text page's picture, VGA's graphics.
 const TEXT = { w: 640, h: 400 };
@@ -54,17 +45,17 @@ for (const { name, width, height } of [
   { name: "a tablet held sideways", width: 1024, height: 768 },
 ]) {
   test(`the lesson by touch on ${name}`, async () => {
-    const context = await chrome.browser.createBrowserContext();
+    const context = await session.chrome.browser.createBrowserContext();
     const dir = mkdtempSync(join(tmpdir(), "velunis-touch-"));
     try {
       const page = await context.newPage();
       await page.emulate({
         viewport: { width, height, isMobile: true, hasTouch: true, isLandscape: width > height },
-        userAgent: await chrome.browser.userAgent(),
+        userAgent: await session.chrome.browser.userAgent(),
       });
-      const cdp = await chrome.browser.target().createCDPSession();
+      const cdp = await session.chrome.browser.target().createCDPSession();
       await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir, browserContextId: context.id });
-      await page.goto(server.url + "?pace=0");
+      await page.goto(session.server.url + "?pace=0");
       await page.waitForFunction(() => window.velunisTest !== undefined);
       await idle(page);
 
@@ -133,14 +124,14 @@ for (const { name, width, height } of [
 // keyboard where there is one; what it types (input events, as a phone's
 // keyboard sends them) reaches the program as keys.
 test("the system keyboard's text reaches the program", async () => {
-  const context = await chrome.browser.createBrowserContext();
+  const context = await session.chrome.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.emulate({
       viewport: { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true },
-      userAgent: await chrome.browser.userAgent(),
+      userAgent: await session.chrome.browser.userAgent(),
     });
-    await page.goto(server.url + "?pace=0");
+    await page.goto(session.server.url + "?pace=0");
     await page.waitForFunction(() => window.velunisTest !== undefined);
     await idle(page);
     await untilNextWait(page, () => tapCell(page, TEXT, 12, 40));

@@ -1,32 +1,23 @@
 // The page's Fitxa button: a worksheet file gives the answer key and the
 // student sheet as downloads, the same documents as the desktop's
 // --worksheet, and the program on the canvas goes on as it was.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { feed, launchBrowser, nativeProgram, nativeRun, openPage, screenDifference, serveSite } from "./support.mjs";
+import { feed, nativeProgram, nativeRun, openPage, screenDifference, siteAndBrowser } from "./support.mjs";
 
 const data = resolve(fileURLToPath(new URL(".", import.meta.url)), "../../data");
 
-let server;
-let chrome;
-before(async () => {
-  server = await serveSite();
-  chrome = await launchBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const session = siteAndBrowser();
 
 // Downloads of `page` (in its own browser context) into `dir`; resolves
 // with the names of the first `count` once the browser has written them all.
 async function downloadsInto(page, dir, count) {
-  const cdp = await chrome.browser.target().createCDPSession();
+  const cdp = await session.chrome.browser.target().createCDPSession();
   const names = new Map();
   let done = 0;
   const finished = new Promise((ok, fail) => {
@@ -97,7 +88,7 @@ function assertSameWords(web, desktop, what) {
 
 test("a worksheet opened with the Fitxa button downloads its answer key and student sheet", async () => {
   const dir = mkdtempSync(join(tmpdir(), "velunis-worksheet-"));
-  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  const page = await openPage(session.chrome.browser, session.server.url + "?pace=0");
   const downloads = await downloadsInto(page, dir, 2);
   try {
     // Halfway through typing a formula: the worksheet must leave it so.
@@ -135,7 +126,7 @@ test("a worksheet opened with the Fitxa button downloads its answer key and stud
 
 test("a bad worksheet dropped on the page shows the desktop's message and downloads nothing", async () => {
   const dir = mkdtempSync(join(tmpdir(), "velunis-worksheet-"));
-  const page = await openPage(chrome.browser, server.url + "?pace=0");
+  const page = await openPage(session.chrome.browser, session.server.url + "?pace=0");
   try {
     const bad = "exercici: Arrels\nF = X^3-3*X\nestudis: arrels, màxims\nderivada: 9\n";
     const file = join(dir, "mala.txt");

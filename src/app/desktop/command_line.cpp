@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/edit_distance.h"
+
 namespace velunis {
 
 namespace {
@@ -24,22 +26,6 @@ constexpr std::array<std::string_view, 17> kOptions{
     "--screen-text", "--screenshot", "--state",   "--pace",       "--renderer",   "--speak",
     "--help",        "--version",    "-h",        "--worksheet",  "--student-pdf"};
 
-// Edits (insert, delete, change one character) that turn a into b.
-size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // A word that starts with '-' is meant as an option; the tail's letters
 // never need one.
 CommandLineError UnknownOption(const std::string& word, int argument) {
@@ -47,7 +33,7 @@ CommandLineError UnknownOption(const std::string& word, int argument) {
     // Farther than two edits is no obvious typo, nor is a single letter.
     size_t best = word.size() > 2 ? 3 : 0;
     for (std::string_view option : kOptions) {
-        const size_t d = EditDistance(word, option);
+        const size_t d = EditDistance(std::string_view(word), option);
         if (d < best) {
             best = d;
             closest = option;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/edit_distance.h"
 #include "core/study_options.h"
 #include "platform/cp437.h"
 
@@ -48,21 +49,6 @@ std::u32string CodePoints(std::string_view utf8) {
         out += c.value_or(U'\uFFFD');
     }
     return out;
-}
-
-size_t EditDistance(const std::u32string& a, const std::u32string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 std::vector<StudyKeyword> MakeKeywords() {
@@ -120,7 +106,7 @@ std::string Closest(std::string_view word, const std::vector<std::string_view>& 
     std::string_view best_word;
     size_t best = std::min<size_t>(3, w.size());
     for (std::string_view candidate : candidates) {
-        const size_t d = EditDistance(w, CodePoints(FoldCase(candidate)));
+        const size_t d = EditDistance<char32_t>(w, CodePoints(FoldCase(candidate)));
         if (d < best) {
             best = d;
             best_word = candidate;
