@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -175,6 +176,20 @@ void ExpectSameEvaluation(const CompiledExpression& expr, float x, const std::st
     }
 }
 
+// The recorded program against the reduction at `edges`, at `draws` floats
+// of every magnitude, and densely over the plot's own range.
+void ExpectSameEverywhere(const CompiledExpression& expr, const std::string& text, std::span<const float> edges,
+                          int draws, std::mt19937& random) {
+    for (float x : edges) ExpectSameEvaluation(expr, x, text);
+    for (int i = 0; i < draws; ++i) {
+        const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (!std::isfinite(x)) continue;
+        ExpectSameEvaluation(expr, x, text);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, text);
+}
+
 TEST(RandomFormulas, CompileToAStatusAndEvaluateLikeTheReduction) {
     static constexpr std::array<float, 16> kFixedX = {
         0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 2.0f, 90.0f, 1.5707964f, 88.7f, -1e30f, 3e38f,
@@ -274,15 +289,8 @@ TEST(RandomFormulas, PowersWithoutPowGiveWhatPowGives) {
         CompileExpression(expr, text, status);
         ASSERT_EQ(status, 0.0f) << c.text;
         ASSERT_TRUE(HasStep(expr, c.code)) << c.text << " is not computed without pow or division";
-        for (float x : kEdges) ExpectSameEvaluation(expr, x, c.text);
-        for (int i = 0; i < 200000; ++i) {
-            const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
-            if (!std::isfinite(x)) continue;
-            ExpectSameEvaluation(expr, x, c.text);
-            if (testing::Test::HasFatalFailure()) return;
-        }
-        // The plot's own range, densely.
-        for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, c.text);
+        ExpectSameEverywhere(expr, c.text, kEdges, 200000, random);
+        if (testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -320,14 +328,8 @@ TEST(RandomFormulas, FusedStepsGiveWhatTheirPartsGive) {
         ASSERT_EQ(status, 0.0f) << c.text;
         EXPECT_TRUE(HasStep(expr, c.code)) << c.text;
         EXPECT_EQ(StepCount(expr), c.steps) << c.text;
-        for (float x : kEdges) ExpectSameEvaluation(expr, x, c.text);
-        for (int i = 0; i < 100000; ++i) {
-            const auto x = std::bit_cast<float>(static_cast<uint32_t>(random()));
-            if (!std::isfinite(x)) continue;
-            ExpectSameEvaluation(expr, x, c.text);
-            if (testing::Test::HasFatalFailure()) return;
-        }
-        for (int i = 0; i < 20000; ++i) ExpectSameEvaluation(expr, -10.0f + static_cast<float>(i) * 0.001f, c.text);
+        ExpectSameEverywhere(expr, c.text, kEdges, 100000, random);
+        if (testing::Test::HasFatalFailure()) return;
     }
 }
 
