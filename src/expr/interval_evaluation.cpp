@@ -196,8 +196,10 @@ constexpr TokenKind kOperators[] = {TokenKind::Plus, TokenKind::Minus, TokenKind
                                     TokenKind::Power};
 constexpr int kForms = 6;  // AccK, AccX, StackAcc, KAcc, XAcc, XK, as in StepCode
 
+// Runs the program to its end, or only through step `last` (the value the
+// accumulator then holds).
 template <int N>
-Enclosure Run(const EvaluationProgram& program, Interval x) {
+Enclosure Run(const EvaluationProgram& program, Interval x, size_t last = kMaxProgramSteps) {
     Context ctx;
     const Jet<N> variable = Variable<N>(x);
     Jet<N> acc = Constant<N>(Interval::Point(0));
@@ -210,7 +212,9 @@ Enclosure Run(const EvaluationProgram& program, Interval x) {
     size_t depth = 0;
     const auto push = [&](const Jet<N>& j) { new (stack[depth++].bytes) Jet<N>(j); };
     const auto pop = [&]() -> const Jet<N>& { return *std::launder(reinterpret_cast<Jet<N>*>(stack[--depth].bytes)); };
-    for (const PlainStep& step : program.plain) {
+    for (size_t index = 0; index < program.plain.size(); ++index) {
+        if (index > last) return Finish(acc, ctx);
+        const PlainStep& step = program.plain[index];
         const ConstantBounds& bounds = step.k;
         const auto k = [&] {
             if (bounds.maybe_undefined) ctx.flags.maybe_undefined = true;
@@ -280,6 +284,16 @@ Enclosure EncloseFormula(const CompiledExpression& expr, Interval x, EnclosureOr
         case EnclosureOrder::Value: return Run<0>(program, x);
         case EnclosureOrder::Slope: return Run<1>(program, x);
         default: return Run<2>(program, x);
+    }
+}
+
+Enclosure EncloseStepValue(const CompiledExpression& expr, Interval x, EnclosureOrder order, size_t last) {
+    const EvaluationProgram& program = expr.program;
+    if (program.kind != ProgramKind::Steps || x.IsEmpty()) return EncloseFormula(expr, x, order);
+    switch (order) {
+        case EnclosureOrder::Value: return Run<0>(program, x, last);
+        case EnclosureOrder::Slope: return Run<1>(program, x, last);
+        default: return Run<2>(program, x, last);
     }
 }
 

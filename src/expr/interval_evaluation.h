@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <cstddef>
+
 #include "core/compiled_expression.h"
 #include "expr/interval.h"
 #include "expr/interval_functions.h"
@@ -35,6 +37,10 @@ struct Enclosure {
 };
 
 Enclosure EncloseFormula(const CompiledExpression& expr, Interval x, EnclosureOrder order = EnclosureOrder::Value);
+
+// The value the recorded program holds after its plain step `last` (a
+// part of the formula), enclosed over X like the whole.
+Enclosure EncloseStepValue(const CompiledExpression& expr, Interval x, EnclosureOrder order, size_t last);
 
 // f - g over the same X from the two enclosures, as one enclosure: every
 // value of f - g lies in it, and it is defined where both are.

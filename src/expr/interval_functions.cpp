@@ -33,15 +33,18 @@ Interval InverseDegreeFactor() {
 Interval Reciprocal(Interval a, bool& by_zero) { return Divide(Interval::Point(1), a, by_zero); }
 
 // Whether x may hold offset + k period for a whole k: the offset and the
-// period are the doubles nearest their reals, so each candidate is trusted
-// to within a margin far above their error; a candidate inside the margin
-// counts as held. Beyond 2^40 no reduction is trusted.
+// period are the doubles nearest their reals (within 2.5e-16 of them, for
+// pi/2, pi and 2 pi), and offset + k period is rounded twice, so a candidate is
+// within 4e-16 (1 + |k| + |candidate|) of the real point; one that near
+// counts as held. A margin much wider would leave TAN without a bound on
+// thousands of doubles beside each pole. Beyond 2^40 no reduction is
+// trusted.
 bool MayHoldPeriodicPoint(Interval x, double offset, double period) {
     if (!x.IsBounded() || x.Magnitude() > 0x1p40 || x.hi - x.lo >= period) return true;
     const double k0 = std::floor((x.lo - offset) / period);
     for (double k = k0 - 1; k <= k0 + 2; ++k) {
         const double p = offset + k * period;
-        const double margin = 1e-13 * (1 + std::fabs(p));
+        const double margin = 4e-16 * (1 + std::fabs(k) + std::fabs(p));
         if (p >= x.lo - margin && p <= x.hi + margin) return true;
     }
     return false;
@@ -70,9 +73,21 @@ Interval Cosine(Interval x) {
 }
 
 // tan rises between its poles at pi/2 + k pi, where it has no value.
+// Near a pole the margin of the periodic points is wider than the doubles
+// there; cos of one sign at both ends of x, with no turn of cos (k pi)
+// between, shows that none lies in x (the library's cos keeps its relative
+// error near its zeros).
+bool CosineKeepsSign(Interval x) {
+    if (!x.IsBounded() || x.Magnitude() > 0x1p40 || x.hi - x.lo >= kHalfPiNear) return false;
+    if (MayHoldPeriodicPoint(x, 0, kPiNear)) return false;
+    const Interval lo = Widened(std::cos(x.lo));
+    const Interval hi = Widened(std::cos(x.hi));
+    return (lo.lo > 0 && hi.lo > 0) || (lo.hi < 0 && hi.hi < 0);
+}
+
 Interval Tangent(Interval x, EnclosureFlags& flags) {
     if (x.IsEmpty()) return x;
-    if (MayHoldPeriodicPoint(x, kHalfPiNear, kPiNear)) {
+    if (MayHoldPeriodicPoint(x, kHalfPiNear, kPiNear) && !CosineKeepsSign(x)) {
         flags.maybe_undefined = true;
         return Interval::Whole();
     }
@@ -270,6 +285,10 @@ DerivativeEnclosure Absolute(Interval a, Interval, EnclosureFlags& flags) {
     if (a.lo > 0) return {Interval::Point(1), Interval::Point(0)};
     if (a.hi < 0) return {Interval::Point(-1), Interval::Point(0)};
     flags.maybe_no_slope = flags.maybe_no_second = true;
+    // With 0 at an end, the slope is that of the side it has: the kink has
+    // none (what a one-sided length beside it needs to see h monotone).
+    if (a.lo == 0) return {Interval::Point(1), Interval::Point(0)};
+    if (a.hi == 0) return {Interval::Point(-1), Interval::Point(0)};
     return {{-1, 1}, Interval::Whole()};
 }
 DerivativeEnclosure NaturalLog(Interval a, Interval, EnclosureFlags& flags) { return LogDerivatives(a, flags, false); }

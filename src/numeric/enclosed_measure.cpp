@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <utility>
 
@@ -20,16 +21,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // kNarrowest a pole's values would leave the doubles.
 constexpr double kNarrowestPlaces = 4;
 constexpr double kNarrowest = 0x1p-990;
-// Beside a point where h has no bound, the shells [w 2^k, w 2^(k+1)] away
-// from it tell a pole from an integrable peak: kShells of them, the
-// innermost kJudgedShells judged. A pole's shells do not shrink inward
-// (1/x gives equal ones, 1/x^2 growing ones); an integrable peak's shrink
-// by a steady ratio, and its tail is taken as the geometric series of that
-// ratio, the one part of a total that is an extrapolation, not a proof.
-constexpr int kShells = 40;
-constexpr int kJudgedShells = 8;
-constexpr double kPoleRatio = 0.9;
-constexpr double kPeakRatio = 0.8;
+// A stuck piece without a bound holds a point where h has none; the
+// doubles it holds, when there are at most this many, are tried one by one
+// as that point.
+constexpr int kExactCandidates = 8;
 
 // h and h' at a break point, for the length's chords and tangents.
 struct BreakPoint {
@@ -196,63 +191,117 @@ struct Wider {
     bool operator()(size_t l, size_t r) const { return (*pieces)[l].Width() < (*pieces)[r].Width(); }
 };
 
-// What a point where h has no bound is: a pole (the integral diverges), an
-// integrable peak (its tail bounded by the shells' ratio), or neither as
-// far as the shells show (no value there).
+// What a point where h has no bound is, from how h grows on its two sides
+// (expr/power_form.h): a pole where the integral diverges, an integrable
+// peak with the measure of the piece around it, or neither as far as the
+// forms tell (no value there).
 enum class Singularity { Pole, Peak, Unknown };
 
 struct PointJudgement {
     Singularity kind = Singularity::Unknown;
-    Interval tail;
+    Interval measure = Interval::Whole();
 };
 
-PointJudgement JudgeSide(Measurer& measurer, const Piece& stuck, double lower, double upper, double side) {
-    const double w = stuck.b - stuck.a;
-    std::vector<double> sizes;
-    double sign = 0;
-    for (int k = 0; k < kShells && static_cast<int>(sizes.size()) < kJudgedShells; ++k) {
-        const double near = std::ldexp(w, k);
-        const double far = std::ldexp(w, k + 1);
-        Piece shell;
-        shell.a = side < 0 ? stuck.a - far : stuck.b + near;
-        shell.b = side < 0 ? stuck.a - near : stuck.b + far;
-        if (shell.a < lower || shell.b > upper) break;
-        measurer.Measure(shell);
-        if (shell.state != PieceState::Settled) continue;  // still too near to settle
-        const double mid = shell.measure.Mid();
-        if (sizes.empty()) sign = mid;
-        if (shell.measure.Contains(0) || (mid > 0) != (sign > 0)) return {};
-        sizes.push_back(std::fabs(mid));
+// Where the point may be: at a double of a narrow piece, at its far end,
+// at 0 when it holds 0; or known only to lie within the piece, or, when a
+// constant's decimals leave the point's side of an end unknown, within
+// the piece widened by its width each way.
+struct Candidate {
+    std::optional<double> exact;
+    double lo = 0, hi = 0;
+};
+
+std::vector<Candidate> Candidates(const Piece& p) {
+    std::vector<Candidate> candidates;
+    double x = p.a;
+    for (int i = 0; i < kExactCandidates && x <= p.b; ++i, x = std::nextafter(x, kInf)) {
+        candidates.push_back({x, p.a, p.b});
     }
-    if (static_cast<int>(sizes.size()) < kJudgedShells) return {};
-    bool pole = true;
-    double ratio = 0;
-    for (size_t k = 0; k + 1 < sizes.size(); ++k) {
-        if (sizes[k] < kPoleRatio * sizes[k + 1]) pole = false;
-        ratio = std::max(ratio, sizes[k] / sizes[k + 1]);
-    }
-    if (pole) return {Singularity::Pole, Interval::Whole()};
-    if (ratio > kPeakRatio) return {};
-    const double tail = 2 * sizes.front() * ratio / (1 - ratio);
-    return {Singularity::Peak, {-tail, tail}};
+    if (x < p.b) candidates.push_back({p.b, p.a, p.b});
+    if (p.a < 0 && 0 < p.b) candidates.push_back({0.0, p.a, p.b});
+    candidates.push_back({std::nullopt, p.a, p.b});
+    const double w = p.b - p.a;
+    candidates.push_back({std::nullopt, RoundDown(p.a - w), RoundUp(p.b + w)});
+    return candidates;
 }
 
-// A piece without a bound that cannot be halved: settled with the tail
-// of an integrable peak, or left unsettled (a pole when a side says so).
-void Judge(Measurer& measurer, Piece& p, const std::vector<double>& breaks) {
-    bool peak = true;
-    Interval tail = Interval::Point(0);
-    for (const double side : {-1.0, 1.0}) {
-        // No side beyond an end of the measure.
-        if ((side < 0 && p.a == breaks.front()) || (side > 0 && p.b == breaks.back())) continue;
-        const PointJudgement j = JudgeSide(measurer, p, breaks.front(), breaks.back(), side);
-        p.pole = p.pole || j.kind == Singularity::Pole;
-        peak = peak && j.kind == Singularity::Peak;
-        if (j.kind == Singularity::Peak) tail = tail + j.tail;
+// The length of the graph on one side of the point: where h is monotone
+// there and tends to a limit, at most the side's width plus how far h
+// moves from its limit, which the form bounds.
+std::optional<Interval> LengthNear(const FreshFunction& h, const PowerForms& forms, const PowerForm& form,
+                                   Interval side_x) {
+    if (form.e < 0) return std::nullopt;
+    const Enclosure e = h.EncloseRaw(side_x, EnclosureOrder::Slope);
+    if (e.flags.maybe_jump || !(e.first.lo > 0 || e.first.hi < 0)) return std::nullopt;
+    const double moves = forms.Range(PowerForm{Interval::Point(0), form.e, form.c}).Magnitude();
+    const Interval most = Interval::Point(forms.Reach()) + Interval::Point(form.a.hi) - Interval::Point(form.a.lo) +
+                          Interval::Point(moves);
+    if (!most.IsBounded()) return std::nullopt;
+    return Interval{0, most.hi};
+}
+
+// The measure of the piece from the forms about one candidate point. The
+// point splits it in two sides, each measured from the point out; a point
+// of a widened candidate may lie beyond an end, so that the piece is part
+// of one side, and its measure the difference of two of that side's.
+PointJudgement JudgeAt(const FreshFunction& h, MeasureKind kind, const Piece& p, const Candidate& at, double first,
+                       double last) {
+    PowerForms forms(at.lo, at.hi, at.exact);
+    const bool widened = at.lo < p.a || at.hi > p.b;
+    Interval sides[2] = {Interval::Point(0), Interval::Point(0)};
+    bool known = true;
+    for (const int side : {1, -1}) {
+        if (at.exact && (side < 0 ? *at.exact == p.a : *at.exact == p.b)) continue;  // no room on that side
+        const std::optional<PowerForm> form = h.FormNear(forms, side);
+        std::optional<PowerForm> integrand = form;
+        if (form && kind == MeasureKind::Between) integrand = forms.Magnitude(*form);
+        if (!integrand) {
+            known = false;
+            continue;
+        }
+        // A length grows without bound where h does. A widened point lies
+        // within the measure only when the widened piece does.
+        const bool grows = kind == MeasureKind::Length ? integrand->e < 0 && integrand->a.lo == 0 &&
+                                                             integrand->a.hi == 0 && !integrand->c.Contains(0)
+                                                       : FormDiverges(*integrand);
+        if (grows && at.lo >= first && at.hi <= last) return {Singularity::Pole, Interval::Whole()};
+        std::optional<Interval> m;
+        if (kind == MeasureKind::Length) {
+            const Interval side_x = !at.exact  ? Interval{at.lo, at.hi}
+                                    : side > 0 ? Interval{*at.exact, p.b}
+                                               : Interval{p.a, *at.exact};
+            m = LengthNear(h, forms, *integrand, side_x);
+        } else if (!grows) {
+            m = IntegralOfForm(*integrand, forms.Reach());
+        }
+        if (!m) {
+            known = false;
+            continue;
+        }
+        sides[side > 0 ? 1 : 0] = *m;
     }
-    if (!p.pole && peak) {
-        p.measure = tail;
-        p.state = PieceState::Settled;
+    if (!known) return {};
+    Interval total = sides[0] + sides[1];
+    if (widened && kind != MeasureKind::Length) {
+        total = Hull(total, Hull(sides[0] - sides[0], sides[1] - sides[1]));
+    }
+    return {Singularity::Peak, total};
+}
+
+// A piece without a bound that cannot be halved: settled with the measure
+// of an integrable peak, or left unsettled (a pole when a side says so).
+void Judge(const FreshFunction& h, MeasureKind kind, Piece& p, const std::vector<double>& breaks) {
+    for (const Candidate& at : Candidates(p)) {
+        const PointJudgement j = JudgeAt(h, kind, p, at, breaks.front(), breaks.back());
+        if (j.kind == Singularity::Pole) {
+            p.pole = true;
+            return;
+        }
+        if (j.kind == Singularity::Peak) {
+            p.measure = j.measure;
+            p.state = PieceState::Settled;
+            return;
+        }
     }
 }
 
@@ -341,7 +390,7 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
             p.stuck = true;
             if (p.state == PieceState::Unsettled) {
                 --open;
-                Judge(measurer, p, breaks);
+                Judge(h, kind, p, breaks);
                 if (p.state == PieceState::Settled) {
                     width += p.measure.hi - p.measure.lo;
                     middle += p.measure.Mid();
@@ -382,7 +431,7 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
     for (const size_t i : order) {
         Piece& p = pieces[i];
         if (p.step >= ended_step) break;
-        if (p.state == PieceState::Unsettled && !p.stuck) Judge(measurer, p, breaks);  // the evaluations ran out
+        if (p.state == PieceState::Unsettled && !p.stuck) Judge(h, kind, p, breaks);  // the evaluations ran out
         if (p.state == PieceState::Unsettled) {
             result.end = p.pole ? EnclosedMeasure::End::Diverges : EnclosedMeasure::End::NoValue;
             result.at = p.a / 2 + p.b / 2;

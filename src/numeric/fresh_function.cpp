@@ -102,6 +102,17 @@ Enclosure FreshFunction::EncloseRaw(Interval x, EnclosureOrder order) const {
     return LessOffset(e, offset_);
 }
 
+std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) const {
+    if (!compiled_) return std::nullopt;
+    std::optional<PowerForm> h = forms.Of(f_, side);
+    if (h && has_g_) {
+        const std::optional<PowerForm> g = forms.Of(g_, side);
+        h = g ? forms.Difference(*h, *g) : std::nullopt;
+    }
+    if (h && offset_ != 0) h = forms.Difference(*h, PowerForm{Interval::Point(offset_)});
+    return h;
+}
+
 namespace {
 
 int StepsOf(const CompiledExpression& expr) {

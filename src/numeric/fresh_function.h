@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/compiled_expression.h"
 #include "expr/interval_evaluation.h"
+#include "expr/power_form.h"
 
 namespace velunis {
 
@@ -47,6 +49,10 @@ public:
     // formula's enclosure as it comes, at half the cost.
     Enclosure Enclose(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
     Enclosure EncloseRaw(Interval x, EnclosureOrder order = EnclosureOrder::Value) const;
+
+    // How h grows next to a point where it has no bound, on one side
+    // (expr/power_form.h); none when the rules cannot tell.
+    std::optional<PowerForm> FormNear(PowerForms& forms, int side) const;
 
     // The steps of its recorded programs, what an evaluation costs.
     int ProgramSteps() const;
