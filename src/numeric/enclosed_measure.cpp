@@ -25,6 +25,9 @@ constexpr double kNarrowest = 0x1p-990;
 // doubles it holds, when there are at most this many, are tried one by one
 // as that point.
 constexpr int kExactCandidates = 8;
+// Below this, squares and products of x underflow: a piece without a
+// bound there is judged at once, as one that cannot be halved.
+constexpr double kUnderflowNear = 0x1p-500;
 
 // h and h' at a break point, for the length's chords and tangents.
 struct BreakPoint {
@@ -211,6 +214,8 @@ struct Candidate {
     double lo = 0, hi = 0;
 };
 
+bool Underflows(const Piece& p) { return std::max(std::fabs(p.a), std::fabs(p.b)) < kUnderflowNear; }
+
 std::vector<Candidate> Candidates(const Piece& p) {
     std::vector<Candidate> candidates;
     double x = p.a;
@@ -219,6 +224,9 @@ std::vector<Candidate> Candidates(const Piece& p) {
     }
     if (x < p.b) candidates.push_back({p.b, p.a, p.b});
     if (p.a < 0 && 0 < p.b) candidates.push_back({0.0, p.a, p.b});
+    // Beside 0, where the doubles underflow (1/X^2 has no bound on any piece
+    // within 1e-162 of it), the point may be 0 itself.
+    if (Underflows(p) && (p.a >= 0 || p.b <= 0)) candidates.push_back({0.0, std::min(p.a, 0.0), std::max(p.b, 0.0)});
     candidates.push_back({std::nullopt, p.a, p.b});
     const double w = p.b - p.a;
     candidates.push_back({std::nullopt, RoundDown(p.a - w), RoundUp(p.b + w)});
@@ -251,7 +259,7 @@ PointJudgement JudgeAt(const FreshFunction& h, MeasureKind kind, const Piece& p,
     Interval sides[2] = {Interval::Point(0), Interval::Point(0)};
     bool known = true;
     for (const int side : {1, -1}) {
-        if (at.exact && (side < 0 ? *at.exact == p.a : *at.exact == p.b)) continue;  // no room on that side
+        if (at.exact && (side < 0 ? *at.exact <= p.a : *at.exact >= p.b)) continue;  // no room on that side
         const std::optional<PowerForm> form = h.FormNear(forms, side);
         std::optional<PowerForm> integrand = form;
         if (form && kind == MeasureKind::Between) integrand = forms.Magnitude(*form);
@@ -351,6 +359,10 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
     double middle = 0;
     int open = 0;        // pieces without a bounded measure
     bool ended = false;  // a piece with no value, or a point judged to end the measure
+    // The first step with a pole: however its other pieces turn out (those
+    // beside a pole may have no bound where the doubles underflow), the
+    // integral diverges there.
+    size_t pole_step = step_count;
     const auto enter = [&](size_t i) {
         const Piece& p = pieces[i];
         if (p.state == PieceState::Settled) {
@@ -383,7 +395,12 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
         }
         const size_t i = queue.top();
         queue.pop();
-        if (!Splittable(pieces[i])) {
+        if (pieces[i].step >= pole_step) {
+            // Beyond a pole the measure has ended: nothing there is shown.
+            if (pieces[i].state == PieceState::Unsettled) --open;
+            continue;
+        }
+        if (!Splittable(pieces[i]) || (pieces[i].state == PieceState::Unsettled && Underflows(pieces[i]))) {
             // It leaves the queue with its measure as it is; one without a
             // bound is judged now.
             Piece& p = pieces[i];
@@ -396,6 +413,7 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
                     middle += p.measure.Mid();
                 } else {
                     ended = true;
+                    if (p.pole) pole_step = std::min(pole_step, p.step);
                 }
             }
             continue;
@@ -428,10 +446,21 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
     result.steps.assign(step_count, Interval::Point(0));
     result.total = Interval::Point(0);
     size_t ended_step = step_count;
+    const Piece* pole = nullptr;
+    for (const size_t i : order) {
+        if (pieces[i].step == pole_step && pieces[i].pole && pole == nullptr) pole = &pieces[i];
+    }
     for (const size_t i : order) {
         Piece& p = pieces[i];
         if (p.step >= ended_step) break;
-        if (p.state == PieceState::Unsettled && !p.stuck) Judge(h, kind, p, breaks);  // the evaluations ran out
+        if (pole != nullptr && p.step == pole_step && p.state != PieceState::Undefined &&
+            p.state != PieceState::Settled) {
+            p.pole = true;
+            p.a = pole->a;
+            p.b = pole->b;
+        } else if (p.state == PieceState::Unsettled && !p.stuck) {
+            Judge(h, kind, p, breaks);  // the evaluations ran out
+        }
         if (p.state == PieceState::Unsettled) {
             result.end = p.pole ? EnclosedMeasure::End::Diverges : EnclosedMeasure::End::NoValue;
             result.at = p.a / 2 + p.b / 2;

@@ -2,7 +2,7 @@
 // The measures on enclosures against their true values: the total's
 // interval must hold the truth, and be as tight as the screen's digits need
 // unless the evaluations ran out; poles end the measure, integrable peaks
-// do not.
+// do not, and their part of the total is proved like the rest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +34,10 @@ struct MeasureCase {
     const char* g = "";
 };
 
+// The limits -.7 and 1.3 as floats, without their sign.
+const double kLow = static_cast<double>(.7f);
+const double kHigh = static_cast<double>(1.3f);
+
 TEST(EnclosedMeasure, TheTotalHoldsTheTruthAndIsTightWhereItCanBe) {
     const float tan_end = 1.570796f;
     const MeasureCase cases[] = {
@@ -47,8 +51,19 @@ TEST(EnclosedMeasure, TheTotalHoldsTheTruthAndIsTightWhereItCanBe) {
         {"EXP(X)", 0, 3, MeasureKind::Integral, std::exp(3.0) - 1},
         {"X^.5", 0, 1, MeasureKind::Integral, 2.0 / 3},  // a vertical tangent at the end
         {"X^2", 0, 1, MeasureKind::Length, (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4},
-        {"ABS(X)", -1, 1, MeasureKind::Length, 2 * std::sqrt(2.0)},      // a kink
-        {"ABS(X)^(-.5)", -1, 1, MeasureKind::Integral, 4},               // integrable peak between pieces
+        {"ABS(X)", -1, 1, MeasureKind::Length, 2 * std::sqrt(2.0)},  // a kink
+        // Integrable peaks: at a break, inside a piece, at a decimal that is
+        // no double, at an irrational point, at an end; a logarithm's.
+        {"ABS(X)^(-.5)", -1, 1, MeasureKind::Integral, 4},
+        {"ABS(X)^(-.5)", -.7f, 1.3f, MeasureKind::Integral, 2 * (std::sqrt(kLow) + std::sqrt(kHigh))},
+        {"ABS(X-.3)^(-.5)", -1, 1, MeasureKind::Integral, 2 * (std::sqrt(1.3) + std::sqrt(.7))},
+        {"ABS(X*X-2)^(-.5)", 1, 2, MeasureKind::Integral, std::atan(1.0) + std::acosh(std::sqrt(2.0))},
+        {"X^(-1/3)", 0, 1, MeasureKind::Integral, 1.5},
+        {"LN(ABS(X))", -.7f, 1.3f, MeasureKind::Integral,
+         kHigh * std::log(kHigh) - kHigh + kLow * std::log(kLow) - kLow},
+        // Vertical tangents: at an end, at a kink.
+        {"X^.5", 0, 1, MeasureKind::Length, std::sqrt(5.0) / 2 + std::asinh(2.0) / 4},
+        {"ABS(X)^.5", -1, 1, MeasureKind::Length, std::sqrt(5.0) + std::asinh(2.0) / 2},
         {"SIN(X)/X", -1, 1, MeasureKind::Integral, 1.8921661407343662},  // no value at 0 only
         {"SIN(X)", 0, 3, MeasureKind::Between, 2 * std::sqrt(2.0) - 1 - std::cos(3.0) - std::sin(3.0), false, "COS(X)"},
         {"1000000*X", 0, 2, MeasureKind::Between, 1, false, "1000001*X-1"},  // |1 - x| from 0 to 2
@@ -88,6 +103,13 @@ TEST(EnclosedMeasure, APoleEndsItAndAGapWithoutValuesToo) {
         {"1/(X-.3)", -1, 1, EnclosedMeasure::End::Diverges, 0.3},
         {"TAN(X)", 0, 2, EnclosedMeasure::End::Diverges, 1.5707963267948966},
         {"TAN(2*X)", 0, 1, EnclosedMeasure::End::Diverges, 0.7853981633974483},  // its argument rounded
+        {"1/(X*X-2)", 0, 2, EnclosedMeasure::End::Diverges, 1.4142135623730951},
+        {"1/COS(X/2)", 0, 4, EnclosedMeasure::End::Diverges, 3.141592653589793},
+        {"1/ABS(X-.3)", -1, 1, EnclosedMeasure::End::Diverges, 0.3},
+        {"SIN(X)/X^2", -1, 1, EnclosedMeasure::End::Diverges, 0},
+        // Where no rule tells (LN(ABS(X))/X diverges too): no value there,
+        // never a total.
+        {"LN(ABS(X))/X", -1, 1, EnclosedMeasure::End::NoValue, 0},
         // Undefined on (-.01, .01), between two columns.
         {"(X^2-.0001)^.5", -1, 1, EnclosedMeasure::End::NoValue, 0},
     };
