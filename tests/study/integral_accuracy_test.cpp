@@ -26,7 +26,7 @@ constexpr int kPrompt = 30;
 // The number after `label` on the prompt line, and the bound after "±".
 struct Shown {
     double value = 0;
-    double bound = 0;   // 0 when none is printed
+    double bound = 0;  // 0 when none is printed
 };
 
 Shown ReadShown(const HeadlessRun& run, const std::string& label) {
@@ -57,7 +57,8 @@ double HalfUnit(double value) {
 void ExpectWithinStatedBound(const HeadlessRun& run, const std::string& label, double truth, const std::string& name,
                              double last_digit) {
     const ProgramState& s = run.v->state;
-    ASSERT_EQ(run.TextAt(s.TextRows, s.PromptColumn, 14), ":Menú Imprimir") << name << ": " << run.TextAt(s.TextRows, 1, 40);
+    ASSERT_EQ(run.TextAt(s.TextRows, s.PromptColumn, 14), ":Menú Imprimir")
+        << name << ": " << run.TextAt(s.TextRows, 1, 40);
     const Shown shown = ReadShown(run, label);
     const double stated = last_digit > 0 ? last_digit : shown.bound > 0 ? shown.bound : 1.1 * HalfUnit(shown.value);
     EXPECT_LE(std::fabs(shown.value - truth), stated)
@@ -82,7 +83,7 @@ std::string Axes(const std::string& left, const std::string& right) {
 
 struct IntegralCase {
     const char* name;
-    std::string keys;   // from the first key after the title screen
+    std::string keys;  // from the first key after the title screen
     const char* label;
     double truth;
     std::vector<std::string> args = {};
@@ -99,47 +100,60 @@ TEST(IntegralAccuracyTest, TruthLiesWithinTheStatedBound) {
     const double log_part = log_antiderivative(1) - log_antiderivative(-1);
     const std::vector<IntegralCase> cases = {
         {"TanUpToNearItsPole", "TAN(X){Enter}O90{Enter}1.57{Enter}", "Integral definida =", -std::log(std::cos(1.57))},
-        {"InverseRootFromNearZero", "X^(-.5){Enter}O9.001{Enter}1{Enter}", "Integral definida =",
-         2 - 2 * std::sqrt(0.001)},
-        {"LogFromNearZero", "LN(X){Enter}O9.0001{Enter}1{Enter}", "Integral definida =",
-         -1 - (0.0001 * std::log(0.0001) - 0.0001)},
-        {"PoleJustLeftOfTheLowerLimit", "1/(X+1.0001){Enter}O9-1{Enter}1{Enter}", "Integral definida =",
-         std::log(2.0001 / 0.0001)},
+        {"InverseRootFromNearZero", "X^(-.5){Enter}O9.001{Enter}1{Enter}",
+         "Integral definida =", 2 - 2 * std::sqrt(0.001)},
+        {"LogFromNearZero", "LN(X){Enter}O9.0001{Enter}1{Enter}",
+         "Integral definida =", -1 - (0.0001 * std::log(0.0001) - 0.0001)},
+        {"PoleJustLeftOfTheLowerLimit", "1/(X+1.0001){Enter}O9-1{Enter}1{Enter}",
+         "Integral definida =", std::log(2.0001 / 0.0001)},
         {"SteepInverseSquare", "1/X^2{Enter}O9.01{Enter}1{Enter}", "Integral definida =", 99},
         {"Kink", "ABS(X){Enter}O9-1{Enter}1{Enter}", "Integral definida =", 1},
-        {"PartStepsAtBothEnds", "X^2{Enter}O9.01{Enter}.99{Enter}", "Integral definida =",
-         (std::pow(0.99, 3) - std::pow(0.01, 3)) / 3},
-        {"Oscillation", "SIN(1/X){Enter}O9.01{Enter}1{Enter}", "Integral definida =",
-         Simpson([](double x) { return std::sin(1 / x); }, 0.01, 1, 4000000)},
+        {"PartStepsAtBothEnds", "X^2{Enter}O9.01{Enter}.99{Enter}",
+         "Integral definida =", (std::pow(0.99, 3) - std::pow(0.01, 3)) / 3},
+        {"Oscillation", "SIN(1/X){Enter}O9.01{Enter}1{Enter}",
+         "Integral definida =", Simpson([](double x) { return std::sin(1 / x); }, 0.01, 1, 4000000)},
         {"IntegrableSingularityBetweenSamples", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}",
          "Integral definida =", sqrt_part},
-        {"LogSingularityBetweenSamples", "LN(ABS(X-.3333)){Enter}O9-1{Enter}1{Enter}", "Integral definida =",
-         log_part},
+        {"LogSingularityBetweenSamples", "LN(ABS(X-.3333)){Enter}O9-1{Enter}1{Enter}", "Integral definida =", log_part},
+        {"SingularityAtAnIrrationalPoint", "ABS(X*X-2)^(-.5){Enter}O91{Enter}2{Enter}",
+         "Integral definida =", std::atan(1.0) + std::acosh(std::sqrt(2.0))},
         // Sampling step 2; and the 40 columns of CGA1, where the line has no
         // room for a bound and shows fewer digits instead.
-        {"SingularityEverySecondColumn", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
-         sqrt_part, {"R"}},
-        {"SingularityInFortyColumns", "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}", "Integral definida =",
-         sqrt_part, {"C"}, 0.01},
-        {"TanInFortyColumns", "TAN(X){Enter}O90{Enter}1.57{Enter}", "Integral definida =", -std::log(std::cos(1.57)),
-         {"C"}, 0.01},
+        {"SingularityEverySecondColumn",
+         "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}",
+         "Integral definida =",
+         sqrt_part,
+         {"R"}},
+        {"SingularityInFortyColumns",
+         "1/ABS(X-.0126)^0.5{Enter}O9-1{Enter}1{Enter}",
+         "Integral definida =",
+         sqrt_part,
+         {"C"},
+         0.01},
+        {"TanInFortyColumns",
+         "TAN(X){Enter}O90{Enter}1.57{Enter}",
+         "Integral definida =",
+         -std::log(std::cos(1.57)),
+         {"C"},
+         0.01},
         {"ArcOfTheParabola", "X^2{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
         {"ArcFromAVerticalTangent", "X^0.5{Enter}OA0{Enter}1{Enter}", "Integral de línia =", parabola_arc},
-        {"AreaAcrossACrossing", "SIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}", "Area=",
-         2 * std::sqrt(2.0) - 1 - std::cos(3.0) - std::sin(3.0)},
+        {"ArcAcrossAVerticalTangent", "ABS(X)^0.5{Enter}OA-1{Enter}1{Enter}", "Integral de línia =", 2 * parabola_arc},
+        {"AreaAcrossACrossing", "SIN(X){Down}COS(X){Enter}R0{Enter}3{Enter}",
+         "Area=", 2 * std::sqrt(2.0) - 1 - std::cos(3.0) - std::sin(3.0)},
         {"AreaOfTwoTriangles", "X{Down}0{Enter}R-1{Enter}.5{Enter}", "Area=", 0.625},
-        {"NarrowAxes", "EXP(X)" + Axes("-.01", ".01") + "{Enter}O90{Enter}.005{Enter}", "Integral definida =",
-         std::exp(0.005) - 1},
-        {"WideAxes", "SIN(X)" + Axes("-10000", "10000") + "{Enter}O90{Enter}3000{Enter}", "Integral definida =",
-         1 - std::cos(3000.0)},
+        {"NarrowAxes", "EXP(X)" + Axes("-.01", ".01") + "{Enter}O90{Enter}.005{Enter}",
+         "Integral definida =", std::exp(0.005) - 1},
+        {"WideAxes", "SIN(X)" + Axes("-10000", "10000") + "{Enter}O90{Enter}3000{Enter}",
+         "Integral definida =", 1 - std::cos(3000.0)},
         // Fast oscillation, where halves that agree by chance prove nothing.
-        {"FastOscillation", "SIN(1000*X){Enter}O90{Enter}1{Enter}", "Integral definida =",
-         (1 - std::cos(1000.0)) / 1000},
+        {"FastOscillation", "SIN(1000*X){Enter}O90{Enter}1{Enter}",
+         "Integral definida =", (1 - std::cos(1000.0)) / 1000},
         // From the float .001: Arb's rigorous integration gives 636.34548444.
         {"ArcOfFastOscillation", "SIN(1/X){Enter}OA.001{Enter}1{Enter}", "Integral de línia =", 636.34548444},
         // The float 1.570796 lies below pi/2: the integral exists.
-        {"TanUpToTheFloatBelowHalfPi", "TAN(X){Enter}O90{Enter}1.570796{Enter}", "Integral definida =",
-         -std::log(std::cos(static_cast<double>(1.570796f)))},
+        {"TanUpToTheFloatBelowHalfPi", "TAN(X){Enter}O90{Enter}1.570796{Enter}",
+         "Integral definida =", -std::log(std::cos(static_cast<double>(1.570796f)))},
     };
     for (const IntegralCase& c : cases) {
         auto run = RunScript("A" + c.keys, c.args);
@@ -167,6 +181,7 @@ TEST(IntegralAccuracyTest, SweepStopsWhereTheIntegralDoesNotExist) {
              Case{"TAN(2*X){Enter}O90{Enter}1{Enter}", "x= .7854 , NO CONVERGEIX"},
              Case{"1/(X-.0126){Enter}O9-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},
              Case{"TAN(X){Enter}O90{Enter}2{Enter}", "x= 1.5708 , NO CONVERGEIX"},
+             Case{"1/(X*X-2){Enter}O90{Enter}2{Enter}", "x= 1.4142 , NO CONVERGEIX"},
              Case{"1/(X-.0126)^2{Down}0{Enter}R-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},
              Case{"1/(X-.0126){Enter}OA-1{Enter}1{Enter}", "x= .0126 , NO CONVERGEIX"},
              // A total beyond single precision.
