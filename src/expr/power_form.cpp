@@ -153,34 +153,54 @@ class FormRun {
 public:
     FormRun(PowerForms& forms, const CompiledExpression& expr, int side) : forms_(forms), expr_(expr), side_(side) {}
 
-    std::optional<PowerForm> Run() {
+    // The form of the formula and, where the rules give one, of its
+    // derivative.
+    struct Result {
+        PowerForm value;
+        std::optional<PowerForm> slope;
+    };
+
+    std::optional<Result> Run() {
         const EvaluationProgram& program = expr_.program;
         if (program.kind == ProgramKind::Constant) {
             if (program.constant_bounds.maybe_undefined) return std::nullopt;
-            return Constant({program.constant_bounds.low, program.constant_bounds.high});
+            return Result{Constant({program.constant_bounds.low, program.constant_bounds.high}), Zero()};
         }
         if (program.kind != ProgramKind::Steps) return std::nullopt;
         const Value x = Variable();
-        Value acc{Constant(Interval::Point(0)), kConstantPart};
+        Value acc{Constant(Interval::Point(0)), kConstantPart, Zero()};
         std::vector<Value> stack;
         for (size_t i = 0; i < program.plain.size(); ++i) {
             const PlainStep& step = program.plain[i];
             const int index = static_cast<int>(i);
             if (step.k.maybe_undefined) return std::nullopt;
-            const Value k{Constant({step.k.low, step.k.high}), kConstantPart};
+            const Value k{Constant({step.k.low, step.k.high}), kConstantPart, Zero()};
             std::optional<PowerForm> r;
+            std::optional<PowerForm> slope;
             switch (step.code) {
-                case StepCode::End: return acc.form;
+                case StepCode::End: return Result{acc.form, acc.slope};
                 case StepCode::Undefined: return std::nullopt;
                 case StepCode::LoadK: acc = k; continue;
                 case StepCode::LoadX: acc = x; continue;
                 case StepCode::Push: stack.push_back(acc); continue;
                 case StepCode::Square:
-                case StepCode::SmallPower: r = Power(acc, k.form.a); break;
+                case StepCode::SmallPower:
+                    r = Power(acc, k.form.a);
+                    slope = PowerSlope(acc, k.form.a);
+                    break;
                 case StepCode::SquareX:
-                case StepCode::SmallPowerX: r = Power(x, k.form.a); break;
-                case StepCode::Function: r = Apply(static_cast<FunctionCode>(step.function), acc); break;
-                case StepCode::FunctionX: r = Apply(static_cast<FunctionCode>(step.function), x); break;
+                case StepCode::SmallPowerX:
+                    r = Power(x, k.form.a);
+                    slope = PowerSlope(x, k.form.a);
+                    break;
+                case StepCode::Function:
+                case StepCode::FunctionX: {
+                    const FunctionCode code = static_cast<FunctionCode>(step.function);
+                    const Value& u = step.code == StepCode::Function ? acc : x;
+                    r = Apply(code, u);
+                    if (r) slope = FunctionSlope(code, u, *r);
+                    break;
+                }
                 default: {
                     const int binary = static_cast<int>(step.code) - static_cast<int>(StepCode::AddAccK);
                     if (binary < 0 || binary >= 30) return std::nullopt;
@@ -202,12 +222,13 @@ public:
                             break;
                     }
                     r = Operate(binary / 6, l, rv);
+                    if (r) slope = OperateSlope(binary / 6, l, rv);
                 }
             }
             if (!r) return std::nullopt;
-            acc = {*r, index};
+            acc = {*r, index, slope};
         }
-        return acc.form;
+        return Result{acc.form, acc.slope};
     }
 
 private:
@@ -218,14 +239,17 @@ private:
     struct Value {
         PowerForm form;
         int part = kConstantPart;
+        std::optional<PowerForm> slope;  // of the derivative, where known
     };
+
+    static PowerForm Zero() { return Constant(Interval::Point(0)); }
 
     double W() const { return forms_.w_; }
 
     Value Variable() const {
         const double s_lo = forms_.exact_ ? *forms_.exact_ : forms_.lo_;
         const double s_hi = forms_.exact_ ? *forms_.exact_ : forms_.hi_;
-        return {{{s_lo, s_hi}, 1, Interval::Point(side_)}, kVariablePart};
+        return {{{s_lo, s_hi}, 1, Interval::Point(side_)}, kVariablePart, Constant(Interval::Point(1))};
     }
 
     // The value as t^1 c where it vanishes at s: at an exact point where it
@@ -279,7 +303,7 @@ private:
     Value Factor(const Value& v) {
         if (Pure(v.form) || !forms_.Range(v.form).Contains(0)) return v;
         const std::optional<PowerForm> vanishing = Vanishing(v, false);
-        return vanishing ? Value{*vanishing, v.part} : v;
+        return vanishing ? Value{*vanishing, v.part, v.slope} : v;
     }
 
     std::optional<PowerForm> Reciprocal(const Value& v) {
@@ -316,7 +340,7 @@ private:
             }
             const std::optional<PowerForm> p = Power(b, Interval::Point(-k.lo));
             if (!p) return std::nullopt;
-            return Reciprocal({*p, kConstantPart});
+            return Reciprocal({*p, kConstantPart, std::nullopt});
         }
         PowerForm f = integral ? Factor(base).form : base.form;
         const Interval range = forms_.Range(f);
@@ -405,7 +429,7 @@ private:
                 const std::optional<PowerForm> numerator = Smooth(sine, u.form, range, W());
                 const std::optional<PowerForm> cosine = Vanishing(u, true);
                 if (!numerator || !cosine) return std::nullopt;
-                const std::optional<PowerForm> inverse = Reciprocal({*cosine, kConstantPart});
+                const std::optional<PowerForm> inverse = Reciprocal({*cosine, kConstantPart, std::nullopt});
                 if (!inverse) return std::nullopt;
                 return Product(*numerator, *inverse, W());
             }
@@ -429,6 +453,90 @@ private:
         }
     }
 
+    // The derivative's form, by the rules of differentiation on forms.
+    std::optional<PowerForm> Times(const std::optional<PowerForm>& a, const std::optional<PowerForm>& b) const {
+        if (!a || !b) return std::nullopt;
+        return Product(*a, *b, W());
+    }
+    std::optional<PowerForm> Plus(const std::optional<PowerForm>& a, const std::optional<PowerForm>& b) const {
+        if (!a || !b) return std::nullopt;
+        return Sum(*a, *b, W());
+    }
+    static std::optional<PowerForm> Minus(const std::optional<PowerForm>& a) {
+        if (!a) return std::nullopt;
+        return Negated(*a);
+    }
+
+    std::optional<PowerForm> OperateSlope(int op, const Value& l, const Value& r) {
+        switch (op) {
+            case 0: return Plus(l.slope, r.slope);
+            case 1: return Plus(l.slope, Minus(r.slope));
+            case 2: return Plus(Times(l.slope, r.form), Times(l.form, r.slope));
+            case 3: {
+                // (l/r)' = l'/r - l r' / r^2.
+                const std::optional<PowerForm> inverse = Reciprocal(r);
+                return Plus(Times(l.slope, inverse), Minus(Times(Times(l.form, r.slope), Times(inverse, inverse))));
+            }
+            default:
+                if (!IsZero(r.form.c) || r.form.e != 0) return std::nullopt;
+                return PowerSlope(l, r.form.a);
+        }
+    }
+
+    // (u^k)' = k u^(k-1) u'.
+    std::optional<PowerForm> PowerSlope(const Value& base, Interval k) {
+        if (k.IsPoint() && k.lo == 1) return base.slope;
+        if (k.IsPoint() && k.lo == 0) return Zero();
+        return Times(Constant(k), Times(Power(base, k - Interval::Point(1)), base.slope));
+    }
+
+    // f(u)' = f'(u) u'.
+    std::optional<PowerForm> FunctionSlope(FunctionCode code, const Value& u, const PowerForm& result) {
+        const Interval range = forms_.Range(u.form);
+        const auto row = [](FunctionCode c) -> const FunctionRow& { return kFunctionTable[static_cast<size_t>(c)]; };
+        bool unused = false;
+        const Interval degree = Divide(Interval::Point(kProgramPi), Interval::Point(180), unused);
+        EnclosureFlags flags;
+        const Interval ln_ten = interval_rules::NaturalLog(Interval::Point(10), flags);
+        std::optional<PowerForm> outer;
+        switch (code) {
+            case FunctionCode::SR: outer = Smooth(row(FunctionCode::CR), u.form, range, W()); break;
+            case FunctionCode::S:
+                outer = Times(Constant(degree), Smooth(row(FunctionCode::C), u.form, range, W()));
+                break;
+            case FunctionCode::CR: outer = Minus(Smooth(row(FunctionCode::SR), u.form, range, W())); break;
+            case FunctionCode::C:
+                outer = Minus(Times(Constant(degree), Smooth(row(FunctionCode::S), u.form, range, W())));
+                break;
+            case FunctionCode::TR:
+            case FunctionCode::T:
+                outer = Plus(Constant(Interval::Point(1)), Times(result, result));
+                if (code == FunctionCode::T) outer = Times(Constant(degree), outer);
+                break;
+            case FunctionCode::AB: {
+                // The sign of u, on a side where it keeps one.
+                const PowerForm f = Factor(u).form;
+                const Interval sign = Pure(f) ? f.c : forms_.Range(f);
+                if (sign.lo > 0) outer = Constant(Interval::Point(1));
+                if (sign.hi < 0) outer = Constant(Interval::Point(-1));
+                break;
+            }
+            case FunctionCode::L: outer = Reciprocal(u); break;
+            case FunctionCode::LO:
+                outer = Times(Reciprocal(u), Constant(Divide(Interval::Point(1), ln_ten, unused)));
+                break;
+            case FunctionCode::AN: outer = result; break;
+            case FunctionCode::AG: outer = Times(Constant(ln_ten), result); break;
+            default: {
+                // The derivative's own rule over the argument's range.
+                const Interval value = row(code).interval(range, flags);
+                const DerivativeEnclosure d = row(code).derivatives(range, value, flags);
+                if (!flags.maybe_undefined && !flags.maybe_no_slope && Usable(d.first)) outer = Constant(d.first);
+            }
+        }
+        return Times(outer, u.slope);
+    }
+
     PowerForms& forms_;
     const CompiledExpression& expr_;
     int side_;
@@ -440,7 +548,16 @@ PowerForms::PowerForms(double lo, double hi, std::optional<double> exact)
 
 std::optional<PowerForm> PowerForms::Of(const CompiledExpression& expr, int side) {
     if (!(w_ > 0) || !std::isfinite(w_)) return std::nullopt;
-    return FormRun(*this, expr, side).Run();
+    const std::optional<FormRun::Result> r = FormRun(*this, expr, side).Run();
+    if (!r) return std::nullopt;
+    return r->value;
+}
+
+std::optional<PowerForm> PowerForms::SlopeOf(const CompiledExpression& expr, int side) {
+    if (!(w_ > 0) || !std::isfinite(w_)) return std::nullopt;
+    const std::optional<FormRun::Result> r = FormRun(*this, expr, side).Run();
+    if (!r) return std::nullopt;
+    return r->slope;
 }
 
 std::optional<PowerForm> PowerForms::Difference(const PowerForm& f, const PowerForm& g) const {

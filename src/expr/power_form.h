@@ -44,6 +44,8 @@ public:
     // The form of `expr` on `side` (+1 right of s, -1 left), none when the
     // rules cannot give one.
     std::optional<PowerForm> Of(const CompiledExpression& expr, int side);
+    // The form of its derivative there, by the rules of differentiation.
+    std::optional<PowerForm> SlopeOf(const CompiledExpression& expr, int side);
     // f - g and |f|, at the same point.
     std::optional<PowerForm> Difference(const PowerForm& f, const PowerForm& g) const;
     std::optional<PowerForm> Magnitude(const PowerForm& f) const;

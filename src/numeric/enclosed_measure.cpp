@@ -235,17 +235,26 @@ std::vector<Candidate> Candidates(const Piece& p) {
 
 // The length of the graph on one side of the point: where h is monotone
 // there and tends to a limit, at most the side's width plus how far h
-// moves from its limit, which the form bounds.
-std::optional<Interval> LengthNear(const FreshFunction& h, const PowerForms& forms, const PowerForm& form,
+// moves from its limit, which the form bounds; and in any case at most
+// the side's width plus the integral of |h'|, where the form of h' is one
+// that can be integrated.
+std::optional<Interval> LengthNear(const FreshFunction& h, PowerForms& forms, const PowerForm& form, int side,
                                    Interval side_x) {
     if (form.e < 0) return std::nullopt;
+    double most = kInf;
     const Enclosure e = h.EncloseRaw(side_x, EnclosureOrder::Slope);
-    if (e.flags.maybe_jump || !(e.first.lo > 0 || e.first.hi < 0)) return std::nullopt;
-    const double moves = forms.Range(PowerForm{Interval::Point(0), form.e, form.c}).Magnitude();
-    const Interval most = Interval::Point(forms.Reach()) + Interval::Point(form.a.hi) - Interval::Point(form.a.lo) +
-                          Interval::Point(moves);
-    if (!most.IsBounded()) return std::nullopt;
-    return Interval{0, most.hi};
+    if (!e.flags.maybe_jump && (e.first.lo > 0 || e.first.hi < 0)) {
+        const double moves = forms.Range(PowerForm{Interval::Point(0), form.e, form.c}).Magnitude();
+        most = (Interval::Point(forms.Reach()) + Interval::Point(form.a.hi) - Interval::Point(form.a.lo) +
+                Interval::Point(moves))
+                   .hi;
+    }
+    const std::optional<PowerForm> slope = h.SlopeFormNear(forms, side);
+    const std::optional<PowerForm> size = slope ? forms.Magnitude(*slope) : std::nullopt;
+    const std::optional<Interval> turning = size ? IntegralOfForm(*size, forms.Reach()) : std::nullopt;
+    if (turning) most = std::min(most, (Interval::Point(forms.Reach()) + *turning).hi);
+    if (!(most < kInf)) return std::nullopt;
+    return Interval{0, most};
 }
 
 // The measure of the piece from the forms about one candidate point. The
@@ -278,7 +287,7 @@ PointJudgement JudgeAt(const FreshFunction& h, MeasureKind kind, const Piece& p,
             const Interval side_x = !at.exact  ? Interval{at.lo, at.hi}
                                     : side > 0 ? Interval{*at.exact, p.b}
                                                : Interval{p.a, *at.exact};
-            m = LengthNear(h, forms, *integrand, side_x);
+            m = LengthNear(h, forms, *integrand, side, side_x);
         } else if (!grows) {
             m = IntegralOfForm(*integrand, forms.Reach());
         }

@@ -113,6 +113,16 @@ std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) co
     return h;
 }
 
+std::optional<PowerForm> FreshFunction::SlopeFormNear(PowerForms& forms, int side) const {
+    if (!compiled_) return std::nullopt;
+    std::optional<PowerForm> h = forms.SlopeOf(f_, side);
+    if (h && has_g_) {
+        const std::optional<PowerForm> g = forms.SlopeOf(g_, side);
+        h = g ? forms.Difference(*h, *g) : std::nullopt;
+    }
+    return h;
+}
+
 namespace {
 
 int StepsOf(const CompiledExpression& expr) {

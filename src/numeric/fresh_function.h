@@ -53,6 +53,8 @@ public:
     // How h grows next to a point where it has no bound, on one side
     // (expr/power_form.h); none when the rules cannot tell.
     std::optional<PowerForm> FormNear(PowerForms& forms, int side) const;
+    // And of h' there.
+    std::optional<PowerForm> SlopeFormNear(PowerForms& forms, int side) const;
 
     // The steps of its recorded programs, what an evaluation costs.
     int ProgramSteps() const;

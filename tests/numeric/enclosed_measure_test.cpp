@@ -64,6 +64,9 @@ TEST(EnclosedMeasure, TheTotalHoldsTheTruthAndIsTightWhereItCanBe) {
         // Vertical tangents: at an end, at a kink.
         {"X^.5", 0, 1, MeasureKind::Length, std::sqrt(5.0) / 2 + std::asinh(2.0) / 4},
         {"ABS(X)^.5", -1, 1, MeasureKind::Length, std::sqrt(5.0) + std::asinh(2.0) / 2},
+        // At points that are no doubles, by mpmath's quadrature.
+        {"ABS(X-.3)^.5", -1, 1, MeasureKind::Length, 2.947389635315238},
+        {"ABS(X*X-2)^.5", 1, 2, MeasureKind::Length, 2.665913589420567},
         {"SIN(X)/X", -1, 1, MeasureKind::Integral, 1.8921661407343662},  // no value at 0 only
         {"SIN(X)", 0, 3, MeasureKind::Between, 2 * std::sqrt(2.0) - 1 - std::cos(3.0) - std::sin(3.0), false, "COS(X)"},
         {"1000000*X", 0, 2, MeasureKind::Between, 1, false, "1000001*X-1"},  // |1 - x| from 0 to 2
