@@ -49,8 +49,11 @@ constexpr int kMeasureEvaluationsAtLeast = 4000;
 int MeasureEvaluationCap(const FreshFunction& h);
 
 // `breaks` rise; the measure runs from the first to the last. A cap of 0
-// is MeasureEvaluationCap(h).
+// is MeasureEvaluationCap(h). The refinement stops once the total's width
+// is at most `tight_width`; 0 is what the total's own digits need
+// (NegligibleBound), a sum read step by step from the first break needs
+// the width its smallest partial sum's digits do.
 EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const std::vector<double>& breaks,
-                                int evaluation_cap = 0);
+                                int evaluation_cap = 0, double tight_width = 0);
 
 }  // namespace velunis
