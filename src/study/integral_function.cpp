@@ -53,7 +53,7 @@ EnclosedMeasure MeasurePass(const ProgramState& s, const FreshFunction& f, const
     std::vector<double> breaks{sign * origin};
     for (const int k : columns) breaks.push_back(sign * ColumnX(s, static_cast<float>(k)));
     // Past the last column (an XRight beyond it) the part step runs back.
-    if (breaks[1] < breaks[0]) std::swap(breaks[0], breaks[1]);
+    if (breaks.size() > 1 && breaks[1] < breaks[0]) std::swap(breaks[0], breaks[1]);
     // Every column's value is a partial sum, the first of them close to
     // zero: the whole pass is made as tight as the finest digits need.
     const double tight = NegligibleBound(0);
