@@ -147,6 +147,18 @@ TEST(IntegralFunctionTruthTest, APassStopsWhereTheIntegralDiverges) {
     }
 }
 
+// Every column's value is a partial sum: one near the start keeps all its
+// digits even when the pass's total is thousands of times larger (the
+// kink at .3 must be measured as finely as that value needs, not the total).
+TEST(IntegralFunctionTruthTest, ValuesNearTheStartKeepTheirDigitsBesideALargeTotal) {
+    const long double c = 0.3f, x = 0.3f;
+    const long double truth = (x - c) * std::fabs(x - c) / 2 + std::pow(x, 5.0L) / 5 + c * c / 2;
+    const HeadlessRun run = RunScript(From("ABS(X-.3)+X^4", "0", 11));
+    const Shown shown = ReadShown(run);
+    EXPECT_EQ(shown.bound, 0) << shown.line;
+    EXPECT_EQ(Judge(shown, truth), "");
+}
+
 // In 40 columns the row has no room for a bound: the value keeps only the
 // digits the bound leaves right, and the Esc prompt stays whole.
 TEST(IntegralFunctionTruthTest, FortyColumnsLeaveTheBoundOut) {
