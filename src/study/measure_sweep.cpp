@@ -70,6 +70,7 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
     const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
     if (!(digits.bound > 0)) return;
+    // The total again, with the digits its bound leaves right.
     v.io.MoveCursor(v.state.TextRows, total_column);
     WriteEnclosed(v, total, needs_room);
 }
