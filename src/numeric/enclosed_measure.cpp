@@ -330,7 +330,7 @@ int MeasureEvaluationCap(const FreshFunction& h) {
 }
 
 EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const std::vector<double>& breaks,
-                                int evaluation_cap) {
+                                int evaluation_cap, double tight_width) {
     if (evaluation_cap <= 0) evaluation_cap = MeasureEvaluationCap(h);
     EnclosedMeasure result;
     if (breaks.size() < 2) {
@@ -397,7 +397,8 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
         // early shows no bound: nothing more to tighten. A total is tight
         // when its whole width is negligible, so that the shown float's
         // distance to either end is too.
-        if (open == 0 && (ended || width <= NegligibleBound(ToFloat(middle)))) break;
+        const double tight = tight_width > 0 ? tight_width : NegligibleBound(ToFloat(middle));
+        if (open == 0 && (ended || width <= tight)) break;
         if (measurer.evaluations >= evaluation_cap) {
             result.capped = true;
             break;

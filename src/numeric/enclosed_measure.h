@@ -49,8 +49,11 @@ constexpr int kMeasureEvaluationsAtLeast = 4000;
 int MeasureEvaluationCap(const FreshFunction& h);
 
 // `breaks` rise; the measure runs from the first to the last. A cap of 0
-// is MeasureEvaluationCap(h).
+// is MeasureEvaluationCap(h). The pieces are halved until the total's
+// width is at most `tight_width`, or with 0 until the total's own digits
+// are right (NegligibleBound of it): a caller that shows every partial
+// sum asks for what its smallest one needs.
 EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const std::vector<double>& breaks,
-                                int evaluation_cap = 0);
+                                int evaluation_cap = 0, double tight_width = 0);
 
 }  // namespace velunis

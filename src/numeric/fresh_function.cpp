@@ -46,6 +46,7 @@ FreshFunction::FreshFunction(const std::string& f, const std::string& g, float o
 Evaluated FreshFunction::At(float x) const {
     Evaluated out;
     if (!compiled_) return out;
+    if (mirrored_) x = -x;
     BoundedValue f;
     if (!EvaluateBounded(f_, x, f)) return out;
     BoundedValue g;
@@ -62,6 +63,7 @@ Evaluated FreshFunction::At(float x) const {
 
 bool FreshFunction::ValueAt(float x, float& y) const {
     if (!compiled_ || !std::isfinite(x)) return false;
+    if (mirrored_) x = -x;
     float value = 0;
     if (!ProgramValue(f_, x, value)) return false;
     if (has_g_) {
@@ -88,18 +90,36 @@ Enclosure LessOffset(Enclosure e, float offset) {
     return e;
 }
 
+// h(-x) over X from h over -X: the slope changes sign, the second
+// derivative does not (negation is exact, so nothing widens).
+Enclosure MirroredBack(Enclosure e) {
+    e.first = -e.first;
+    return e;
+}
+
 }  // namespace
 
 Enclosure FreshFunction::Enclose(Interval x, EnclosureOrder order) const {
     if (!compiled_) return Unknown();
-    return LessOffset(has_g_ ? EncloseDifference(f_, g_, x, order) : EncloseCentred(f_, x, order), offset_);
+    if (mirrored_) x = -x;
+    const Enclosure e =
+        LessOffset(has_g_ ? EncloseDifference(f_, g_, x, order) : EncloseCentred(f_, x, order), offset_);
+    return mirrored_ ? MirroredBack(e) : e;
 }
 
 Enclosure FreshFunction::EncloseRaw(Interval x, EnclosureOrder order) const {
     if (!compiled_) return Unknown();
+    if (mirrored_) x = -x;
     Enclosure e = EncloseFormula(f_, x, order);
     if (has_g_) e = EnclosureDifference(e, EncloseFormula(g_, x, order));
-    return LessOffset(e, offset_);
+    e = LessOffset(e, offset_);
+    return mirrored_ ? MirroredBack(e) : e;
+}
+
+FreshFunction FreshFunction::Mirrored() const {
+    FreshFunction m = *this;
+    m.mirrored_ = !mirrored_;
+    return m;
 }
 
 std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) const {

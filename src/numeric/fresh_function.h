@@ -59,11 +59,16 @@ public:
     // The steps of its recorded programs, what an evaluation costs.
     int ProgramSteps() const;
 
+    // h(-x), in all of the above: a measure read from the right end of a
+    // range leftwards is the measure of this one from -right to -left.
+    FreshFunction Mirrored() const;
+
 private:
     CompiledExpression f_, g_;
     bool has_g_ = false;
     bool compiled_ = false;
     float offset_ = 0;
+    bool mirrored_ = false;
 };
 
 // True when |y| is no larger than what rounding alone could make of zero.

@@ -11,7 +11,6 @@
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "expr/round_for_display.h"
-#include "numeric/quadrature.h"
 #include "study/study_helpers.h"
 
 namespace velunis {
@@ -127,15 +126,9 @@ void ReportNoImage(Velunis& v, float x, std::string_view tail) {
     Write(io, tail);
 }
 
-bool ReportStepEnd(Velunis& v, const StepMeasure& step, std::string_view no_image) {
-    switch (step.end) {
-        case StepEnd::Done: return true;
-        case StepEnd::NoValue: ReportNoImage(v, RoundForDisplay(step.at), no_image); return false;
-        case StepEnd::NoConvergence:
-            ReportNoImage(v, RoundForDisplay(step.at), ", NO CONVERGEIX         ");
-            return false;
-    }
-    return false;
+void ReportMeasureEnd(Velunis& v, EnclosedMeasure::End end, float x, std::string_view no_image) {
+    const bool diverges = end == EnclosedMeasure::End::Diverges;
+    ReportNoImage(v, RoundForDisplay(x), diverges ? ", NO CONVERGEIX         " : no_image);
 }
 
 void ReportTooLarge(Velunis& v, float x) { ReportNoImage(v, RoundForDisplay(x), ", VALOR MASSA GRAN       "); }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/velunis.h"
+#include "numeric/enclosed_measure.h"
 
 namespace velunis {
 
@@ -70,11 +71,10 @@ bool ImageAt(Velunis& v, int slot, float x, float& y);
 // (such as ", NO TE IMATGE         "); AbortFlag 2.
 void ReportNoImage(Velunis& v, float x, std::string_view tail);
 
-// Stops a sweep whose step did not end with a measure: at a point without
-// value "x=", the point, `no_image`; where the halving never settled
-// "x=", the point, ", NO CONVERGEIX". AbortFlag 2 and false then.
-struct StepMeasure;
-bool ReportStepEnd(Velunis& v, const StepMeasure& step, std::string_view no_image);
+// Stops a sweep where its measure ended early: at a pole where the
+// integral diverges "x=", x rounded for display, ", NO CONVERGEIX"; at a
+// point without value the same with `no_image`. AbortFlag 2.
+void ReportMeasureEnd(Velunis& v, EnclosedMeasure::End end, float x, std::string_view no_image);
 
 // A total beyond single precision at x: "x=", x, ", VALOR MASSA GRAN".
 void ReportTooLarge(Velunis& v, float x);

@@ -45,9 +45,7 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
             line.mark(k);
         }
         if (step >= measure.steps.size()) {
-            const float at = static_cast<float>(measure.at);
-            const bool diverges = measure.end == EnclosedMeasure::End::Diverges;
-            ReportNoImage(v, RoundForDisplay(at), diverges ? ", NO CONVERGEIX         " : line.no_image);
+            ReportMeasureEnd(v, measure.end, static_cast<float>(measure.at), line.no_image);
             return false;
         }
         sum = sum + measure.steps[step];
@@ -70,16 +68,22 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 }
 
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
-    Platform& io = v.io;
-    const ProgramState& s = v.state;
     const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
     if (!(digits.bound > 0)) return;
-    // The total again with the digits its bound leaves right, and the bound
-    // beside it where the print menu leaves room (40 columns have none).
-    io.MoveCursor(s.TextRows, total_column);
+    // The total again, with the digits its bound leaves right.
+    v.io.MoveCursor(v.state.TextRows, total_column);
+    WriteEnclosed(v, total, needs_room);
+}
+
+void WriteEnclosed(Velunis& v, Interval value, bool needs_room) {
+    Platform& io = v.io;
+    const EnclosedDigits digits = DigitsOfEnclosure(value.Mid(), (value.hi - value.lo) / 2);
     io.WriteNumber(digits.value);
+    if (!(digits.bound > 0)) return;
+    // The bound beside the digits where the print menu leaves room (40
+    // columns have none).
     const std::string beside = "±" + FormatNumber(digits.bound);
-    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) Write(io, beside);
+    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < v.state.PromptColumn) Write(io, beside);
 }
 
 }  // namespace velunis

@@ -49,4 +49,9 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 // would cover the bound, only the total is written.
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room);
 
+// Writes at the cursor a value known to lie in `value`: the digits that
+// are right and, when some of the usual ones are not, "±" and the bound
+// beside them (with `needs_room`, only where the print menu leaves room).
+void WriteEnclosed(Velunis& v, Interval value, bool needs_room);
+
 }  // namespace velunis

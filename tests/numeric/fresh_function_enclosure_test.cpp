@@ -34,5 +34,30 @@ TEST(FreshFunctionEnclosure, EnclosesTheFunctionTheDifferenceAndTheOffset) {
     EXPECT_FALSE(broken.Enclose({0, 1}).CertainlyDefined());
 }
 
+// The mirror h(-x) of an uneven function: its values, slope and second
+// derivative over X are those of h(-x), in both enclosures and in the
+// values as the program evaluates them.
+TEST(FreshFunctionEnclosure, TheMirrorEnclosesTheFunctionOfMinusX) {
+    const FreshFunction mirror = FreshFunction("EXP(X)+X^3").Mirrored();
+    const auto h = [](double x) { return std::exp(-x) - x * x * x; };
+    const auto slope = [](double x) { return -std::exp(-x) - 3 * x * x; };
+    const auto second = [](double x) { return std::exp(-x) - 6 * x; };
+    for (const Interval x : {Interval{0.5, 0.6}, Interval{-2, -1.5}}) {
+        for (const Enclosure& e :
+             {mirror.Enclose(x, EnclosureOrder::Second), mirror.EncloseRaw(x, EnclosureOrder::Second)}) {
+            for (const double at : {x.lo, x.Mid(), x.hi}) {
+                EXPECT_TRUE(e.value.Contains(h(at))) << at;
+                EXPECT_TRUE(e.first.Contains(slope(at))) << at;
+                EXPECT_TRUE(e.second.Contains(second(at))) << at;
+            }
+        }
+    }
+    float y = 0;
+    ASSERT_TRUE(mirror.ValueAt(-2, y));
+    EXPECT_NEAR(y, h(-2), 1e-5);
+    EXPECT_NEAR(mirror.At(-2).y, h(-2), 1e-5);
+    EXPECT_FLOAT_EQ(mirror.Mirrored().At(2).y, static_cast<float>(std::exp(2.0) + 8));
+}
+
 }  // namespace
 }  // namespace velunis
