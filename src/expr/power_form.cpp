@@ -151,7 +151,16 @@ std::optional<PowerForm> Smooth(const FunctionRow& row, const PowerForm& u, Inte
 // One run of a program's steps over forms.
 class FormRun {
 public:
-    FormRun(PowerForms& forms, const CompiledExpression& expr, int side) : forms_(forms), expr_(expr), side_(side) {}
+    // `mirrored`: the forms asked for are of f(-x), so the formula runs at
+    // the mirrored piece and on the other side.
+    FormRun(PowerForms& forms, const CompiledExpression& expr, int side, bool mirrored)
+        : forms_(forms),
+          expr_(expr),
+          side_(mirrored ? -side : side),
+          lo_(mirrored ? -forms.hi_ : forms.lo_),
+          hi_(mirrored ? -forms.lo_ : forms.hi_) {
+        if (forms.exact_) exact_ = mirrored ? -*forms.exact_ : *forms.exact_;
+    }
 
     // The form of the formula and, where the rules give one, of its
     // derivative.
@@ -247,8 +256,8 @@ private:
     double W() const { return forms_.w_; }
 
     Value Variable() const {
-        const double s_lo = forms_.exact_ ? *forms_.exact_ : forms_.lo_;
-        const double s_hi = forms_.exact_ ? *forms_.exact_ : forms_.hi_;
+        const double s_lo = exact_ ? *exact_ : lo_;
+        const double s_hi = exact_ ? *exact_ : hi_;
         return {{{s_lo, s_hi}, 1, Interval::Point(side_)}, kVariablePart, Constant(Interval::Point(1))};
     }
 
@@ -256,25 +265,25 @@ private:
     // is 0 there already, or else as the one part taken to vanish at s.
     std::optional<PowerForm> Vanishing(const Value& v, bool cosine) {
         if (!cosine && Pure(v.form) && v.form.e > 0) return v.form;
-        if (forms_.exact_ || v.part == kConstantPart) return std::nullopt;
+        if (exact_ || v.part == kConstantPart) return std::nullopt;
         if (forms_.vanishing_expr_ != nullptr &&
             (forms_.vanishing_expr_ != &expr_ || forms_.vanishing_step_ != v.part ||
              forms_.vanishing_cosine_ != cosine)) {
             return std::nullopt;
         }
-        const Interval piece{forms_.lo_, forms_.hi_};
+        const Interval piece{lo_, hi_};
         // The part over the piece with its slope, and at its two ends.
         Enclosure over;
         over.value = piece;
         over.first = Interval::Point(1);
-        Interval at_lo = Interval::Point(forms_.lo_);
-        Interval at_hi = Interval::Point(forms_.hi_);
+        Interval at_lo = Interval::Point(lo_);
+        Interval at_hi = Interval::Point(hi_);
         if (v.part != kVariablePart) {
             const size_t last = static_cast<size_t>(v.part);
             over = EncloseStepValue(expr_, piece, EnclosureOrder::Slope, last);
             if (over.flags.maybe_undefined || over.flags.maybe_jump || over.flags.maybe_no_slope) return std::nullopt;
-            at_lo = EncloseStepValue(expr_, Interval::Point(forms_.lo_), EnclosureOrder::Value, last).value;
-            at_hi = EncloseStepValue(expr_, Interval::Point(forms_.hi_), EnclosureOrder::Value, last).value;
+            at_lo = EncloseStepValue(expr_, Interval::Point(lo_), EnclosureOrder::Value, last).value;
+            at_hi = EncloseStepValue(expr_, Interval::Point(hi_), EnclosureOrder::Value, last).value;
         }
         Interval slope = over.first;
         if (cosine) {
@@ -540,24 +549,27 @@ private:
     PowerForms& forms_;
     const CompiledExpression& expr_;
     int side_;
+    double lo_, hi_;
+    std::optional<double> exact_;
     FunctionCode cosine_code_ = FunctionCode::CR;
 };
 
 PowerForms::PowerForms(double lo, double hi, std::optional<double> exact)
     : lo_(lo), hi_(hi), w_(RoundUp(hi - lo)), exact_(exact) {}
 
-std::optional<PowerForm> PowerForms::Of(const CompiledExpression& expr, int side) {
+std::optional<PowerForm> PowerForms::Of(const CompiledExpression& expr, int side, bool mirrored) {
     if (!(w_ > 0) || !std::isfinite(w_)) return std::nullopt;
-    const std::optional<FormRun::Result> r = FormRun(*this, expr, side).Run();
+    const std::optional<FormRun::Result> r = FormRun(*this, expr, side, mirrored).Run();
     if (!r) return std::nullopt;
     return r->value;
 }
 
-std::optional<PowerForm> PowerForms::SlopeOf(const CompiledExpression& expr, int side) {
+std::optional<PowerForm> PowerForms::SlopeOf(const CompiledExpression& expr, int side, bool mirrored) {
     if (!(w_ > 0) || !std::isfinite(w_)) return std::nullopt;
-    const std::optional<FormRun::Result> r = FormRun(*this, expr, side).Run();
-    if (!r) return std::nullopt;
-    return r->slope;
+    const std::optional<FormRun::Result> r = FormRun(*this, expr, side, mirrored).Run();
+    if (!r || !r->slope) return std::nullopt;
+    // (f(-x))' = -f'(-x).
+    return mirrored ? Negated(*r->slope) : r->slope;
 }
 
 std::optional<PowerForm> PowerForms::Difference(const PowerForm& f, const PowerForm& g) const {

@@ -42,10 +42,10 @@ public:
     PowerForms(double lo, double hi, std::optional<double> exact);
 
     // The form of `expr` on `side` (+1 right of s, -1 left), none when the
-    // rules cannot give one.
-    std::optional<PowerForm> Of(const CompiledExpression& expr, int side);
+    // rules cannot give one; `mirrored`, of expr at -x.
+    std::optional<PowerForm> Of(const CompiledExpression& expr, int side, bool mirrored = false);
     // The form of its derivative there, by the rules of differentiation.
-    std::optional<PowerForm> SlopeOf(const CompiledExpression& expr, int side);
+    std::optional<PowerForm> SlopeOf(const CompiledExpression& expr, int side, bool mirrored = false);
     // f - g and |f|, at the same point.
     std::optional<PowerForm> Difference(const PowerForm& f, const PowerForm& g) const;
     std::optional<PowerForm> Magnitude(const PowerForm& f) const;

@@ -124,9 +124,9 @@ FreshFunction FreshFunction::Mirrored() const {
 
 std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) const {
     if (!compiled_) return std::nullopt;
-    std::optional<PowerForm> h = forms.Of(f_, side);
+    std::optional<PowerForm> h = forms.Of(f_, side, mirrored_);
     if (h && has_g_) {
-        const std::optional<PowerForm> g = forms.Of(g_, side);
+        const std::optional<PowerForm> g = forms.Of(g_, side, mirrored_);
         h = g ? forms.Difference(*h, *g) : std::nullopt;
     }
     if (h && offset_ != 0) h = forms.Difference(*h, PowerForm{Interval::Point(offset_)});
@@ -135,9 +135,9 @@ std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) co
 
 std::optional<PowerForm> FreshFunction::SlopeFormNear(PowerForms& forms, int side) const {
     if (!compiled_) return std::nullopt;
-    std::optional<PowerForm> h = forms.SlopeOf(f_, side);
+    std::optional<PowerForm> h = forms.SlopeOf(f_, side, mirrored_);
     if (h && has_g_) {
-        const std::optional<PowerForm> g = forms.SlopeOf(g_, side);
+        const std::optional<PowerForm> g = forms.SlopeOf(g_, side, mirrored_);
         h = g ? forms.Difference(*h, *g) : std::nullopt;
     }
     return h;

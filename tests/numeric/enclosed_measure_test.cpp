@@ -127,5 +127,22 @@ TEST(EnclosedMeasure, APoleEndsItAndAGapWithoutValuesToo) {
     }
 }
 
+TEST(EnclosedMeasure, AMirroredFunctionHasTheMirroredPeaksAndPoles) {
+    // h(-x) over [-b, -a] measures h over [a, b]: the power forms beside a
+    // peak or a pole must run at the mirrored point.
+    const FreshFunction peak = FreshFunction("ABS(X-.3)^(-.5)").Mirrored();
+    const EnclosedMeasure m = MeasureEnclosed(peak, MeasureKind::Integral, Breaks(-1, 1, 300));
+    ASSERT_EQ(m.end, EnclosedMeasure::End::Done);
+    EXPECT_TRUE(m.total.Contains(2 * (std::sqrt(1.3) + std::sqrt(.7))));
+    const FreshFunction length = FreshFunction("ABS(X-.3)^.5").Mirrored();
+    const EnclosedMeasure arc = MeasureEnclosed(length, MeasureKind::Length, Breaks(-1, 1, 300));
+    ASSERT_EQ(arc.end, EnclosedMeasure::End::Done);
+    EXPECT_TRUE(arc.total.Contains(2.947389635315238));
+    const FreshFunction pole = FreshFunction("1/(X*X-2)").Mirrored();
+    const EnclosedMeasure p = MeasureEnclosed(pole, MeasureKind::Integral, Breaks(-2, 0, 301));
+    EXPECT_EQ(p.end, EnclosedMeasure::End::Diverges);
+    EXPECT_NEAR(p.at, -std::sqrt(2.0), 0.01);
+}
+
 }  // namespace
 }  // namespace velunis
