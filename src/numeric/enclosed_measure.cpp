@@ -368,10 +368,15 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
     double middle = 0;
     int open = 0;        // pieces without a bounded measure
     bool ended = false;  // a piece with no value, or a point judged to end the measure
-    // The first step with a pole: however its other pieces turn out (those
-    // beside a pole may have no bound where the doubles underflow), the
-    // integral diverges there.
+    // The first pole found, its step and where its piece starts: however
+    // the pieces beyond it turn out (those beside a pole may have no bound
+    // where the doubles underflow), the integral diverges there; the pieces
+    // before it are still measured, for a pole further left.
     size_t pole_step = step_count;
+    double pole_at = kInf;
+    const auto beyond_pole = [&](const Piece& p) {
+        return p.step > pole_step || (p.step == pole_step && p.a >= pole_at);
+    };
     const auto enter = [&](size_t i) {
         const Piece& p = pieces[i];
         if (p.state == PieceState::Settled) {
@@ -405,7 +410,7 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
         }
         const size_t i = queue.top();
         queue.pop();
-        if (pieces[i].step >= pole_step) {
+        if (beyond_pole(pieces[i])) {
             // Beyond a pole the measure has ended: nothing there is shown.
             if (pieces[i].state == PieceState::Unsettled) --open;
             continue;
@@ -423,7 +428,10 @@ EnclosedMeasure MeasureEnclosed(const FreshFunction& h, MeasureKind kind, const 
                     middle += p.measure.Mid();
                 } else {
                     ended = true;
-                    if (p.pole) pole_step = std::min(pole_step, p.step);
+                    if (p.pole && !beyond_pole(p)) {
+                        pole_step = p.step;
+                        pole_at = p.a;
+                    }
                 }
             }
             continue;
