@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/desktop/command_line.h"
+#include "app/desktop/job_pdfs.h"
 #include "app/desktop/run.h"
 #include "median_collector.h"
 #include "expr/compiler.h"
@@ -49,7 +50,7 @@ int64_t RunOnce(const std::string& keys, const std::vector<std::string>& args = 
     Platform platform(frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     std::string error;
-    if (!RunOn(v, options, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
+    if (!RunOn(v, options, JobPdfsOf, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
     return frontend.NowMs();
 }
 
