@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when PROGRAM (velunis-headless) loads a shared library beyond the C
-# library, libm, libpng, zlib and libvterm: the window's, the sound's, the
-# display's, cairo or the shared C++ library would make its start the
-# loader's again.
+# library, libm, libpng and zlib (and libvterm where it has no static
+# copy): the window's, the sound's, the display's, cairo or the shared C++
+# library would make its start the loader's again.
 #   cmake -DPROGRAM=<velunis-headless> -DREADELF=<readelf> -P headless_libraries.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
