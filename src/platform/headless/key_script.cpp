@@ -198,7 +198,7 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
     text.clear();
     // Left unfilled: a start spends no time clearing what read() writes.
     constexpr size_t kChunkBytes = size_t{1} << 16;
-    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
     for (;;) {
         const ssize_t n = ::read(fd, chunk.get(), kChunkBytes);
         if (n < 0 && errno == EINTR) continue;
