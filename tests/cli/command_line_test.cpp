@@ -114,6 +114,24 @@ TEST(CommandLineTest, NoDisplayExplainsAndShowsTheHeadlessCommandLine) {
     }
 }
 
+// velunis-headless alone in a folder: what it runs itself still runs, and a
+// run it hands to velunis says that it cannot start it.
+TEST(CommandLineTest, HeadlessWithoutVelunisBesideItRunsAloneAndNamesWhatIsMissing) {
+    const TempFolder alone("cli-alone");
+    const fs::path program = alone / "velunis-headless";
+    fs::copy_file(VELUNIS_HEADLESS_BINARY, program);
+    std::ofstream(alone / "keys.txt") << "A";
+    const std::string keys = Quote((alone / "keys.txt").string());
+    const Outcome own = RunBinary("", "--headless --keys " + keys, program.string());
+    EXPECT_EQ(own.status, 0) << own.err;
+    const Outcome handed = RunBinary("", "--headless --keys " + keys + " --pdf " + Quote((alone / "j.pdf").string()),
+                                     program.string());
+    EXPECT_EQ(handed.status, 127);
+    EXPECT_EQ(handed.err,
+              "velunis: cannot start " + (fs::canonical(alone.path()) / "velunis").string() + ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(alone / "j.pdf"));
+}
+
 // Every line of the usage text, option and words, stands in the manual
 // page of the same language (roff's "\-" read as "-").
 TEST(CommandLineTest, UsageKeepsToTheWordsOfTheManualPages) {

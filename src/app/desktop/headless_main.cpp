@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis-headless: the headless runner without the window's and the PDF's
-// libraries, so that a run starts in little more time than the loader
-// takes for the C library. A run that needs them (a window, a PDF, a
-// worksheet) goes on in the velunis beside it, with the same arguments.
+// libraries, whose loading was most of a headless run's time. A run that
+// needs them (a window, a PDF, a worksheet) goes on in the velunis beside
+// it, with the same arguments, in the same process.
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,17 +24,17 @@ bool NeedsVelunis(const velunis::RunOptions& options) {
 // returns only when that cannot be done, with the status for it.
 int ContinueInVelunis(char** argv) {
     char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+    // Without /proc, the one on the PATH.
     std::string program = "velunis";
+    if (length > 0) {
+        const std::string path(self, static_cast<size_t>(length));
+        program = path.substr(0, path.rfind('/') + 1) + program;
+    }
     argv[0] = program.data();
     if (length > 0) {
-        self[length] = '\0';
-        const std::string path = self;
-        program = path.substr(0, path.rfind('/') + 1) + program;
-        argv[0] = program.data();
         execv(program.c_str(), argv);
     } else {
-        // Without /proc, the one on the PATH.
         execvp(program.c_str(), argv);
     }
     std::fprintf(stderr, "velunis: cannot start %s: %s\n", program.c_str(), std::strerror(errno));

@@ -77,8 +77,7 @@ bool RunOn(Velunis& v, const RunOptions& options, JobPdfsFor pdfs, std::string& 
            std::vector<std::string>& failed) {
     Platform& io = v.io;
     if (options.run_shell) io.shell = RunShellSession;
-    // Print jobs as PDF: into --pdf PATH, or in the window without a printer
-    // one file per job in the user's documents folder.
+    // The print jobs' PDFs the options ask for, from a program that makes them.
     const std::unique_ptr<JobPdfs> pdf = pdfs != nullptr ? pdfs(options) : nullptr;
     if (pdf) {
         // False makes the job a printer that fails.
