@@ -11,8 +11,8 @@
 // With valgrind on the PATH the same figures follow in instructions:
 // callgrind counts each scenario run once by this program (run again with
 // --scenario NAME, counting only inside the scenario), and the whole
-// program drawing one curve headless, against /bin/true, in instructions
-// and in wall time.
+// program drawing one curve headless, velunis-headless and velunis, against
+// /bin/true, in instructions and in wall time.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/desktop/command_line.h"
+#include "app/desktop/job_pdfs.h"
 #include "app/desktop/run.h"
 #include "median_collector.h"
 #include "expr/compiler.h"
@@ -49,7 +50,7 @@ int64_t RunOnce(const std::string& keys, const std::vector<std::string>& args = 
     Platform platform(frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     std::string error;
-    if (!RunOn(v, options, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
+    if (!RunOn(v, options, JobPdfsOf, error)) std::fprintf(stderr, "run_bench: %s\n", error.c_str());
     return frontend.NowMs();
 }
 
@@ -324,22 +325,27 @@ void PrintInstructions(const char* self) {
     const char script[] = "AX^2-2{Enter}";
     if (write(fd, script, sizeof script - 1) < 0) return;
     close(fd);
+    const std::vector<std::string> headless = {VELUNIS_HEADLESS_PROGRAM, "--headless", "--keys", keys};
     const std::vector<std::string> program = {VELUNIS_PROGRAM, "--headless", "--keys", keys};
     const std::vector<std::string> nothing = {"/bin/true"};
+    const double headless_n = Instructions(headless);
     const double program_n = Instructions(program);
     const double nothing_n = Instructions(nothing);
-    std::vector<double> program_ms, nothing_ms;
+    std::vector<double> headless_ms, program_ms, nothing_ms;
     for (int i = 0; i < 41; ++i) {
+        headless_ms.push_back(WallMs(headless));
         program_ms.push_back(WallMs(program));
         nothing_ms.push_back(WallMs(nothing));
     }
     unlink(keys);
+    const double h = Median(headless_ms);
     const double p = Median(program_ms);
     const double t = Median(nothing_ms);
-    std::printf("\n%-24s %12s %12s %8s\n", "a headless run, one curve", "velunis", "/bin/true", "ratio");
-    std::printf("%-24s %12.3f %12.3f %8.2f\n", "instructions (M)", program_n / 1e6, nothing_n / 1e6,
-                program_n / nothing_n);
-    std::printf("%-24s %12.3f %12.3f %8.2f\n", "wall ms (median of 41)", p, t, p / t);
+    std::printf("\n%-24s %17s %12s %12s %8s %8s\n", "a headless run, one curve", "velunis-headless", "velunis",
+                "/bin/true", "ratio", "ratio");
+    std::printf("%-24s %17.3f %12.3f %12.3f %8.2f %8.2f\n", "instructions (M)", headless_n / 1e6, program_n / 1e6,
+                nothing_n / 1e6, headless_n / nothing_n, program_n / nothing_n);
+    std::printf("%-24s %17.3f %12.3f %12.3f %8.2f %8.2f\n", "wall ms (median of 41)", h, p, t, h / t, p / t);
 }
 
 }  // namespace

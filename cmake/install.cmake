@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# What `cmake --install` puts under the prefix: the program, its desktop
-# entry, icon and AppStream metainfo, the manual pages and the documents.
+# What `cmake --install` puts under the prefix: the program and its
+# headless runner (which hands a window or a PDF to the velunis beside it),
+# the desktop entry, icon and AppStream metainfo, the manual pages and the
+# documents.
 # Nothing is read from the prefix at run time, so any prefix works.
 include(GNUInstallDirs)
 
@@ -41,7 +43,7 @@ add_custom_target(velunis_data ALL DEPENDS
   ${VELUNIS_ICON_FILES} ${VELUNIS_DATA_OUT}/velunis.1.gz ${VELUNIS_DATA_OUT}/velunis.en.1.gz
   ${VELUNIS_DATA_OUT}/changelog.gz)
 
-install(TARGETS velunis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velunis velunis-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/velunis.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${VELUNIS_APP_ID}.desktop)
 install(FILES data/velunis.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
@@ -55,6 +57,11 @@ install(FILES ${VELUNIS_DATA_OUT}/velunis.svg DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES ${VELUNIS_DATA_OUT}/velunis.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VELUNIS_DATA_OUT}/velunis.en.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/en/man1
         RENAME velunis.1.gz)
+# velunis-headless shares the page, in each language, through a link beside it.
+file(MAKE_DIRECTORY ${VELUNIS_DATA_OUT})
+file(CREATE_LINK velunis.1.gz ${VELUNIS_DATA_OUT}/velunis-headless.1.gz SYMBOLIC)
+install(FILES ${VELUNIS_DATA_OUT}/velunis-headless.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${VELUNIS_DATA_OUT}/velunis-headless.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/en/man1)
 install(FILES README.md data/copyright ${VELUNIS_DATA_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # What the README links to: its screenshot and the pages of docs/.
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -6,13 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh build
-if [ ! -x build/velunis ]; then
+if [ ! -x build/velunis-headless ]; then
   source tools/build_options.sh
   [ -f build/CMakeCache.txt ] || cmake -S . -B build "${velunis_run_options[@]}" >/dev/null
-  cmake --build build -j"$(nproc)" --target velunis >/dev/null
+  cmake --build build -j"$(nproc)" --target velunis-headless >/dev/null
 fi
 keys=$(mktemp)
 trap 'rm -f "$keys"' EXIT
 printf '%s' 'AX^3/4-3*X{Down}2*SIN(X){Enter}T' > "$keys"
-build/velunis --headless --keys "$keys" --screenshot docs/screenshot.png
+build/velunis-headless --headless --keys "$keys" --screenshot docs/screenshot.png
 echo "docs/screenshot.png"

@@ -159,7 +159,7 @@ testing::HeadlessRun KeepingRun(const std::string& keys) {
     run.v = std::make_unique<Velunis>(*run.platform);
     run.v->handoffs.KeepForm = KeepTexts;
     run.v->handoffs.RestoreForm = RestoreTexts;
-    RunOn(*run.v, options, run.error);
+    RunOn(*run.v, options, JobPdfsOf, run.error);
     return run;
 }
 

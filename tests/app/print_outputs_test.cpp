@@ -98,7 +98,7 @@ testing::HeadlessRun RunAsWindow(const std::string& keys, const std::vector<std:
     run.frontend = std::make_unique<HeadlessFrontend>(ParseKeyScript(keys));
     run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
     run.v = std::make_unique<Velunis>(*run.platform);
-    RunOn(*run.v, options, run.error);
+    RunOn(*run.v, options, JobPdfsOf, run.error);
     return run;
 }
 

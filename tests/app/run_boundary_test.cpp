@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/desktop/job_pdfs.h"
 #include "app/desktop/run.h"
 #include "core/fault_handling.h"
 #include "platform/headless/headless_frontend.h"
@@ -62,7 +63,7 @@ TEST_P(RunBoundaryTest, StopsWithAMessageAndStillWritesTheDumps) {
     // Fails on the main form, once the start-up is over.
     FailingFrontend frontend(3, GetParam().fail);
     std::string error;
-    EXPECT_EQ(RunAndDump(frontend, options, error), kRunFailedStatus);
+    EXPECT_EQ(RunAndDump(frontend, options, JobPdfsOf, error), kRunFailedStatus);
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     // The dumps show the screen the run stopped on.
     EXPECT_NE(ReadAll(options.screen_text_path).find("PANTALLA MENU"), std::string::npos);
@@ -84,7 +85,7 @@ TEST(RunBoundaryTest, ARunThatEndsByItselfSucceeds) {
     RunOptions options;
     options.headless = true;
     std::string error;
-    EXPECT_EQ(RunAndDump(frontend, options, error), 0);
+    EXPECT_EQ(RunAndDump(frontend, options, JobPdfsOf, error), 0);
     EXPECT_EQ(error, "");
 }
 

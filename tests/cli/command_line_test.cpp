@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The velunis binary run with command lines a user could type: errors,
-// help, and a machine without a display.
+// The velunis and velunis-headless binaries run with command lines a user
+// could type: errors, help, and a machine without a display. Both answer
+// alike: velunis-headless hands what it cannot run to velunis.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -33,6 +34,8 @@ std::vector<std::string> Lines(const std::string& text) {
 using ::velunis::testing::Quote;
 using ::velunis::testing::TempFolder;
 
+constexpr const char* kPrograms[] = {VELUNIS_BINARY, VELUNIS_HEADLESS_BINARY};
+
 // Bad command lines and key scripts are refused before the program starts.
 TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
     const TempFolder out("cli");
@@ -56,11 +59,14 @@ TEST(CommandLineTest, BadInputIsReportedWithItsPositionAndStatusTwo) {
                           Case{"--headless -headless", "argument 2: unknown option -headless (did you mean --headless?)"},
                           Case{"--headless --screnshot x.png", "unknown option --screnshot (did you mean --screenshot?)"},
                           Case{"--headless -E", "unknown option -E (the letters of the tail go without '-')"}}) {
-        const std::string command = Quote(VELUNIS_BINARY) + " " + c.args + " > " + Quote((out / "err.txt").string()) + " 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
-        EXPECT_NE(ReadAll(out / "err.txt").find(c.message), std::string::npos) << c.args << ": " << ReadAll(out / "err.txt");
+        for (const std::string program : kPrograms) {
+            const std::string command = Quote(program) + " " + c.args + " > " + Quote((out / "err.txt").string()) + " 2>&1";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 2) << program << " " << c.args;
+            EXPECT_NE(ReadAll(out / "err.txt").find(c.message), std::string::npos)
+                << program << " " << c.args << ": " << ReadAll(out / "err.txt");
+        }
     }
 }
 
@@ -71,9 +77,9 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-Outcome RunBinary(const std::string& env, const std::string& args) {
+Outcome RunBinary(const std::string& env, const std::string& args, const std::string& program) {
     const TempFolder out("cli-run");
-    const std::string command = "env " + env + " " + Quote(VELUNIS_BINARY) + " " + args + " > " +
+    const std::string command = "env " + env + " " + Quote(program) + " " + args + " > " +
                                 Quote((out / "out.txt").string()) + " 2> " + Quote((out / "err.txt").string()) +
                                 " < /dev/null";
     const int status = std::system(command.c_str());
@@ -82,26 +88,48 @@ Outcome RunBinary(const std::string& env, const std::string& args) {
 }
 
 TEST(CommandLineTest, ShortAndLongHelpPrintTheUsageInTheLocalesLanguage) {
-    for (const std::string option : {"-h", "--help"}) {
-        const Outcome catalan = RunBinary("LC_ALL=C.UTF-8", option);
-        EXPECT_EQ(catalan.status, 0) << option;
-        EXPECT_EQ(catalan.out, UsageText(false)) << option;
-        const Outcome english = RunBinary("LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", option);
-        EXPECT_EQ(english.status, 0) << option;
-        EXPECT_EQ(english.out, UsageText(true)) << option;
+    for (const std::string program : kPrograms) {
+        for (const std::string option : {"-h", "--help"}) {
+            const Outcome catalan = RunBinary("LC_ALL=C.UTF-8", option, program);
+            EXPECT_EQ(catalan.status, 0) << program << " " << option;
+            EXPECT_EQ(catalan.out, UsageText(false)) << program << " " << option;
+            const Outcome english = RunBinary("LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", option, program);
+            EXPECT_EQ(english.status, 0) << program << " " << option;
+            EXPECT_EQ(english.out, UsageText(true)) << program << " " << option;
+        }
     }
 }
 
 // Without a display the window cannot open: the user is told why and what
 // to type instead, with status 1, before any SDL message.
 TEST(CommandLineTest, NoDisplayExplainsAndShowsTheHeadlessCommandLine) {
-    const Outcome o = RunBinary("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "E");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("no display found"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("DISPLAY"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("Wayland"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("velunis --headless --keys"), std::string::npos) << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4) << o.err;
+    for (const std::string program : kPrograms) {
+        const Outcome o = RunBinary("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "E", program);
+        EXPECT_EQ(o.status, 1) << program;
+        EXPECT_NE(o.err.find("no display found"), std::string::npos) << program << ": " << o.err;
+        EXPECT_NE(o.err.find("DISPLAY"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Wayland"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("velunis --headless --keys"), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4) << program << ": " << o.err;
+    }
+}
+
+// velunis-headless alone in a folder: what it runs itself still runs, and a
+// run it hands to velunis says that it cannot start it.
+TEST(CommandLineTest, HeadlessWithoutVelunisBesideItRunsAloneAndNamesWhatIsMissing) {
+    const TempFolder alone("cli-alone");
+    const fs::path program = alone / "velunis-headless";
+    fs::copy_file(VELUNIS_HEADLESS_BINARY, program);
+    std::ofstream(alone / "keys.txt") << "A";
+    const std::string keys = Quote((alone / "keys.txt").string());
+    const Outcome own = RunBinary("", "--headless --keys " + keys, program.string());
+    EXPECT_EQ(own.status, 0) << own.err;
+    const Outcome handed = RunBinary("", "--headless --keys " + keys + " --pdf " + Quote((alone / "j.pdf").string()),
+                                     program.string());
+    EXPECT_EQ(handed.status, 127);
+    EXPECT_EQ(handed.err,
+              "velunis: cannot start " + (fs::canonical(alone.path()) / "velunis").string() + ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(alone / "j.pdf"));
 }
 
 // Every line of the usage text, option and words, stands in the manual

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The velunis binary's outputs and key scripts at their edges: files that
+// The headless runner's outputs and key scripts at their edges: files that
 // are not regular files, failures, the same file named twice, bad scripts.
+// It is velunis-headless, as scripts start it; a run with a PDF goes on in
+// velunis.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,10 +46,10 @@ protected:
     bool MakeDevice(const std::string& name, unsigned minor) const {
         return mknod(Path(name).c_str(), S_IFCHR | 0600, makedev(1, minor)) == 0;
     }
-    // Runs velunis --headless with `args` (already quoted), standard output
+    // Runs velunis-headless --headless with `args` (already quoted), standard output
     // going where `stdout_to` sends it; stderr goes to err.txt.
     int Run(const std::string& args, const std::string& stdout_to = "> /dev/null") const {
-        const std::string command = Quote(VELUNIS_BINARY) + " --headless " + args + " 2> " + Quote(Path("err.txt")) +
+        const std::string command = Quote(VELUNIS_HEADLESS_BINARY) + " --headless " + args + " 2> " + Quote(Path("err.txt")) +
                                     " < /dev/null " + stdout_to;
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

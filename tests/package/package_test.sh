@@ -10,7 +10,8 @@
 #   lintian    lintian reports no error (warnings are listed for the reader);
 #              its report is kept while the package and lintian stay the same
 #   validators desktop-file-validate, appstreamcli and man -l on its files
-#   run        the unpacked program runs headless from another folder
+#   run        the unpacked programs (velunis and velunis-headless, which
+#              hands the worksheets to velunis) run headless from another folder
 #   install    a plain `cmake --install` into a prefix of its own runs the
 #              same way (needs no package)
 # Exits 77 (skipped) only when the Debian tools it needs are missing.
@@ -105,7 +106,7 @@ contents)
   deb=$(package)
   dpkg-deb --field "$deb" Section | grep -qx education || fail "section is not education"
   dpkg-deb --field "$deb" Depends | grep -q "libc6" || fail "run-time dependencies were not computed: $(dpkg-deb --field "$deb" Depends)"
-  for f in usr/bin/velunis \
+  for f in usr/bin/velunis usr/bin/velunis-headless \
            usr/share/applications/cat.velunis.Velunis.desktop \
            usr/share/metainfo/cat.velunis.Velunis.metainfo.xml \
            usr/share/icons/hicolor/scalable/apps/velunis.svg \
@@ -113,6 +114,8 @@ contents)
            usr/share/icons/hicolor/256x256/apps/velunis.png \
            usr/share/man/man1/velunis.1.gz \
            usr/share/man/en/man1/velunis.1.gz \
+           usr/share/man/man1/velunis-headless.1.gz \
+           usr/share/man/en/man1/velunis-headless.1.gz \
            usr/share/doc/velunis/copyright \
            usr/share/doc/velunis/README.md \
            usr/share/doc/velunis/docs/screenshot.png \
@@ -183,15 +186,19 @@ run)
   package >/dev/null
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  run_installed "$root/usr/bin/velunis" deb "$scratch" "$root/usr/share/doc/velunis/examples"
-  echo "the unpacked program runs"
+  for program in velunis velunis-headless; do
+    run_installed "$root/usr/bin/$program" "deb-$program" "$scratch" "$root/usr/share/doc/velunis/examples"
+  done
+  echo "the unpacked programs run"
   ;;
 install)
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || fail "cmake --install"
-  run_installed "$scratch/prefix/bin/velunis" prefix "$scratch" "$scratch/prefix/share/doc/velunis/examples"
-  echo "the program installed with cmake --install runs"
+  for program in velunis velunis-headless; do
+    run_installed "$scratch/prefix/bin/$program" "prefix-$program" "$scratch" "$scratch/prefix/share/doc/velunis/examples"
+  done
+  echo "the programs installed with cmake --install run"
   ;;
 *)
   fail "unknown step $step"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/desktop/command_line.h"
+#include "app/desktop/job_pdfs.h"
 #include "app/desktop/run.h"
 #include "platform/headless/screen_dump.h"
 #include "support/step_frontend.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         Platform platform(frontend, PlatformOptionsOf(options));
         Velunis v(platform);
         std::string error;
-        if (!RunOn(v, options, error, failed)) return Fail(error);
+        if (!RunOn(v, options, JobPdfsOf, error, failed)) return Fail(error);
         // The steps after the last key end with the run.
         for (size_t step = frontend.StepsShown(); step < frontend.Steps(); ++step) write(step, platform.Screen());
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/screen_dump.h"
+#include "app/desktop/job_pdfs.h"
 #include "app/desktop/run.h"
 #include "app/desktop/state_dump.h"
 #include "core/velunis.h"
@@ -60,7 +61,7 @@ inline HeadlessRun RunScriptOn(std::unique_ptr<HeadlessFrontend> frontend, const
     run.frontend = std::move(frontend);
     run.platform = std::make_unique<Platform>(*run.frontend, PlatformOptionsOf(options));
     run.v = std::make_unique<Velunis>(*run.platform);
-    RunOn(*run.v, options, run.error);
+    RunOn(*run.v, options, JobPdfsOf, run.error);
     return run;
 }
 

@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velunis: command line, choice of the front-end, the run.
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "app/desktop/command_line.h"
-#include "app/desktop/memory_reserve.h"
+#include "app/desktop/job_pdfs.h"
+#include "app/desktop/program_start.h"
 #include "app/desktop/run.h"
-#include "platform/version.h"
 #include "app/desktop/worksheet_run.h"
 
 #ifdef VELUNIS_HAS_WINDOW
@@ -54,71 +50,15 @@ std::string DisplaysNamed() {
 }
 #endif
 
-// Closing the terminal the program was started from ends it as SIGTERM
-// does: the window's SIGTERM ends the run and writes its PDFs.
-extern "C" void HangUpAsTerminate(int /*signal*/) { std::raise(SIGTERM); }
-
-// A reader that went away or a file size limit is a failed write,
-// reported with its path like any other, not an end without a word; the
-// other outputs are still written.
-void SetSignals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGHUP, HangUpAsTerminate);
-}
-
-int Main(int argc, char** argv);
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    SetSignals();
-    velunis::ArmMemoryReserve();
-    try {
-        return Main(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fputs("velunis: the run stopped: out of memory\n", stderr);
-        return velunis::kRunFailedStatus;
-    }
-}
-
-namespace {
-
-int Main(int argc, char** argv) {
+int Run(velunis::RunOptions& options, char** /*argv*/) {
     using namespace velunis;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    RunOptions options;
-    try {
-        options = ParseCommandLine(args);
-    } catch (const CommandLineError& e) {
-        std::fprintf(stderr, "velunis: command line, argument %d: %s\n%s", e.argument, e.what(),
-                     UsageText(EnglishLocale()));
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(UsageText(EnglishLocale()), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("velunis %s\n", kVersion);
-        return 0;
-    }
     std::string error;
     if (!options.worksheet_path.empty()) {
         const int status = RunWorksheet(options, error);
         if (status != 0) std::fprintf(stderr, "velunis: %s\n", error.c_str());
         return status;
     }
-    if (options.headless) {
-        const int status = RunHeadless(options, error);
-        // One message a line.
-        for (size_t start = 0; status != 0 && start < error.size();) {
-            const size_t end = std::min(error.find('\n', start), error.size());
-            std::fprintf(stderr, "velunis: %s\n", error.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-        return status;
-    }
+    if (options.headless) return RunHeadlessReported(options, JobPdfsOf);
     if (!CheckDistinctFiles(options, error)) {
         std::fprintf(stderr, "velunis: %s\n", error.c_str());
         return 2;
@@ -151,7 +91,7 @@ int Main(int argc, char** argv) {
     Platform platform(*frontend, PlatformOptionsOf(options));
     Velunis v(platform);
     // A job that failed was shown as a printer failure; the messages say why.
-    if (!RunOn(v, options, error)) {
+    if (!RunOn(v, options, JobPdfsOf, error)) {
         std::fprintf(stderr, "velunis: %s\n", error.c_str());
         return kRunFailedStatus;
     }
@@ -163,3 +103,5 @@ int Main(int argc, char** argv) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) { return velunis::StartProgram(argc, argv, Run); }

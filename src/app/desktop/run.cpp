@@ -4,22 +4,17 @@
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <optional>
 #include <utility>
 #include <string>
 
 #include "platform/headless/headless_frontend.h"
-#include "output/pdf/pdf_output.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/output_file.h"
 #include "platform/shell/shell_session.h"
 #include "app/startup.h"
-#include "app/desktop/documents_folder.h"
 #include "app/desktop/memory_reserve.h"
 #include "core/fault_handling.h"
 #include "app/desktop/state_dump.h"
-#include "platform/text_out.h"
-#include "ui/boxes.h"
 
 namespace velunis {
 
@@ -32,19 +27,6 @@ PlatformOptions PlatformOptionsOf(const RunOptions& o) {
 }
 
 namespace {
-
-// In the window, the prompt line says where a job's PDF went until a key
-// is pressed.
-void ShowPdfPlace(Velunis& v, const std::string& pdf) {
-    const int width = v.state.ScreenMode == 1 ? 39 : 79;
-    const std::string lead = "Imprès a ";
-    const std::string text = lead + ShownPath(pdf, static_cast<size_t>(width) - lead.size());
-    const int row = v.state.TextRows;
-    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
-    WriteAt(v.io, row, 1, text);
-    WaitKey(v);
-    WriteAt(v.io, row, 1, std::string(static_cast<size_t>(width), ' '));
-}
 
 void AddLine(std::string& text, const std::string& line) {
     if (!text.empty()) text += '\n';
@@ -91,32 +73,19 @@ bool CheckDistinctFiles(const RunOptions& o, std::string& error) {
     return true;
 }
 
-bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vector<std::string>& failed) {
+bool RunOn(Velunis& v, const RunOptions& options, JobPdfsFor pdfs, std::string& error,
+           std::vector<std::string>& failed) {
     Platform& io = v.io;
     if (options.run_shell) io.shell = RunShellSession;
-    // Print jobs as PDF: into --pdf PATH, or in the window without a printer
-    // one file per job in the user's documents folder.
-    std::optional<PdfJobWriter> pdf;
-    if (!options.pdf_path.empty()) {
-        pdf = PdfJobWriter::OneFile(options.pdf_path);
-    } else if (options.window && options.printer_path.empty()) {
-        // Finding the folder runs a program; the window's first picture
-        // does not wait for it.
-        pdf = PdfJobWriter::FilePerJob(std::function<std::string()>(DocumentsFolder));
-    }
+    // The print jobs' PDFs the options ask for, from a program that makes them.
+    const std::unique_ptr<JobPdfs> pdf = pdfs != nullptr ? pdfs(options) : nullptr;
     if (pdf) {
         // False makes the job a printer that fails.
-        io.print_job_ended = [&pdf, &v, &options, &failed, handled = size_t{0}](Platform& platform) mutable {
+        io.print_job_ended = [&pdf, &v, &failed](Platform&) {
             std::string pdf_error;
-            const std::string_view sent = platform.PrinterPort().Sent();
-            const bool new_bytes = sent.size() > handled;
-            handled = sent.size();
-            if (!pdf->JobEnded(sent, pdf_error)) {
-                failed.push_back(pdf_error);
-                return false;
-            }
-            if (options.window && new_bytes) ShowPdfPlace(v, pdf->LastPdf());
-            return true;
+            if (pdf->JobEnded(v, pdf_error)) return true;
+            failed.push_back(pdf_error);
+            return false;
         };
     }
     bool finished = true;
@@ -144,9 +113,9 @@ bool RunOn(Velunis& v, const RunOptions& options, std::string& error, std::vecto
     return finished;
 }
 
-bool RunOn(Velunis& v, const RunOptions& options, std::string& error) {
+bool RunOn(Velunis& v, const RunOptions& options, JobPdfsFor pdfs, std::string& error) {
     std::vector<std::string> failed;
-    const bool finished = RunOn(v, options, error, failed);
+    const bool finished = RunOn(v, options, pdfs, error, failed);
     for (const std::string& f : failed) std::fprintf(stderr, "velunis: %s\n", f.c_str());
     return finished;
 }
@@ -183,11 +152,11 @@ bool WriteDumpsInMemory(Velunis& v, const RunOptions& o, std::vector<std::string
     return memory;
 }
 
-int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
+int RunAndDump(Frontend& frontend, const RunOptions& o, JobPdfsFor pdfs, std::string& error) {
     Platform platform(frontend, PlatformOptionsOf(o));
     Velunis v(platform);
     std::vector<std::string> failed;
-    bool finished = RunOn(v, o, error, failed);
+    bool finished = RunOn(v, o, pdfs, error, failed);
     if (!WriteDumpsInMemory(v, o, failed) && finished) {
         error = std::string("the run stopped: ") + kOutOfMemory;
         finished = false;
@@ -198,12 +167,12 @@ int RunAndDump(Frontend& frontend, const RunOptions& o, std::string& error) {
 }
 
 namespace {
-int RunHeadlessOnce(const RunOptions& o, std::string& error);
+int RunHeadlessOnce(const RunOptions& o, JobPdfsFor pdfs, std::string& error);
 }  // namespace
 
-int RunHeadless(const RunOptions& o, std::string& error) {
+int RunHeadless(const RunOptions& o, JobPdfsFor pdfs, std::string& error) {
     try {
-        return RunHeadlessOnce(o, error);
+        return RunHeadlessOnce(o, pdfs, error);
     } catch (const std::bad_alloc&) {
         // Before the program was there to dump: every dump is missing.
         error = std::string("the run stopped: ") + kOutOfMemory;
@@ -216,7 +185,7 @@ int RunHeadless(const RunOptions& o, std::string& error) {
 
 namespace {
 
-int RunHeadlessOnce(const RunOptions& o, std::string& error) {
+int RunHeadlessOnce(const RunOptions& o, JobPdfsFor pdfs, std::string& error) {
     if (!CheckDistinctFiles(o, error)) return 2;
     KeyScript keys;
     if (!o.keys_path.empty()) {
@@ -230,7 +199,7 @@ int RunHeadlessOnce(const RunOptions& o, std::string& error) {
         }
     }
     HeadlessFrontend frontend(std::move(keys));
-    return RunAndDump(frontend, o, error);
+    return RunAndDump(frontend, o, pdfs, error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -195,9 +196,11 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
         return fail("cannot read the key script: it is a folder");
     }
     text.clear();
-    std::string chunk(size_t{1} << 16, '\0');
+    // Left unfilled: a start spends no time clearing what read() writes.
+    constexpr size_t kChunkBytes = size_t{1} << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
     for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd, chunk.get(), kChunkBytes);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
@@ -209,7 +212,7 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
             ::close(fd);
             return fail("the key script is larger than " + std::to_string(kMaxKeyScriptBytes >> 20) + " MB");
         }
-        text.append(chunk.data(), static_cast<size_t>(n));
+        text.append(chunk.get(), static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
