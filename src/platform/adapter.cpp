@@ -219,6 +219,18 @@ static_assert(std::endian::native == std::endian::little, "the row masks put pix
 
 namespace {
 
+// The rows of one glyph, `height` of them known when compiled: the prompt
+// line's changed digits are painted at every plotted column.
+template <int kHeight>
+void PaintGlyphRows(uint8_t* out, size_t stride, const uint8_t* rows, uint64_t ink_bytes, int height) {
+    const int h = kHeight > 0 ? kHeight : height;
+#pragma GCC unroll 16
+    for (int y = 0; y < h; ++y, out += stride) {
+        const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+        std::memcpy(out, &pixels, 8);
+    }
+}
+
 // Writes the pixels of one glyph that lies wholly on the screen, in a cell
 // 8 pixels wide.
 void PaintWholeGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t ink) {
@@ -227,9 +239,11 @@ void PaintWholeGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t ink) {
     const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
     const size_t stride = static_cast<size_t>(a.Width());
     uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(col * 8);
-    for (int y = 0; y < chh; ++y, out += stride) {
-        const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
-        std::memcpy(out, &pixels, 8);
+    switch (chh) {
+        case 8: PaintGlyphRows<8>(out, stride, rows, ink_bytes, chh); break;
+        case 14: PaintGlyphRows<14>(out, stride, rows, ink_bytes, chh); break;
+        case 16: PaintGlyphRows<16>(out, stride, rows, ink_bytes, chh); break;
+        default: PaintGlyphRows<0>(out, stride, rows, ink_bytes, chh); break;
     }
 }
 
@@ -403,22 +417,50 @@ void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_
     uint8_t* pixels = a.pixels.data();
     int major = major_from + major_step * static_cast<int>(k0);
     int minor = minor_from + minor_step * static_cast<int>(q);
-    const int64_t two_m = 2 * m;
-    for (int64_t k = k0; k <= k1; ++k, major += major_step) {
-        if (minor >= 0 && minor < minor_size) {
-            const int x = kSteep ? minor : major;
-            const int y = kSteep ? major : minor;
-            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
-            if constexpr (kJournal == Journal::Checked) journal->Note(x, y, at, pixels[at]);
-            if constexpr (kJournal == Journal::Inside) journal->NoteInside(y, at, pixels[at]);
-            pixels[at] = c;
+    // The journal held in locals: a pixel's store could be any of its
+    // fields for all the compiler knows, which would reload them all.
+    LineJournal j = journal != nullptr ? *journal : LineJournal{};
+    const auto draw = [&](int x, int y) {
+        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+        if constexpr (kJournal == Journal::Checked) j.Note(x, y, at, pixels[at]);
+        if constexpr (kJournal == Journal::Inside) j.NoteInside(y, at, pixels[at]);
+        pixels[at] = c;
+    };
+    if (m == 0 && kSteep && kJournal != Journal::Checked) {
+        // A vertical line (a study's cursor line at every column): one
+        // pixel a row, its offset and its row's mark stepped, not worked out.
+        if (minor < 0 || minor >= minor_size) return;
+        const auto step = static_cast<ptrdiff_t>(stride) * major_step;
+        uint8_t* at = pixels + static_cast<size_t>(major) * stride + static_cast<size_t>(minor);
+        if constexpr (kJournal == Journal::Inside) {
+            const uint32_t* copied = j.copied_in + (major - j.y0);
+            for (int64_t k = k0; k <= k1; ++k, at += step, copied += major_step) {
+                if (*copied != j.number) *j.next++ = DrawnPixel{static_cast<uint32_t>(at - pixels), *at};
+                *at = c;
+            }
+        } else {
+            for (int64_t k = k0; k <= k1; ++k, at += step) *at = c;
         }
-        r += two_m;
-        if (r >= two_n) {
-            r -= two_n;
-            minor += minor_step;
+        if (journal != nullptr) journal->next = j.next;
+        return;
+    }
+    if (m == 0) {
+        // Along an axis (a frame): the minor coordinate stays.
+        if (minor >= 0 && minor < minor_size) {
+            for (int64_t k = k0; k <= k1; ++k, major += major_step) kSteep ? draw(minor, major) : draw(major, minor);
+        }
+    } else {
+        const int64_t two_m = 2 * m;
+        for (int64_t k = k0; k <= k1; ++k, major += major_step) {
+            if (minor >= 0 && minor < minor_size) kSteep ? draw(minor, major) : draw(major, minor);
+            r += two_m;
+            if (r >= two_n) {
+                r -= two_n;
+                minor += minor_step;
+            }
         }
     }
+    if (journal != nullptr) journal->next = j.next;
 }
 
 }  // namespace

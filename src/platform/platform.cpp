@@ -205,12 +205,15 @@ void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
 void Platform::WriteText(std::string_view cp437, bool newline) {
     Settle();
     if (kept_.rows_left > 0) {
-        // Text that stays in the cursor's row draws over that row of cells
-        // only; a wrap, a line end or a scroll may reach any row.
+        // Text that stays in the cursor's row draws over its own cells only
+        // (a sweep's strip mostly lies beside the prompt line's number); a
+        // wrap, a line end or a scroll may reach any row.
         const int top = screen_.cursor_row * screen_.info->cell_h;
         const bool one_row = !newline && screen_.cursor_col + static_cast<int>(cp437.size()) <= screen_.info->cols;
         if (one_row) {
-            BeforeDrawing(top, top + screen_.info->cell_h - 1);
+            const int left = screen_.cursor_col * screen_.info->cell_w;
+            const int right = left + static_cast<int>(cp437.size()) * screen_.info->cell_w - 1;
+            if (right >= kept_.x && left < kept_.x + kept_.w) BeforeDrawing(top, top + screen_.info->cell_h - 1);
         } else {
             BeforeDrawing(0, screen_.Height() - 1);
         }

@@ -7,6 +7,7 @@
 
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
+#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/one_function_studies.h"
@@ -308,8 +309,10 @@ void CriticalPointScan(Velunis& v) {
         DrawCursorLine(v, col, SampleAt(v, slot, col));
         CheckEscape(v);
         if (s.AbortFlag == kAbortLeft) return;
-        WriteNumberAt(v, 3, ShownX(v, col));
-        io.WriteText("     ");
+        // The x and the blanks after it in one write, as WriteNumber and
+        // five blanks would leave them.
+        io.MoveCursor(s.TextRows, 3);
+        io.WriteText(FormatNumber(ShownX(v, col)) + "      ");
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
         bool any = false;
