@@ -139,19 +139,22 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
         }
         return;
     }
-    if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, a.Width() - 1);
     y1 = std::min(y1, a.Height() - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const int cols = a.info->cols;
+    if (y0 > y1) return;
     const int first_row = CellRow(*a.info, y0);
     const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
     if (first_row > last_row) return;
-    // Only the rows that may have a glyph remembered, one bit each.
+    // Only the rows that may have a glyph remembered, one bit each: a
+    // cursor line mostly crosses none.
     uint64_t rows = a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)));
+    if (rows == 0) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, a.Width() - 1);
+    if (x0 > x1) return;
+    const int cols = a.info->cols;
     const int first_col = CellColumn(*a.info, x0);
     const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
     for (; rows != 0; rows &= rows - 1) {
