@@ -429,24 +429,6 @@ void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_
         if constexpr (kJournal == Journal::Inside) j.NoteInside(y, at, pixels[at]);
         pixels[at] = c;
     };
-    if (m == 0 && kSteep && kJournal != Journal::Checked) {
-        // A vertical line (a study's cursor line at every column): one
-        // pixel a row, its offset and its row's mark stepped, not worked out.
-        if (minor < 0 || minor >= minor_size) return;
-        const auto step = static_cast<ptrdiff_t>(stride) * major_step;
-        uint8_t* at = pixels + static_cast<size_t>(major) * stride + static_cast<size_t>(minor);
-        if constexpr (kJournal == Journal::Inside) {
-            const uint32_t* copied = j.copied_in + (major - j.y0);
-            for (int64_t k = k0; k <= k1; ++k, at += step, copied += major_step) {
-                if (*copied != j.number) *j.next++ = DrawnPixel{static_cast<uint32_t>(at - pixels), *at};
-                *at = c;
-            }
-        } else {
-            for (int64_t k = k0; k <= k1; ++k, at += step) *at = c;
-        }
-        if (journal != nullptr) journal->next = j.next;
-        return;
-    }
     if (m == 0) {
         // Along an axis (a frame): the minor coordinate stays.
         if (minor >= 0 && minor < minor_size) {
@@ -466,6 +448,30 @@ void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_
     if (journal != nullptr) journal->next = j.next;
 }
 
+// A vertical line's pixels from y `from` to `to` (on the screen) at column x,
+// one a row, their offset and their row's mark stepped, not worked out: a
+// study's cursor line at every column.
+template <Journal kJournal>
+void VerticalRun(Adapter& a, uint8_t c, int x, int from, int to, LineJournal* journal) {
+    const auto stride = static_cast<ptrdiff_t>(a.Width());
+    const int step = from <= to ? 1 : -1;
+    uint8_t* const pixels = a.pixels.data();
+    uint8_t* at = pixels + from * stride + x;
+    uint8_t* const end = at + (to - from + step) * stride;
+    if constexpr (kJournal == Journal::Inside) {
+        DrawnPixel* next = journal->next;
+        const uint32_t number = journal->number;
+        for (const uint32_t* copied = journal->copied_in + (from - journal->y0); at != end;
+             at += step * stride, copied += step) {
+            if (*copied != number) *next++ = DrawnPixel{static_cast<uint32_t>(at - pixels), *at};
+            *at = c;
+        }
+        journal->next = next;
+    } else {
+        for (; at != end; at += step * stride) *at = c;
+    }
+}
+
 }  // namespace
 
 void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal) {
@@ -475,6 +481,21 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJou
     const int w = a.Width();
     const int h = a.Height();
     if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= w || std::min(y1, y2) >= h) return;
+    if (x1 == x2) {
+        // Bresenham's pixels of a vertical line are its rows on the screen,
+        // from y1 towards y2.
+        const int from = std::clamp(y1, 0, h - 1);
+        const int to = std::clamp(y2, 0, h - 1);
+        if (journal == nullptr) {
+            VerticalRun<Journal::None>(a, c, x1, from, to, journal);
+            return;
+        }
+        if (x1 >= journal->x0 && x1 <= journal->x1 && std::min(from, to) >= journal->y0 &&
+            std::max(from, to) <= journal->y1) {
+            VerticalRun<Journal::Inside>(a, c, x1, from, to, journal);
+            return;
+        }
+    }
     // Bresenham's pixels: one a step along the longer axis (y when the two
     // are equal), the other axis at k * m / n of the way rounded half up. Put
     // that way, the steps off the screen are skipped rather than walked: a

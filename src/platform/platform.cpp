@@ -414,7 +414,9 @@ void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
     // Then the lines' pixels, the latest first, back to what each showed
     // before its first line: the rows copied after a line went over them
     // hold its pixels, which this undoes too.
-    for (size_t i = kept_.drawn_count; i-- > 0;) a.pixels[kept_.drawn[i].at] = kept_.drawn[i].shown;
+    uint8_t* const screen = a.pixels.data();
+    const DrawnPixel* const first = kept_.drawn.data();
+    for (const DrawnPixel* p = first + kept_.drawn_count; p-- != first;) screen[p->at] = p->shown;
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {

@@ -28,6 +28,17 @@ void WriteNumberAt(Velunis& v, int col, float x) {
     v.io.WriteNumber(x);
 }
 
+// The x of the prompt line and the blanks after it in one write, as
+// WriteNumber and five blanks would leave them: the sweep writes it at
+// every column.
+void WriteXAndBlanks(Velunis& v, float x) {
+    const std::string number = FormatNumber(x);
+    std::array<char, 24> text{};
+    const auto end = std::fill_n(std::copy(number.begin(), number.end(), text.begin()), 6, ' ');
+    v.io.MoveCursor(v.state.TextRows, 3);
+    v.io.WriteText(std::string_view(text.data(), static_cast<size_t>(end - text.begin())));
+}
+
 void BlanksAt(Velunis& v, int col, int count) {
     v.io.MoveCursor(v.state.TextRows, col);
     v.io.WriteText(std::string(static_cast<size_t>(count), ' '));
@@ -309,10 +320,7 @@ void CriticalPointScan(Velunis& v) {
         DrawCursorLine(v, col, SampleAt(v, slot, col));
         CheckEscape(v);
         if (s.AbortFlag == kAbortLeft) return;
-        // The x and the blanks after it in one write, as WriteNumber and
-        // five blanks would leave them.
-        io.MoveCursor(s.TextRows, 3);
-        io.WriteText(FormatNumber(ShownX(v, col)) + "      ");
+        WriteXAndBlanks(v, ShownX(v, col));
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
         bool any = false;
