@@ -31,19 +31,34 @@ uint8_t DefaultInk(int16_t mode) {
     }
 }
 
+// The pixel rows of the text rows with a glyph remembered, from glyph_rows.
+void SetGlyphRows(Adapter& a, uint64_t rows) {
+    a.glyph_rows = rows;
+    if (rows == 0) {
+        a.glyph_rows_top = 1;
+        a.glyph_rows_bottom = 0;
+        return;
+    }
+    const int cell_h = a.info->cell_h;
+    a.glyph_rows_top = std::countr_zero(rows) * cell_h;
+    a.glyph_rows_bottom = (64 - std::countl_zero(rows)) * cell_h - 1;
+}
+
 // A cell's remembered glyph set and cleared, with the count of its row.
 void RememberGlyph(Adapter& a, int row, uint16_t& cell, uint16_t glyph) {
-    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) a.glyph_rows |= uint64_t{1} << row;
+    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) {
+        SetGlyphRows(a, a.glyph_rows | uint64_t{1} << row);
+    }
     cell = glyph;
 }
 void ForgetGlyph(Adapter& a, int row, uint16_t& cell) {
     if (cell == 0) return;
     cell = 0;
-    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) a.glyph_rows &= ~(uint64_t{1} << row);
+    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) SetGlyphRows(a, a.glyph_rows & ~(uint64_t{1} << row));
 }
 void ForgetAllGlyphs(Adapter& a) {
     std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
-    a.glyph_rows = 0;
+    SetGlyphRows(a, 0);
     a.glyph_row_cells.fill(0);
 }
 
@@ -127,8 +142,7 @@ const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
 
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
-void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
-    if (a.glyph_rows == 0) return;
+void AdapterForgetGlyphsIn(Adapter& a, int x0, int y0, int x1, int y1) {
     if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
         if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
         const int row = CellRow(*a.info, y0);
@@ -177,7 +191,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
         a.bg = 0;
         a.pixels.swap(pixels);
         a.drawn_glyphs.swap(glyphs);
-        a.glyph_rows = 0;
+        SetGlyphRows(a, 0);
         a.glyph_row_cells.fill(0);
         a.cursor_row = 0;
         a.cursor_col = 0;
@@ -189,7 +203,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.bg = 0;
     a.pixels.clear();
     a.drawn_glyphs.clear();
-    a.glyph_rows = 0;
+    SetGlyphRows(a, 0);
     a.glyph_row_cells.fill(0);
     AdapterClear(a);
 }

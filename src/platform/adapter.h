@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,10 @@ struct Adapter {
     // glyph_row_cells[r]); a pixel drawn in any other row has nothing to forget.
     uint64_t glyph_rows = 0;
     std::array<uint8_t, 64> glyph_row_cells{};
+    // The pixel rows from the first to the last of those text rows (none
+    // when top > bottom): most lines and points lie outside them.
+    int glyph_rows_top = 1;
+    int glyph_rows_bottom = 0;
 
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
@@ -60,7 +65,11 @@ constexpr uint16_t kGlyphKnown = 0x8000;
 
 // Forgets what the cells under the pixels x0..x1, y0..y1 show (inclusive,
 // clipped to the screen); for code that writes `pixels` itself.
-void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1);
+void AdapterForgetGlyphsIn(Adapter& a, int x0, int y0, int x1, int y1);
+inline void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
+    if (std::max(y0, y1) < a.glyph_rows_top || std::min(y0, y1) > a.glyph_rows_bottom) return;
+    AdapterForgetGlyphsIn(a, x0, y0, x1, y1);
+}
 
 // Switches mode, clears it, homes the cursor (no adapter check here).
 void AdapterSetMode(Adapter& a, int16_t mode);
