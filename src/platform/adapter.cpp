@@ -31,34 +31,35 @@ uint8_t DefaultInk(int16_t mode) {
     }
 }
 
-// The pixel rows of the text rows with a glyph remembered, from glyph_rows.
-void SetGlyphRows(Adapter& a, uint64_t rows) {
-    a.glyph_rows = rows;
-    if (rows == 0) {
-        a.glyph_rows_top = 1;
-        a.glyph_rows_bottom = 0;
-        return;
-    }
-    const int cell_h = a.info->cell_h;
-    a.glyph_rows_top = std::countr_zero(rows) * cell_h;
-    a.glyph_rows_bottom = (64 - std::countl_zero(rows)) * cell_h - 1;
-}
-
 // A cell's remembered glyph set and cleared, with the count of its row.
 void RememberGlyph(Adapter& a, int row, uint16_t& cell, uint16_t glyph) {
-    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) {
-        SetGlyphRows(a, a.glyph_rows | uint64_t{1} << row);
-    }
+    if (cell == 0 && a.glyph_row_cells[static_cast<size_t>(row)]++ == 0) a.glyph_rows |= uint64_t{1} << row;
     cell = glyph;
 }
 void ForgetGlyph(Adapter& a, int row, uint16_t& cell) {
     if (cell == 0) return;
     cell = 0;
-    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) SetGlyphRows(a, a.glyph_rows & ~(uint64_t{1} << row));
+    if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) a.glyph_rows &= ~(uint64_t{1} << row);
 }
+// The text row of each pixel row of a mode's height, made once for each
+// cell height.
+const uint8_t* CellRowsOfPixelRows(const ModeInfo& m) {
+    using Rows = std::array<uint8_t, 512>;
+    static const auto build = [](int cell_h) {
+        Rows rows{};
+        for (size_t y = 0; y < rows.size(); ++y)
+            rows[y] = static_cast<uint8_t>(std::min<size_t>(y / static_cast<size_t>(cell_h), 63));
+        return rows;
+    };
+    static const Rows rows8 = build(8);
+    static const Rows rows14 = build(14);
+    static const Rows rows16 = build(16);
+    return (m.cell_h == 8 ? rows8 : m.cell_h == 14 ? rows14 : rows16).data();
+}
+
 void ForgetAllGlyphs(Adapter& a) {
     std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
-    SetGlyphRows(a, 0);
+    a.glyph_rows = 0;
     a.glyph_row_cells.fill(0);
 }
 
@@ -191,7 +192,8 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
         a.bg = 0;
         a.pixels.swap(pixels);
         a.drawn_glyphs.swap(glyphs);
-        SetGlyphRows(a, 0);
+        a.cell_row_of_y = CellRowsOfPixelRows(*info);
+        a.glyph_rows = 0;
         a.glyph_row_cells.fill(0);
         a.cursor_row = 0;
         a.cursor_col = 0;
@@ -203,7 +205,8 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.bg = 0;
     a.pixels.clear();
     a.drawn_glyphs.clear();
-    SetGlyphRows(a, 0);
+    a.cell_row_of_y = nullptr;
+    a.glyph_rows = 0;
     a.glyph_row_cells.fill(0);
     AdapterClear(a);
 }
@@ -401,20 +404,6 @@ int AdapterReadChar(const Adapter& a, int row, int col) {
         if (it != index.end()) return it->second;
     }
     return -1;
-}
-
-uint8_t AdapterMapColour(const Adapter& a, int colour) {
-    switch (a.mode) {
-        case kModeCga2: return colour != 0 ? 1 : 0;
-        case kModeCga1: return colour > 3 ? 3 : static_cast<uint8_t>(colour & 3);
-        default: return static_cast<uint8_t>(colour & 15);
-    }
-}
-
-void AdapterPoint(Adapter& a, int x, int y, int colour) {
-    if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
-    a.Pixel(x, y) = AdapterMapColour(a, colour);
-    AdapterForgetGlyphs(a, x, y, x, y);
 }
 
 namespace {

@@ -269,12 +269,6 @@ void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
-void Platform::PlotPoint(int x, int y, int colour) {
-    if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
-    BeforeDrawing(y, y);
-    AdapterPoint(screen_, x, y, colour);
-}
-
 void Platform::Defer(DeferredText& text, int row) {
     if (deferred_ != &text) Settle();
     deferred_ = &text;
@@ -285,12 +279,6 @@ void Platform::WriteDeferred() {
     DeferredText* text = deferred_;
     deferred_ = nullptr;
     text->Write(*this);
-}
-
-bool Platform::ReachesDeferred(int y1, int y2) const {
-    const int height = screen_.info->cell_h;
-    const int top = (deferred_row_ - 1) * height;
-    return y2 >= top && y1 < top + height;
 }
 
 size_t Platform::RectWords(int width, int height) const {
@@ -458,9 +446,7 @@ Key Platform::ReadKey() {
     return key;
 }
 
-Key Platform::PollKey() {
-    SettleIfLooked();
-    if (keys_.empty() && frontend_.QuietPoll()) return {};
+Key Platform::PollKeyFromFrontend() {
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();
     if (keys_.empty()) {
