@@ -269,12 +269,6 @@ void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
-void Platform::Defer(DeferredText& text, int row) {
-    if (deferred_ != &text) Settle();
-    deferred_ = &text;
-    deferred_row_ = row;
-}
-
 void Platform::WriteDeferred() {
     DeferredText* text = deferred_;
     deferred_ = nullptr;

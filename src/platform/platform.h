@@ -134,7 +134,11 @@ public:
     }
     // Puts `text` off until the screen is next seen; it covers cells of
     // text row `row` only. A text already put off is written first.
-    void Defer(DeferredText& text, int row);
+    void Defer(DeferredText& text, int row) {
+        if (deferred_ != &text) Settle();
+        deferred_ = &text;
+        deferred_row_ = row;
+    }
     // Writes the text put off, if any.
     void Settle() {
         if (deferred_ != nullptr) WriteDeferred();
