@@ -258,7 +258,6 @@ void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
                             kept_.number,
                             kept_.drawn.data() + kept_.drawn_count};
         AdapterLine(screen_, x1, y1, x2, y2, colour, &journal);
-        kept_.Touch(std::min(y1, y2), std::max(y1, y2));
         kept_.drawn_count = static_cast<size_t>(journal.next - kept_.drawn.data());
         // Past the rectangle's size the rows are cheaper.
         if (kept_.drawn_count > static_cast<size_t>(kept_.w) * static_cast<size_t>(kept_.h)) {
@@ -341,15 +340,12 @@ void Platform::KeepRect(int x1, int y1, int x2, int y2, WordBuffer& buffer) {
     if (kept_.copied_in.size() < static_cast<size_t>(h)) kept_.copied_in.resize(static_cast<size_t>(h), 0);
     kept_.copied.clear();
     kept_.drawn_count = 0;
-    kept_.touched_from = y1 + h;
-    kept_.touched_to = y1 - 1;
 }
 
 void Platform::CopyKeptRows(int y1, int y2) {
     const int from = std::max(y1, kept_.y);
     const int to = std::min(y2, kept_.y + kept_.h - 1);
     const auto w = static_cast<size_t>(kept_.w);
-    kept_.Touch(from, to);
     for (int y = from; y <= to; ++y) {
         const auto row = static_cast<size_t>(y - kept_.y);
         if (kept_.copied_in[row] == kept_.number) continue;
@@ -378,10 +374,7 @@ void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
         Fault();
         return;
     }
-    // Only the cells of the rows drawn over change back.
-    if (kept_.touched_from <= kept_.touched_to) {
-        AdapterForgetGlyphs(a, x, kept_.touched_from, x + w - 1, kept_.touched_to);
-    }
+    AdapterForgetGlyphs(a, x, y, x + w - 1, y + h - 1);
     // The rows not copied were not drawn over: they show what was kept.
     const auto row_bytes = static_cast<size_t>(w);
     for (const int row : kept_.copied) {

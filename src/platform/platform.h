@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -216,13 +215,6 @@ private:
         // put back after them.
         std::vector<DrawnPixel> drawn;
         size_t drawn_count = 0;
-        // The screen rows drawn over since the keep, within the rectangle.
-        int touched_from = 0;
-        int touched_to = -1;
-        void Touch(int y1, int y2) {
-            touched_from = std::min(touched_from, std::max(y1, y));
-            touched_to = std::max(touched_to, std::min(y2, y + h - 1));
-        }
     };
 
     Frontend& frontend_;
