@@ -206,16 +206,14 @@ float OursAt(const Formula& formula, float x) {
     return status == 10.0f ? y : NAN;
 }
 
-double MuparserAt([[maybe_unused]] const Formula& formula, [[maybe_unused]] double x) {
 #ifdef VELUNIS_HAS_MUPARSER
+double MuparserAt(const Formula& formula, double x) {
     mu::Parser parser;
     parser.DefineVar("X", &x);
     parser.SetExpr(formula.muparser);
     return parser.Eval();
-#else
-    return NAN;
-#endif
 }
+#endif
 
 std::string Name(const char* kind, size_t index) { return std::string(kind) + "/" + std::to_string(index + 1); }
 
@@ -254,15 +252,24 @@ int main(int argc, char** argv) {
                 "checked", "by hand", "reduction", "/mu", "/checked", "f(0.7)", "mu f(0.7)");
     for (size_t i = 0; i < std::size(kFormulas); ++i) {
         const double ours = collector.Time(Name("velunis", i));
-        const double mu = collector.Time(Name("muparser", i));
         const double checked = collector.Time(Name("checked", i));
-        std::printf("%-3zu %8.2fns %8.2fns %8.2fns %8.2fns %8.2fns %8.2f %8.2f %10.6g %10.6g  %s\n", i + 1, ours, mu,
-                    checked, collector.Time(Name("by_hand", i)), collector.Time(Name("reduction", i)), ours / mu,
-                    ours / checked, static_cast<double>(OursAt(kFormulas[i], 0.7f)), MuparserAt(kFormulas[i], 0.7),
-                    kFormulas[i].ours);
+#ifdef VELUNIS_HAS_MUPARSER
+        const double mu = collector.Time(Name("muparser", i));
+        char mu_time[16], mu_ratio[16], mu_value[16];
+        std::snprintf(mu_time, sizeof mu_time, "%8.2fns", mu);
+        std::snprintf(mu_ratio, sizeof mu_ratio, "%8.2f", ours / mu);
+        std::snprintf(mu_value, sizeof mu_value, "%10.6g", MuparserAt(kFormulas[i], 0.7));
+#else
+        const char* mu_time = "    absent";
+        const char* mu_ratio = "       -";
+        const char* mu_value = "    absent";
+#endif
+        std::printf("%-3zu %8.2fns %s %8.2fns %8.2fns %8.2fns %s %8.2f %10.6g %s  %s\n", i + 1, ours, mu_time, checked,
+                    collector.Time(Name("by_hand", i)), collector.Time(Name("reduction", i)), mu_ratio, ours / checked,
+                    static_cast<double>(OursAt(kFormulas[i], 0.7f)), mu_value, kFormulas[i].ours);
     }
 #ifndef VELUNIS_HAS_MUPARSER
-    std::printf("muparser was not found when building: no ratios.\n");
+    std::printf("muparser was absent when this was built (libmuparser-dev): its column is empty.\n");
 #endif
     return 0;
 }

@@ -10,9 +10,9 @@
 //
 // With valgrind on the PATH the same figures follow in instructions:
 // callgrind counts each scenario run once by this program (run again with
-// --scenario NAME, counting only inside the scenario), and the whole
-// program drawing one curve headless, velunis-headless and velunis, against
-// /bin/true, in instructions and in wall time.
+// --scenario NAME, counting only inside the second of two runs of it), and
+// the whole program drawing one curve headless, velunis-headless and
+// velunis, against /bin/true, in instructions and in wall time.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -355,6 +355,11 @@ int main(int argc, char** argv) {
         const auto scenarios = Scenarios();
         const auto found = scenarios.find(argv[2]);
         if (found == scenarios.end()) return 2;
+        // Once first, uncounted, as the timed loops run it many times: the
+        // count leaves out what happens once in a process (the tables made
+        // at their first use, the bound's compiled formulas and cleared
+        // screen), which would otherwise weigh on the bound most.
+        found->second();
         velunis::bench::MeasuredScenario(found->second);
         return 0;
     }
@@ -376,7 +381,7 @@ int main(int argc, char** argv) {
                 derivative / first_bound);
     std::printf("%-24s %10.3f\n", "roots of SIN(X), five", collector.Time("BM_Roots") - collector.Time("BM_DrawSine"));
     PrintInstructions(argv[0]);
-    const double sine = collector.Time("BM_DrawSineCurve");
+    const double sine = collector.Time("BM_DrawSine");
     std::printf("%-24s %10.3f\n", "integral -3..3", collector.Time("BM_Integral") - sine);
     std::printf("%-24s %10.3f\n", "arc length -3..3", collector.Time("BM_ArcLength") - sine);
     std::printf("%-24s %10.3f\n", "area 0..3", collector.Time("BM_AreaBetween") - collector.Time("BM_DrawTwoCurves"));

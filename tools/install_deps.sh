@@ -10,7 +10,8 @@
 #   package   making the Debian package (tools/make_deb.sh)
 #   web       building the web page (tools/build_web.sh, tools/serve_web.sh)
 #   test      the test suite's tools: GoogleTest, the PDF readers, the
-#             window's X tests, the package's checkers (./test.sh)
+#             window's X tests, the package's checkers, the benchmarks'
+#             libraries and muparser, their yardstick (./test.sh)
 #   browser   the browser tests: chromium, node and their npm package
 # Any other word is a package of its own. --list prints what the groups
 # hold and installs nothing.
@@ -20,7 +21,7 @@ build=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev zlib1
   console-setup-linux libvterm-dev libcairo2-dev fonts-dejavu-core xdg-user-dirs libspeechd-dev)
 package=(dpkg-dev fakeroot)
 web=(emscripten python3)
-test=(libgtest-dev libgmock-dev clang-format libbenchmark-dev libflint-arb-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils
+test=(libgtest-dev libgmock-dev clang-format libbenchmark-dev libmuparser-dev libflint-arb-dev poppler-utils xvfb xdotool python3 lintian desktop-file-utils
   appstream man-db "${package[@]}")
 browser=(chromium nodejs)
 

@@ -280,10 +280,14 @@ void CompileExpression(CompiledExpression& expr, std::string& text, float& CalcS
         CalcStatus = kMisplacedCharacter;
         return;
     }
-    expr.program = EvaluationProgram{};
     float status = Tokenise(expr, text);
     if (status == kStatusOk) status = CheckTokens(expr);
-    if (status == kStatusOk) BuildEvaluationProgram(expr);
+    // The program is made afresh either way (it is large to clear).
+    if (status == kStatusOk) {
+        BuildEvaluationProgram(expr);
+    } else {
+        expr.program = EvaluationProgram{};
+    }
     CalcStatus = status;
 }
 

@@ -256,6 +256,34 @@ Interval EncloseDecimal(std::string_view digits) {
     const std::string text(digits);
     const double d = std::strtod(text.c_str(), nullptr);
     if (d == 0 || !std::isfinite(d)) return Interval::Point(d);
+    // Most typed numbers are short: n / 10^k, with k the places after the
+    // point (trailing zeros dropped), is a double exactly when 5^k divides n
+    // and the quotient m = n / 5^k has 53 bits at most (then it is m / 2^k),
+    // and a decimal with a 5 left in its denominator never is one.
+    uint64_t n = 0;
+    int digits_kept = 0;
+    int places = 0;
+    bool after_point = false;
+    bool plain = true;
+    for (const char c : digits) {
+        if (c == '.' && !after_point) {
+            after_point = true;
+        } else if (c >= '0' && c <= '9' && digits_kept < 18) {
+            n = n * 10 + static_cast<uint64_t>(c - '0');
+            if (n != 0) ++digits_kept;
+            if (after_point) ++places;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    for (; plain && places > 0 && n % 10 == 0; --places) n /= 10;
+    if (plain && places <= 27) {
+        uint64_t five_to_k = 1;
+        for (int i = 0; i < places; ++i) five_to_k *= 5;
+        if (n % five_to_k != 0) return {RoundDown(d), RoundUp(d)};
+        if (n / five_to_k < (uint64_t{1} << 53)) return Interval::Point(d);
+    }
     // The decimal expansion of a double is finite: printed in full it is the
     // typed number itself exactly when the double is exact.
     char printed[1100];

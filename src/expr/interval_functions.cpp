@@ -45,7 +45,10 @@ bool MayHoldPeriodicPoint(Interval x, double offset, double period) {
     for (double k = k0 - 1; k <= k0 + 2; ++k) {
         const double p = offset + k * period;
         const double margin = 4e-16 * (1 + std::fabs(k) + std::fabs(p));
-        if (p >= x.lo - margin && p <= x.hi + margin) return true;
+        // The candidates rise by a period, their margins by far less: once
+        // one lies above x, so do the rest.
+        if (p > x.hi + margin) return false;
+        if (p >= x.lo - margin) return true;
     }
     return false;
 }

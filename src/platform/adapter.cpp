@@ -41,6 +41,22 @@ void ForgetGlyph(Adapter& a, int row, uint16_t& cell) {
     cell = 0;
     if (--a.glyph_row_cells[static_cast<size_t>(row)] == 0) a.glyph_rows &= ~(uint64_t{1} << row);
 }
+// The text row of each pixel row of a mode's height, made once for each
+// cell height.
+const uint8_t* CellRowsOfPixelRows(const ModeInfo& m) {
+    using Rows = std::array<uint8_t, 512>;
+    static const auto build = [](int cell_h) {
+        Rows rows{};
+        for (size_t y = 0; y < rows.size(); ++y)
+            rows[y] = static_cast<uint8_t>(std::min<size_t>(y / static_cast<size_t>(cell_h), 63));
+        return rows;
+    };
+    static const Rows rows8 = build(8);
+    static const Rows rows14 = build(14);
+    static const Rows rows16 = build(16);
+    return (m.cell_h == 8 ? rows8 : m.cell_h == 14 ? rows14 : rows16).data();
+}
+
 void ForgetAllGlyphs(Adapter& a) {
     std::fill(a.drawn_glyphs.begin(), a.drawn_glyphs.end(), uint16_t{0});
     a.glyph_rows = 0;
@@ -127,8 +143,7 @@ const std::array<uint8_t, 256>& KnownGlyphReading(int cell_h) {
 
 uint32_t PcColour(int index) { return kPcColours[index & 15]; }
 
-void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
-    if (a.glyph_rows == 0) return;
+void AdapterForgetGlyphsIn(Adapter& a, int x0, int y0, int x1, int y1) {
     if (x0 == x1 && y0 == y1) {  // one pixel, as every plotted point
         if (x0 < 0 || y0 < 0 || x0 >= a.Width() || y0 >= a.Height()) return;
         const int row = CellRow(*a.info, y0);
@@ -139,19 +154,22 @@ void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
         }
         return;
     }
-    if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, a.Width() - 1);
     y1 = std::min(y1, a.Height() - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const int cols = a.info->cols;
+    if (y0 > y1) return;
     const int first_row = CellRow(*a.info, y0);
     const int last_row = std::min(CellRow(*a.info, y1), a.info->rows - 1);
     if (first_row > last_row) return;
-    // Only the rows that may have a glyph remembered, one bit each.
+    // Only the rows that may have a glyph remembered, one bit each: a
+    // cursor line mostly crosses none.
     uint64_t rows = a.glyph_rows >> first_row & (~uint64_t{0} >> (63 - (last_row - first_row)));
+    if (rows == 0) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, a.Width() - 1);
+    if (x0 > x1) return;
+    const int cols = a.info->cols;
     const int first_col = CellColumn(*a.info, x0);
     const int last_col = std::min(CellColumn(*a.info, x1), cols - 1);
     for (; rows != 0; rows &= rows - 1) {
@@ -174,6 +192,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
         a.bg = 0;
         a.pixels.swap(pixels);
         a.drawn_glyphs.swap(glyphs);
+        a.cell_row_of_y = CellRowsOfPixelRows(*info);
         a.glyph_rows = 0;
         a.glyph_row_cells.fill(0);
         a.cursor_row = 0;
@@ -186,6 +205,7 @@ void AdapterSetMode(Adapter& a, int16_t mode) {
     a.bg = 0;
     a.pixels.clear();
     a.drawn_glyphs.clear();
+    a.cell_row_of_y = nullptr;
     a.glyph_rows = 0;
     a.glyph_row_cells.fill(0);
     AdapterClear(a);
@@ -219,6 +239,18 @@ static_assert(std::endian::native == std::endian::little, "the row masks put pix
 
 namespace {
 
+// The rows of one glyph, `height` of them known when compiled: the prompt
+// line's changed digits are painted at every plotted column.
+template <int kHeight>
+void PaintGlyphRows(uint8_t* out, size_t stride, const uint8_t* rows, uint64_t ink_bytes, int height) {
+    const int h = kHeight > 0 ? kHeight : height;
+#pragma GCC unroll 16
+    for (int y = 0; y < h; ++y, out += stride) {
+        const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
+        std::memcpy(out, &pixels, 8);
+    }
+}
+
 // Writes the pixels of one glyph that lies wholly on the screen, in a cell
 // 8 pixels wide.
 void PaintWholeGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t ink) {
@@ -227,9 +259,11 @@ void PaintWholeGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t ink) {
     const uint64_t ink_bytes = uint64_t{ink} * 0x0101010101010101ULL;
     const size_t stride = static_cast<size_t>(a.Width());
     uint8_t* out = a.pixels.data() + static_cast<size_t>(row * chh) * stride + static_cast<size_t>(col * 8);
-    for (int y = 0; y < chh; ++y, out += stride) {
-        const uint64_t pixels = kByteMasks[rows[y]] & ink_bytes;
-        std::memcpy(out, &pixels, 8);
+    switch (chh) {
+        case 8: PaintGlyphRows<8>(out, stride, rows, ink_bytes, chh); break;
+        case 14: PaintGlyphRows<14>(out, stride, rows, ink_bytes, chh); break;
+        case 16: PaintGlyphRows<16>(out, stride, rows, ink_bytes, chh); break;
+        default: PaintGlyphRows<0>(out, stride, rows, ink_bytes, chh); break;
     }
 }
 
@@ -372,20 +406,6 @@ int AdapterReadChar(const Adapter& a, int row, int col) {
     return -1;
 }
 
-uint8_t AdapterMapColour(const Adapter& a, int colour) {
-    switch (a.mode) {
-        case kModeCga2: return colour != 0 ? 1 : 0;
-        case kModeCga1: return colour > 3 ? 3 : static_cast<uint8_t>(colour & 3);
-        default: return static_cast<uint8_t>(colour & 15);
-    }
-}
-
-void AdapterPoint(Adapter& a, int x, int y, int colour) {
-    if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
-    a.Pixel(x, y) = AdapterMapColour(a, colour);
-    AdapterForgetGlyphs(a, x, y, x, y);
-}
-
 namespace {
 
 // How a line notes what it draws over: not at all, each pixel checked
@@ -403,21 +423,55 @@ void LineSteps(Adapter& a, uint8_t c, int major_from, int major_step, int minor_
     uint8_t* pixels = a.pixels.data();
     int major = major_from + major_step * static_cast<int>(k0);
     int minor = minor_from + minor_step * static_cast<int>(q);
-    const int64_t two_m = 2 * m;
-    for (int64_t k = k0; k <= k1; ++k, major += major_step) {
+    // The journal held in locals: a pixel's store could be any of its
+    // fields for all the compiler knows, which would reload them all.
+    LineJournal j = journal != nullptr ? *journal : LineJournal{};
+    const auto draw = [&](int x, int y) {
+        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+        if constexpr (kJournal == Journal::Checked) j.Note(x, y, at, pixels[at]);
+        if constexpr (kJournal == Journal::Inside) j.NoteInside(y, at, pixels[at]);
+        pixels[at] = c;
+    };
+    if (m == 0) {
+        // Along an axis (a frame): the minor coordinate stays.
         if (minor >= 0 && minor < minor_size) {
-            const int x = kSteep ? minor : major;
-            const int y = kSteep ? major : minor;
-            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
-            if constexpr (kJournal == Journal::Checked) journal->Note(x, y, at, pixels[at]);
-            if constexpr (kJournal == Journal::Inside) journal->NoteInside(y, at, pixels[at]);
-            pixels[at] = c;
+            for (int64_t k = k0; k <= k1; ++k, major += major_step) kSteep ? draw(minor, major) : draw(major, minor);
         }
-        r += two_m;
-        if (r >= two_n) {
-            r -= two_n;
-            minor += minor_step;
+    } else {
+        const int64_t two_m = 2 * m;
+        for (int64_t k = k0; k <= k1; ++k, major += major_step) {
+            if (minor >= 0 && minor < minor_size) kSteep ? draw(minor, major) : draw(major, minor);
+            r += two_m;
+            if (r >= two_n) {
+                r -= two_n;
+                minor += minor_step;
+            }
         }
+    }
+    if (journal != nullptr) journal->next = j.next;
+}
+
+// A vertical line's pixels from y `from` to `to` (on the screen) at column x,
+// one a row, their offset and their row's mark stepped, not worked out: a
+// study's cursor line at every column.
+template <Journal kJournal>
+void VerticalRun(Adapter& a, uint8_t c, int x, int from, int to, LineJournal* journal) {
+    const auto stride = static_cast<ptrdiff_t>(a.Width());
+    const int step = from <= to ? 1 : -1;
+    uint8_t* const pixels = a.pixels.data();
+    uint8_t* at = pixels + from * stride + x;
+    uint8_t* const end = at + (to - from + step) * stride;
+    if constexpr (kJournal == Journal::Inside) {
+        DrawnPixel* next = journal->next;
+        const uint32_t number = journal->number;
+        for (const uint32_t* copied = journal->copied_in + (from - journal->y0); at != end;
+             at += step * stride, copied += step) {
+            if (*copied != number) *next++ = DrawnPixel{static_cast<uint32_t>(at - pixels), *at};
+            *at = c;
+        }
+        journal->next = next;
+    } else {
+        for (; at != end; at += step * stride) *at = c;
     }
 }
 
@@ -430,6 +484,21 @@ void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJou
     const int w = a.Width();
     const int h = a.Height();
     if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= w || std::min(y1, y2) >= h) return;
+    if (x1 == x2) {
+        // Bresenham's pixels of a vertical line are its rows on the screen,
+        // from y1 towards y2.
+        const int from = std::clamp(y1, 0, h - 1);
+        const int to = std::clamp(y2, 0, h - 1);
+        if (journal == nullptr) {
+            VerticalRun<Journal::None>(a, c, x1, from, to, journal);
+            return;
+        }
+        if (x1 >= journal->x0 && x1 <= journal->x1 && std::min(from, to) >= journal->y0 &&
+            std::max(from, to) <= journal->y1) {
+            VerticalRun<Journal::Inside>(a, c, x1, from, to, journal);
+            return;
+        }
+    }
     // Bresenham's pixels: one a step along the longer axis (y when the two
     // are equal), the other axis at k * m / n of the way rounded half up. Put
     // that way, the steps off the screen are skipped rather than walked: a

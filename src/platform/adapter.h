@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,8 @@ struct Adapter {
     // glyph_row_cells[r]); a pixel drawn in any other row has nothing to forget.
     uint64_t glyph_rows = 0;
     std::array<uint8_t, 64> glyph_row_cells{};
+    // Graphics modes: the text row of each pixel row.
+    const uint8_t* cell_row_of_y = nullptr;
 
     int Width() const { return info->width_px; }
     int Height() const { return info->height_px; }
@@ -60,7 +63,19 @@ constexpr uint16_t kGlyphKnown = 0x8000;
 
 // Forgets what the cells under the pixels x0..x1, y0..y1 show (inclusive,
 // clipped to the screen); for code that writes `pixels` itself.
-void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1);
+void AdapterForgetGlyphsIn(Adapter& a, int x0, int y0, int x1, int y1);
+// The same, told at once when no remembered glyph lies in those rows (most
+// lines and points).
+inline void AdapterForgetGlyphs(Adapter& a, int x0, int y0, int x1, int y1) {
+    if (a.glyph_rows == 0) return;
+    const int top = std::max(std::min(y0, y1), 0);
+    const int bottom = std::min(std::max(y0, y1), a.Height() - 1);
+    if (top > bottom) return;
+    const int first = a.cell_row_of_y[static_cast<size_t>(top)];
+    const int last = a.cell_row_of_y[static_cast<size_t>(bottom)];
+    if ((a.glyph_rows >> first & (~uint64_t{0} >> (63 - (last - first)))) == 0) return;
+    AdapterForgetGlyphsIn(a, x0, y0, x1, y1);
+}
 
 // Switches mode, clears it, homes the cursor (no adapter check here).
 void AdapterSetMode(Adapter& a, int16_t mode);
@@ -75,7 +90,13 @@ void AdapterDrawGlyph(Adapter& a, int row, int col, uint8_t ch, uint8_t fg);
 // the glyph matched from the pixels: -1 when the cell shows no glyph.
 int AdapterReadChar(const Adapter& a, int row, int col);
 // Pixel value a drawing colour index gives in the current mode.
-uint8_t AdapterMapColour(const Adapter& a, int colour);
+inline uint8_t AdapterMapColour(const Adapter& a, int colour) {
+    switch (a.mode) {
+        case kModeCga2: return colour != 0 ? 1 : 0;
+        case kModeCga1: return colour > 3 ? 3 : static_cast<uint8_t>(colour & 3);
+        default: return static_cast<uint8_t>(colour & 15);
+    }
+}
 // A pixel a line drew over and what it showed.
 struct DrawnPixel {
     uint32_t at;
@@ -106,7 +127,11 @@ struct LineJournal {
     }
 };
 void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal = nullptr);
-void AdapterPoint(Adapter& a, int x, int y, int colour);
+inline void AdapterPoint(Adapter& a, int x, int y, int colour) {
+    if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
+    a.Pixel(x, y) = AdapterMapColour(a, colour);
+    AdapterForgetGlyphs(a, x, y, x, y);
+}
 
 // The screen as the user sees it, as 0xRRGGBB pixels: text mode 640x400,
 // graphics modes at their own size. `blink_visible` chooses the phase of

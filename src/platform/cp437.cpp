@@ -123,14 +123,22 @@ std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
 }
 
 std::string Cp437(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    // Never more bytes than the UTF-8 has: written in place, then cut.
+    std::string out(utf8.size(), '\0');
+    size_t n = 0;
     size_t at = 0;
     while (at < utf8.size()) {
+        const auto lead = static_cast<uint8_t>(utf8[at]);
+        if (lead < 0x80) {  // see kAsciiKeepsItsBytes
+            out[n++] = static_cast<char>(lead);
+            ++at;
+            continue;
+        }
         const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
         const int byte = code_point ? Cp437OfUnicode(*code_point) : -1;
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        out[n++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
+    out.resize(n);
     return out;
 }
 

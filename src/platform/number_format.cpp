@@ -209,33 +209,37 @@ std::string FormatNumber(float x) {
     const int count = static_cast<int>(digits.size());
     const int e = d.exponent;
 
-    std::string out = d.negative ? "-" : " ";
+    // At most 13 characters (-1.234567E+38), put together on the stack.
+    char text[16];
+    char* out = text;
+    const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    *out++ = d.negative ? '-' : ' ';
     if (e >= 0 && e < kDigits) {
         if (count <= e + 1) {
-            out += digits;
-            out.append(static_cast<size_t>(e + 1 - count), '0');
+            put(digits);
+            out = std::fill_n(out, e + 1 - count, '0');
         } else {
-            out += digits.substr(0, static_cast<size_t>(e + 1));
-            out += '.';
-            out += digits.substr(static_cast<size_t>(e + 1));
+            put(digits.substr(0, static_cast<size_t>(e + 1)));
+            *out++ = '.';
+            put(digits.substr(static_cast<size_t>(e + 1)));
         }
     } else if (e < 0 && count - 1 - e <= kDigits) {
-        out += '.';
-        out.append(static_cast<size_t>(-e - 1), '0');
-        out += digits;
+        *out++ = '.';
+        out = std::fill_n(out, -e - 1, '0');
+        put(digits);
     } else {
-        out += digits[0];
+        *out++ = digits[0];
         if (count > 1) {
-            out += '.';
-            out += digits.substr(1);
+            *out++ = '.';
+            put(digits.substr(1));
         }
         const int magnitude = std::abs(e);  // at most 45
-        out += 'E';
-        out += e < 0 ? '-' : '+';
-        out += static_cast<char>('0' + magnitude / 10);
-        out += static_cast<char>('0' + magnitude % 10);
+        *out++ = 'E';
+        *out++ = e < 0 ? '-' : '+';
+        *out++ = static_cast<char>('0' + magnitude / 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
     }
-    return out;
+    return std::string(text, out);
 }
 
 // The value is rounded from its seven-digit decimal form (the digits

@@ -205,12 +205,15 @@ void Platform::SetColour(std::optional<int> fg, std::optional<int> bg) {
 void Platform::WriteText(std::string_view cp437, bool newline) {
     Settle();
     if (kept_.rows_left > 0) {
-        // Text that stays in the cursor's row draws over that row of cells
-        // only; a wrap, a line end or a scroll may reach any row.
+        // Text that stays in the cursor's row draws over its own cells only
+        // (a sweep's strip mostly lies beside the prompt line's number); a
+        // wrap, a line end or a scroll may reach any row.
         const int top = screen_.cursor_row * screen_.info->cell_h;
         const bool one_row = !newline && screen_.cursor_col + static_cast<int>(cp437.size()) <= screen_.info->cols;
         if (one_row) {
-            BeforeDrawing(top, top + screen_.info->cell_h - 1);
+            const int left = screen_.cursor_col * screen_.info->cell_w;
+            const int right = left + static_cast<int>(cp437.size()) * screen_.info->cell_w - 1;
+            if (right >= kept_.x && left < kept_.x + kept_.w) BeforeDrawing(top, top + screen_.info->cell_h - 1);
         } else {
             BeforeDrawing(0, screen_.Height() - 1);
         }
@@ -265,28 +268,10 @@ void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     AdapterLine(screen_, x1, y1, x2, y2, colour);
 }
 
-void Platform::PlotPoint(int x, int y, int colour) {
-    if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
-    BeforeDrawing(y, y);
-    AdapterPoint(screen_, x, y, colour);
-}
-
-void Platform::Defer(DeferredText& text, int row) {
-    if (deferred_ != &text) Settle();
-    deferred_ = &text;
-    deferred_row_ = row;
-}
-
 void Platform::WriteDeferred() {
     DeferredText* text = deferred_;
     deferred_ = nullptr;
     text->Write(*this);
-}
-
-bool Platform::ReachesDeferred(int y1, int y2) const {
-    const int height = screen_.info->cell_h;
-    const int top = (deferred_row_ - 1) * height;
-    return y2 >= top && y1 < top + height;
 }
 
 size_t Platform::RectWords(int width, int height) const {
@@ -404,7 +389,9 @@ void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
     // Then the lines' pixels, the latest first, back to what each showed
     // before its first line: the rows copied after a line went over them
     // hold its pixels, which this undoes too.
-    for (size_t i = kept_.drawn_count; i-- > 0;) a.pixels[kept_.drawn[i].at] = kept_.drawn[i].shown;
+    uint8_t* const screen = a.pixels.data();
+    const DrawnPixel* const first = kept_.drawn.data();
+    for (const DrawnPixel* p = first + kept_.drawn_count; p-- != first;) screen[p->at] = p->shown;
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {
@@ -446,9 +433,7 @@ Key Platform::ReadKey() {
     return key;
 }
 
-Key Platform::PollKey() {
-    SettleIfLooked();
-    if (keys_.empty() && frontend_.QuietPoll()) return {};
+Key Platform::PollKeyFromFrontend() {
     frontend_.PollKeys(keys_, screen_);
     while (keys_.size() > kKeyBufferSize) keys_.pop_back();
     if (keys_.empty()) {

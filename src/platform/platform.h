@@ -78,7 +78,11 @@ public:
         return screen_.cursor_col + 1;
     }
     void DrawLine(int x1, int y1, int x2, int y2, int colour);
-    void PlotPoint(int x, int y, int colour);
+    void PlotPoint(int x, int y, int colour) {
+        if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
+        BeforeDrawing(y, y);
+        AdapterPoint(screen_, x, y, colour);
+    }
     void SaveRect(int x1, int y1, int x2, int y2, WordBuffer& buffer);
     void RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted);
     // The same pair for a rectangle put back soon, as a study's sweep does at
@@ -95,7 +99,12 @@ public:
     Key ReadKey();
     // ReadKey and PaceStep without the front-end's turn: they never wait. A
     // loop that uses them gives the turn (TakeTurn) whenever TurnDue.
-    Key PollKey();
+    Key PollKey() {
+        SettleIfLooked();
+        // A headless run between its keys: nothing to ask (every column asks).
+        if (keys_.empty() && frontend_.QuietPoll()) return {};
+        return PollKeyFromFrontend();
+    }
     void PaceTick() {
         SettleIfLooked();
         frontend_.PaceStep(screen_);
@@ -124,7 +133,11 @@ public:
     }
     // Puts `text` off until the screen is next seen; it covers cells of
     // text row `row` only. A text already put off is written first.
-    void Defer(DeferredText& text, int row);
+    void Defer(DeferredText& text, int row) {
+        if (deferred_ != &text) Settle();
+        deferred_ = &text;
+        deferred_row_ = row;
+    }
     // Writes the text put off, if any.
     void Settle() {
         if (deferred_ != nullptr) WriteDeferred();
@@ -157,11 +170,16 @@ public:
 private:
     void Fault();
     void WriteDeferred();
+    Key PollKeyFromFrontend();
     void SettleIfLooked() {
         if (deferred_ != nullptr && looks_at_screen_) WriteDeferred();
     }
     // Whether a pixel operation over rows y1..y2 reaches the deferred row.
-    bool ReachesDeferred(int y1, int y2) const;
+    bool ReachesDeferred(int y1, int y2) const {
+        const int height = screen_.info->cell_h;
+        const int top = (deferred_row_ - 1) * height;
+        return y2 >= top && y1 < top + height;
+    }
     void EndPrinterItem(Ending ending);
     // Before each wait for a key: the screen's lines to a front-end that
     // reads them aloud.

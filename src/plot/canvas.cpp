@@ -15,10 +15,6 @@ float ColumnOfX(const ProgramState& s, float x) { return x * s.UnitPixels / s.XU
 
 float VirtualY(const ProgramState& s, float y) { return s.OriginY - y * s.UnitPixels / s.YUnit; }
 
-bool PixelX(Velunis& v, float vx, int16_t& px) { return CheckedToInt16(v.faults, vx / v.state.XScale, px); }
-
-bool PixelY(Velunis& v, float vy, int16_t& py) { return CheckedToInt16(v.faults, vy / v.state.YScale, py); }
-
 void DrawVirtualLineIn(Velunis& v, float x1, float y1, float x2, float y2, int colour) {
     int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
     if (!PixelX(v, x1, px1) || !PixelY(v, y1, py1) || !PixelX(v, x2, px2) || !PixelY(v, y2, py2)) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/velunis.h"
+#include "platform/checked_math.h"
 
 namespace velunis {
 
@@ -16,9 +17,10 @@ float ColumnOfX(const ProgramState& s, float x);
 float VirtualY(const ProgramState& s, float y);
 
 // A virtual coordinate as a pixel (quotient by the scale, halves to even).
-// A value outside the 16-bit range faults and gives false.
-bool PixelX(Velunis& v, float vx, int16_t& px);
-bool PixelY(Velunis& v, float vy, int16_t& py);
+// A value outside the 16-bit range faults and gives false. Inline: the
+// drawing converts six a column.
+inline bool PixelX(Velunis& v, float vx, int16_t& px) { return CheckedToInt16(v.faults, vx / v.state.XScale, px); }
+inline bool PixelY(Velunis& v, float vy, int16_t& py) { return CheckedToInt16(v.faults, vy / v.state.YScale, py); }
 
 // A line between two virtual points in CurveColour; not drawn when an end
 // cannot be converted to a pixel.

@@ -7,6 +7,7 @@
 
 #include "expr/round_for_display.h"
 #include "ui/value_prompt.h"
+#include "platform/number_format.h"
 #include "platform/text_out.h"
 #include "plot/canvas.h"
 #include "study/one_function_studies.h"
@@ -25,6 +26,17 @@ float ShownX(const Velunis& v, int col) { return ShownResultX(v, ColumnX(v.state
 void WriteNumberAt(Velunis& v, int col, float x) {
     v.io.MoveCursor(v.state.TextRows, col);
     v.io.WriteNumber(x);
+}
+
+// The x of the prompt line and the blanks after it in one write, as
+// WriteNumber and five blanks would leave them: the sweep writes it at
+// every column.
+void WriteXAndBlanks(Velunis& v, float x) {
+    const std::string number = FormatNumber(x);
+    std::array<char, 24> text{};
+    const auto end = std::fill_n(std::copy(number.begin(), number.end(), text.begin()), 6, ' ');
+    v.io.MoveCursor(v.state.TextRows, 3);
+    v.io.WriteText(std::string_view(text.data(), static_cast<size_t>(end - text.begin())));
 }
 
 void BlanksAt(Velunis& v, int col, int count) {
@@ -308,8 +320,7 @@ void CriticalPointScan(Velunis& v) {
         DrawCursorLine(v, col, SampleAt(v, slot, col));
         CheckEscape(v);
         if (s.AbortFlag == kAbortLeft) return;
-        WriteNumberAt(v, 3, ShownX(v, col));
-        io.WriteText("     ");
+        WriteXAndBlanks(v, ShownX(v, col));
         ResultYAt(v, col) = 0;
         if (IsDefined(v, slot, col)) v.samples.SampleMark(slot, col) = ' ';
         bool any = false;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/compiled_expression.h"
 #include "expr/compiler.h"
 #include "expr/function_table.h"
+#include "expr/interval.h"
 #include "expr/interval_evaluation.h"
 
 namespace velunis {
@@ -196,6 +198,33 @@ TEST(IntervalEvaluation, ConstantsAreTheDecimalsTyped) {
     const Enclosure third = Enclose("X*(1/3)", Interval::Point(3));
     EXPECT_TRUE(third.value.Contains(1));
     EXPECT_LT(third.value.Width(), 1e-15);
+}
+
+TEST(IntervalEvaluation, ATypedDecimalIsAPointExactlyWhenADoubleIsIt) {
+    // Short decimals are judged by arithmetic, long ones by printing the
+    // double in full: both kinds, exact and not, on both sides of 2^53.
+    const struct {
+        const char* digits;
+        bool exact;
+    } cases[] = {
+        {"2", true},           {"0.5", true},          {".25", true},         {"1.0625", true},
+        {"4096.0625", true},   {"12345678.5", true},   {"0.000030517578125", true},
+        {"9007199254740992", true},  // 2^53: beyond the arithmetic's 53 bits
+        {"36028797018963968", true},  // 2^55
+        {"2.50000", true},     {"0.1", false},         {"0.3", false},        {"2.675", false},
+        {"123.456", false},    {"0.30000000000000004", false},                {"9007199254740993", false},
+        {"1234567890123456789", false},  // more digits than the arithmetic keeps
+    };
+    for (const auto& c : cases) {
+        const double d = std::strtod(c.digits, nullptr);
+        const Interval typed = EncloseDecimal(c.digits);
+        if (c.exact) {
+            EXPECT_TRUE(typed.IsPoint() && typed.lo == d) << c.digits;
+        } else {
+            EXPECT_EQ(typed.lo, std::nextafter(d, -INFINITY)) << c.digits;
+            EXPECT_EQ(typed.hi, std::nextafter(d, INFINITY)) << c.digits;
+        }
+    }
 }
 
 TEST(IntervalEvaluation, TheCentredFormKeepsWhatCancels) {
