@@ -3,18 +3,21 @@
 // compiles to a status of the table (or compiles), and any x evaluates to a
 // finite value or to "undefined", the same through the recorded program as
 // through the step-by-step reduction; the interval evaluation of the same
-// program keeps its enclosures meeting. Built and run by bench/fuzz.sh.
+// program keeps its enclosures meeting, and so do its power forms beside x
+// with the enclosures at points there. Built and run by bench/fuzz.sh.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "expr/interval_evaluation.h"
+#include "expr/power_form.h"
 #include "expr/token_tag.h"
 
 namespace {
@@ -72,6 +75,39 @@ void CheckEnclosure(const CompiledExpression& expr, float x) {
     if (point.CertainlyDefined()) Require(!velunis::Intersect(point.value, around.value).IsEmpty());
 }
 
+// The power forms about x, as an exact point and as a point known only to
+// lie in a few doubles around it: at each double of that piece on a side,
+// the enclosure there (which holds the value) meets what the form allows.
+void CheckForms(const CompiledExpression& expr, float x) {
+    const double d = x;
+    double lo = d, hi = d;
+    for (int i = 0; i < 3; ++i) {
+        lo = std::nextafter(lo, -INFINITY);
+        hi = std::nextafter(hi, INFINITY);
+    }
+    for (const bool exact : {true, false}) {
+        velunis::PowerForms forms(lo, hi, exact ? std::optional<double>(d) : std::nullopt);
+        for (const int side : {1, -1}) {
+            const std::optional<velunis::PowerForm> f = forms.Of(expr, side);
+            if (!f) continue;
+            Require(!std::isnan(f->e) && !std::isnan(f->a.lo) && !std::isnan(f->c.hi));
+            if (!exact) continue;  // the point itself is then unknown
+            for (double at = std::nextafter(d, side * INFINITY); at >= lo && at <= hi;
+                 at = std::nextafter(at, side * INFINITY)) {
+                const velunis::Enclosure e = velunis::EncloseFormula(expr, velunis::Interval::Point(at));
+                if (!e.CertainlyDefined() || !e.value.IsBounded()) continue;
+                const double t = std::fabs(at - d);
+                const double p = std::pow(t, f->e);
+                const double slack =
+                    1e-9 * (std::fabs(f->a.lo) + std::fabs(f->a.hi) + p * (std::fabs(f->c.lo) + std::fabs(f->c.hi))) +
+                    1e-300;
+                const velunis::Interval allowed{f->a.lo + p * f->c.lo - slack, f->a.hi + p * f->c.hi + slack};
+                Require(!velunis::Intersect(allowed, e.value).IsEmpty());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // Input: four bytes of x, then the typed text.
@@ -89,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CompiledExpression before = expr;
 
     velunis::CompileExpression(expr, text, status);
-    const bool in_table = status == 0 || status == 1 || status == 2 || status == 3 || status == 4 || status == 5 ||
-                          status == 7;
+    const bool in_table =
+        status == 0 || status == 1 || status == 2 || status == 3 || status == 4 || status == 5 || status == 7;
     Require(in_table);
     if (status == 7) Require(SameTokens(expr, before));
     if (status != 0) return 0;
@@ -99,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(velunis::TokenTag(expr, 1) == "(" && velunis::TokenTag(expr, expr.TokenCount) == ")");
     for (float at : {x, 0.0f, 1.0f, -1.0f, 0.5f, -8.0f, 1e30f}) CheckEvaluation(expr, at);
     if (std::isfinite(x)) CheckEnclosure(expr, x);
+    if (std::isfinite(x)) CheckForms(expr, x);
     return 0;
 }
