@@ -2,6 +2,9 @@
 #include "study/measure_sweep.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,17 +72,50 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
     return true;
 }
 
+namespace {
+
+// A total's enclosure as the digits that are right by themselves: rounded
+// to the finest decimal place (from the display's own, up to the place of
+// its first digit) at which every value of the enclosure lies within half
+// a unit of the last digit and its text is at most `room` characters long;
+// the finest such rounding when none is that short.
+float TrueToItsLastDigit(Interval total, size_t room) {
+    const double mid = total.Mid(), radius = (total.hi - total.lo) / 2;
+    // The sweep has checked that the total is a float.
+    const float shown = RoundForDisplay(static_cast<float>(mid));
+    std::optional<float> finest;
+    for (double place = 2 * DisplayHalfUnit(shown); place <= std::fabs(mid); place *= 10) {
+        const double rounded = std::nearbyint(mid / place) * place;
+        if (!(std::fabs(rounded) <= std::numeric_limits<float>::max())) break;
+        const float value = static_cast<float>(rounded);
+        if (radius + std::fabs(static_cast<double>(value) - mid) > place / 2) continue;
+        if (!finest) finest = value;
+        if (FormatNumber(value).size() <= room) return value;
+    }
+    return finest.value_or(shown);
+}
+
+}  // namespace
+
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
     Platform& io = v.io;
     const ProgramState& s = v.state;
     const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
-    if (!(digits.bound > 0)) return;
+    const size_t room = static_cast<size_t>(std::max(0, s.PromptColumn - total_column));
+    const std::string number = FormatNumber(digits.value);
+    if (!(digits.bound > 0) && (!needs_room || number.size() <= room)) return;
     // The total again with the digits its bound leaves right, and the bound
-    // beside it where the print menu leaves room (40 columns have none).
-    io.MoveCursor(s.TextRows, total_column);
-    io.WriteNumber(digits.value);
+    // beside it (after the number's blank) where the print menu leaves room;
+    // where it leaves none (40 columns), the total with only the digits that
+    // are right without a bound, as many as fit before the menu.
     const std::string beside = "±" + FormatNumber(digits.bound);
-    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < s.PromptColumn) Write(io, beside);
+    io.MoveCursor(s.TextRows, total_column);
+    if (needs_room && (!(digits.bound > 0) || number.size() + 1 + beside.size() >= room)) {
+        io.WriteNumber(TrueToItsLastDigit(total, room));
+        return;
+    }
+    io.WriteNumber(digits.value);
+    Write(io, beside);
 }
 
 }  // namespace velunis
