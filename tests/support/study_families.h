@@ -250,6 +250,16 @@ inline double Hi(const Window& w) { return w.right + w.Width(); }
 
 constexpr long double kNoValue = std::numeric_limits<long double>::quiet_NaN();
 
+// Whether the window holds a number near a share of it that a float and
+// the display's four decimals both hold exactly.
+inline bool Snappable(const Window& w) { return w.unit >= 0.1; }
+// v rounded to such a number: a quarter, below 300; a half, below 3000; a
+// whole number beyond.
+inline long double Snapped(long double v) {
+    const long double q = std::fabs(v) < 300 ? 0.25L : std::fabs(v) < 3000 ? 0.5L : 1;
+    return std::round(v / q) * q;
+}
+
 // The two limits typed for a measure, lower then upper, inside [lo, hi]
 // (the window by default).
 inline void Limits(Rng& r, Draw& d, const Window& w, double lo = NAN, double hi = NAN) {
@@ -714,12 +724,30 @@ inline void DomainEnd(Rng& r, Draw& d, const Window& w) {
         return;
     }
     static const std::vector<std::string> exponents{".5", "(1/3)", "1.5", ".25"};
-    const std::string e = r.Pick(exponents);
-    const Signed root = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    static const std::vector<long double> powers{0.5L, 1.0L / 3, 1.5L, 0.25L};
+    const size_t which = static_cast<size_t>(r.Int(0, 3));
+    const std::string e = exponents[which];
+    Signed root = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
     const bool right = r.Coin();  // defined right of the root
+    d.option = PickOption(r, "345678");
+    // The derivative at the end of the domain needs the end typed as it is
+    // written: a number the display and a float hold exactly.
+    const bool at_end = d.option == '8' && Snappable(w) && r.Coin();
+    if (at_end) root.n = Constant(static_cast<double>(Snapped(root.value())), 12);
     const std::string base = right ? Minus("X", root) : (root.negative ? "-" : "") + root.n.text + "-X";
     d.f = Factor(amp) + "(" + (root.n.value == 0 ? (right ? "X" : "-X") : base) + ")^" + e;
-    d.option = PickOption(r, "34567");
+    if (d.option == '8') {
+        d.typed = at_end ? (root.negative && root.n.value != 0 ? "-" : "") + root.n.text : TypedX(r, w);
+        const long double rv = root.value(), ev = powers[which];
+        d.slope = [=](long double x) {
+            const long double t = right ? x - rv : rv - x;
+            if (t < 0) return kNoValue;
+            // A vertical tangent at the end for a power below 1, a flat one above.
+            const long double sign = (right ? 1 : -1) * (A > 0 ? 1 : -1);
+            if (t == 0) return ev < 1 ? sign * std::numeric_limits<long double>::infinity() : 0.0L;
+            return (right ? 1 : -1) * A * ev * std::pow(t, ev - 1);
+        };
+    }
     if (d.option == '3') d.truth.push_back({root.value()});
     if (d.option == '4') d.truth.push_back({root.value(), 0, Feature::Any, 0, false});
     if (d.option == '5' || d.option == '6') d.truth.push_back({root.value(), 0, Feature::Point, 0, false});
@@ -743,6 +771,17 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
         const long double av = a.value(), bv = b.value(), cv = c.value();
         d.f = Factor(amp) + "ABS(" + a.n.text + "*X" + (b.negative ? "+" : "-") + b.n.text + ")" + Plus(c);
         d.option = PickOption(r, "13456789ABCDE");
+        if (d.option == '8' && Snappable(w) && r.Coin()) {
+            // At the kink itself, of A*ABS(X-k)+c, typed as it is written:
+            // no derivative there.
+            const long double at = Snapped(kv);
+            const Num text = Constant(static_cast<double>(at), 12);
+            d.f = Factor(amp) + "ABS(X" + (at < 0 ? "+" : "-") + text.text + ")" + Plus(c);
+            d.typed = (at < 0 ? "-" : "") + text.text;
+            d.slope = [=](long double x) { return x == at ? kNoValue : A * (x > at ? 1 : -1); };
+            MakeYAxis(r, d.axes, static_cast<double>(std::fabs(cv)) + std::fabs(static_cast<double>(A)) * w.Width() / 4);
+            return;
+        }
         const long double centre = bv / av;
         d.value = [=](long double x) { return A * std::fabs(av * x - bv) + cv; };
         d.slope = [=](long double x) { return A * av * (av * x > bv ? 1 : -1); };
@@ -1424,9 +1463,23 @@ inline std::vector<std::string> JudgeSlope(const HeadlessRun& run, const Draw& d
     if (line.find("Fora") != std::string::npos || line.find("NO TE IMATGE") != std::string::npos) return problems;
     const long double x = RoundForDisplay(std::strtof(d.typed.c_str(), nullptr));
     const long double truth = d.slope(x);
-    if (!std::isfinite(static_cast<double>(truth))) return problems;
     const size_t at = line.find("y'=");
     if (at == std::string::npos && line.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    // No derivative (NaN) and a vertical tangent (an infinity) have their
+    // messages, and only they.
+    const bool none = line.find("NO TE DERIVADA") != std::string::npos;
+    // 40 columns cut the message short.
+    const bool vertical = line.find("TANGENT") != std::string::npos;
+    if (std::isnan(truth) || none) {
+        if (!std::isnan(truth) || !none) problems.push_back("'" + line + "' at x " + Number(x) + ", truth " + Number(truth));
+        return problems;
+    }
+    if (std::isinf(truth) || vertical) {
+        const bool up = line.find("+\xE2\x88\x9E") != std::string::npos;
+        if (!std::isinf(truth) || !vertical || up != (truth > 0))
+            problems.push_back("'" + line + "' at x " + Number(x) + ", truth " + Number(truth));
+        return problems;
+    }
     if (at == std::string::npos || line.find("TANGENT") != std::string::npos) {
         problems.push_back("no slope shown: '" + line + "', truth " + Number(truth));
         return problems;
