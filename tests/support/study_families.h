@@ -482,10 +482,41 @@ inline void Rational(Rng& r, Draw& d, const Window& w) {
     for (size_t i = 0; i < ps.size(); ++i) den += (i ? "*(" : "(") + Minus("X", ps[i]) + ")";
     if (ps.size() > 1) den = "(" + den + ")";
     d.f = (amp.negative ? "-" : "") + amp.n.text + num + "/" + den;
-    d.option = PickOption(r, "34");
+    d.option = PickOption(r, "134BCDE");
+    {
+        std::vector<long double> zs, qs;
+        for (const Signed& x : rs) zs.push_back(x.value());
+        for (const Signed& x : ps) qs.push_back(x.value());
+        const long double A = amp.value();
+        d.value = [=](long double x) {
+            long double y = A;
+            for (const long double z : zs) y *= x - z;
+            for (const long double q : qs) y /= x - q;
+            return std::isfinite(y) ? y : kNoValue;
+        };
+        // f'/f and its derivative, from the factors.
+        auto sums = [=](long double x, long double& s1, long double& s2) {
+            s1 = s2 = 0;
+            for (const long double z : zs) s1 += 1 / (x - z), s2 += 1 / ((x - z) * (x - z));
+            for (const long double q : qs) s1 -= 1 / (x - q), s2 -= 1 / ((x - q) * (x - q));
+        };
+        const auto value = d.value;
+        d.slope = [=](long double x) {
+            long double s1, s2;
+            sums(x, s1, s2);
+            return value(x) * s1;
+        };
+        d.second = [=](long double x) {
+            long double s1, s2;
+            sums(x, s1, s2);
+            return value(x) * (s1 * s1 - s2);
+        };
+        d.typed = TypedX(r, w);
+        IntervalEnds(d, w, qs);
+    }
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
-    } else {
+    } else if (d.option == '4') {
         for (const Signed& x : ps) d.truth.push_back({x.value(), 0, Feature::Pole});
     }
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(amp.value())) / std::pow(w.unit, poles - roots));
@@ -504,8 +535,22 @@ inline void TwoPoles(Rng& r, Draw& d, const Window& w, bool close) {
     d.f = (amp.negative ? "-" : "") + amp.n.text + "/(" + square + "-" + c.text + ")";
     const long double mv = m.value(), cv = c.value, A = amp.value();
     const long double root = std::sqrt(cv);
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "134567BCDE");
     d.check_y = true;
+    d.value = [=](long double x) {
+        const long double D = (x - mv) * (x - mv) - cv;
+        return D == 0 ? kNoValue : A / D;
+    };
+    d.slope = [=](long double x) {
+        const long double D = (x - mv) * (x - mv) - cv;
+        return -2 * A * (x - mv) / (D * D);
+    };
+    d.second = [=](long double x) {
+        const long double t = x - mv, D = t * t - cv;
+        return A * (6 * t * t + 2 * cv) / (D * D * D);
+    };
+    d.typed = TypedX(r, w);
+    IntervalEnds(d, w, {mv - root, mv + root});
     if (d.option == '4') {
         d.truth.push_back({mv - root, 0, Feature::Pole});
         d.truth.push_back({mv + root, 0, Feature::Pole});
@@ -530,8 +575,26 @@ inline void ReciprocalTrig(Rng& r, Draw& d, const Window& w) {
     const long double period = kPi / av;
     auto x_of = [&](long double u) { return (u - bv) / av; };
     auto f = [&](long double x) { return A / (cosine ? std::cos(av * x + bv) : std::sin(av * x + bv)); };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "134567BCDE");
     d.check_y = true;
+    // With s the sine (or cosine) and c its derivative's factor: (A/s)' =
+    // -A a c / s^2, (A/s)'' = A a^2 (1 + c^2) / s^3.
+    d.value = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        return sv == 0 ? kNoValue : A / sv;
+    };
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        const long double cv = cosine ? -std::sin(u) : std::cos(u);
+        return -A * av * cv / (sv * sv);
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        const long double cv = cosine ? -std::sin(u) : std::cos(u);
+        return A * av * av * (1 + cv * cv) / (sv * sv * sv);
+    };
+    d.typed = TypedX(r, w);
+    IntervalEnds(d, w, Lattice(x_of(-shift), period, Lo(w), Hi(w)));
     if (d.option == '4') AddPoints(d.truth, Lattice(x_of(-shift), period, Lo(w), Hi(w)), f, Feature::Pole);
     if (d.option == '5' || d.option == '6') {
         // Where the sine is 1 the function is A, a minimum for A > 0.
@@ -702,8 +765,26 @@ inline void DomainEnd(Rng& r, Draw& d, const Window& w) {
         const double half = w.Width() * r.Uniform(0.05, 0.25);
         const Num c = Constant(half * half, 3);
         d.f = Factor(amp) + "(" + c.text + "-(" + Minus("X", m) + ")^2)^.5";
-        const long double mv = m.value(), root = std::sqrt(c.value);
-        d.option = PickOption(r, "34567");
+        const long double mv = m.value(), root = std::sqrt(c.value), C = c.value;
+        d.option = PickOption(r, "1345679BCDE");
+        d.value = [=](long double x) {
+            const long double q = C - (x - mv) * (x - mv);
+            return q < 0 ? kNoValue : A * std::sqrt(q);
+        };
+        d.slope = [=](long double x) { return -A * (x - mv) / std::sqrt(C - (x - mv) * (x - mv)); };
+        d.second = [=](long double x) { return -A * C / std::pow(C - (x - mv) * (x - mv), 1.5L); };
+        d.typed = TypedX(r, w);
+        if (d.option == '9') {
+            Limits(r, d, w, static_cast<double>(mv - 0.98L * root), static_cast<double>(mv + 0.98L * root));
+            d.measure = [=](long double lo, long double hi) {
+                auto F = [&](long double x) {
+                    const long double t = x - mv;
+                    return A / 2 * (t * std::sqrt(C - t * t) + C * std::asin(t / root));
+                };
+                return F(hi) - F(lo);
+            };
+        }
+        IntervalEnds(d, w, {mv - root, mv + root});
         if (d.option == '3') {
             d.truth.push_back({mv - root});
             d.truth.push_back({mv + root});
@@ -947,8 +1028,28 @@ inline void AbsoluteSine(Rng& r, Draw& d, const Window& w) {
     d.f = amp.n.text + "*ABS(SIN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + "))";
     const long double av = a.value(), bv = b.value(), A = amp.value();
     auto x_of = [&](long double u) { return (u - bv) / av; };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "1345679BCDE");
     d.check_y = true;
+    d.value = [=](long double x) { return A * std::fabs(std::sin(av * x + bv)); };
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return A * av * std::cos(u) * (std::sin(u) > 0 ? 1 : -1);
+    };
+    d.second = [=](long double x) { return -A * av * av * std::fabs(std::sin(av * x + bv)); };
+    d.typed = TypedX(r, w);
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            // A primitive of |sin u|: 2 for each half period passed, and
+            // 1 - cos over the one begun.
+            auto G = [](long double u) {
+                const long double k = std::floor(u / kPi);
+                return 2 * k + 1 - std::cos(u - k * kPi);
+            };
+            return A * (G(av * hi + bv) - G(av * lo + bv)) / av;
+        };
+    }
+    IntervalEnds(d, w, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)));
     if (d.option == '3' || d.option == '6')
         AddPoints(d.truth, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)), [](long double) { return 0.0L; });
     if (d.option == '5')
@@ -1124,8 +1225,29 @@ inline void AbsoluteParabola(Rng& r, Draw& d, const Window& w) {
     d.f = "ABS(" + Factor(amp) + "(" + Minus("X", r1) + ")*(" + Minus("X", r2) + "))";
     const long double A = std::fabs(amp.value()), m = (r1.value() + r2.value()) / 2,
                       half = (r2.value() - r1.value()) / 2;
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "1345679BCDE");
     d.check_y = true;
+    const long double a1 = r1.value(), a2 = r2.value();
+    d.value = [=](long double x) { return A * std::fabs((x - a1) * (x - a2)); };
+    d.slope = [=](long double x) { return A * (2 * x - a1 - a2) * ((x - a1) * (x - a2) > 0 ? 1 : -1); };
+    d.second = [=](long double x) { return 2 * A * ((x - a1) * (x - a2) > 0 ? 1 : -1); };
+    d.typed = TypedX(r, w);
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            // The primitive of (x - r1)(x - r2), its sign kept piece by piece.
+            auto P = [&](long double x) { return x * x * x / 3 - (a1 + a2) * x * x / 2 + a1 * a2 * x; };
+            std::vector<long double> cuts{lo};
+            for (const long double c : {a1, a2}) {
+                if (c > lo && c < hi) cuts.push_back(c);
+            }
+            cuts.push_back(hi);
+            long double sum = 0;
+            for (size_t i = 0; i + 1 < cuts.size(); ++i) sum += std::fabs(P(cuts[i + 1]) - P(cuts[i]));
+            return A * sum;
+        };
+    }
+    IntervalEnds(d, w, {a1, a2});
     if (d.option == '3' || d.option == '6') {
         d.truth.push_back({r1.value(), 0});
         d.truth.push_back({r2.value(), 0});
