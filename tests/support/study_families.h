@@ -192,6 +192,16 @@ inline void YAxisHolding(Rng& r, TypedAxes& axes, long double y) {
     if (y < 0) axes.y.below = std::clamp(axes.y.below, static_cast<int>(std::ceil(-y / u)), 8);
 }
 
+// The anti-images (option '2'): a y inside the Y axis, and every x where
+// f takes it, from `solve`.
+inline void AntiImages(Rng& r, Draw& d, const std::function<std::vector<long double>(long double)>& solve) {
+    const double unit = std::strtod(d.axes.y.unit.c_str(), nullptr);
+    const Signed y = SignedConstant(unit * (r.Uniform(0.05, 7.95) - d.axes.y.below), 3);
+    d.typed = (y.negative && y.n.value != 0 ? "-" : "") + y.n.text;
+    d.check_y = false;
+    for (const long double x : solve(y.value())) d.truth.push_back({x, y.value()});
+}
+
 // Every x0 + k * period inside [lo, hi].
 inline std::vector<long double> Lattice(long double x0, long double period, double lo, double hi) {
     std::vector<long double> out;
@@ -434,7 +444,7 @@ inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     const long double cv = c.value();
     d.f = Factor(amp) + "LN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")" + Plus(c);
     const long double x0 = -bv / av;
-    d.option = PickOption(r, "1345678FG9BCDE");
+    d.option = PickOption(r, "12345678FG9BCDE");
     d.check_y = true;
     const double typed = end + side * room * r.Uniform(0.05, 0.95);
     d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
@@ -455,6 +465,9 @@ inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     if (d.option == '3') d.truth.push_back({(std::exp(-cv / A) - bv) / av});
     if (d.option == '4') d.truth.push_back({x0, 0, Feature::Any, 0, false});
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+    if (d.option == '2') {
+        AntiImages(r, d, [=](long double y) { return std::vector<long double>{(std::exp((y - cv) / A) - bv) / av}; });
+    }
 }
 
 // Rational functions with chosen roots and simple poles.
@@ -851,7 +864,7 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
         const Signed b = SignedConstant(static_cast<double>(a.value() * kv));
         const long double av = a.value(), bv = b.value(), cv = c.value();
         d.f = Factor(amp) + "ABS(" + a.n.text + "*X" + (b.negative ? "+" : "-") + b.n.text + ")" + Plus(c);
-        d.option = PickOption(r, "13456789ABCDE");
+        d.option = PickOption(r, "123456789ABCDE");
         if (d.option == '8' && Snappable(w) && r.Coin()) {
             // At the kink itself, of A*ABS(X-k)+c, typed as it is written:
             // no derivative there.
@@ -888,6 +901,12 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
         if ((d.option == '5' && A < 0) || (d.option == '6' && A > 0)) d.truth.push_back({centre, cv});
         MakeYAxis(r, d.axes,
                   static_cast<double>(std::fabs(cv)) + std::fabs(static_cast<double>(A * av)) * w.Width() / 4);
+        if (d.option == '2') {
+            AntiImages(r, d, [=](long double y) {
+                const long double t = (y - cv) / A;
+                return t > 0 ? std::vector<long double>{centre - t / av, centre + t / av} : std::vector<long double>{};
+            });
+        }
         return;
     }
     const double reach = w.Width() * r.Uniform(0.05, 0.3) * r.Sign();
