@@ -185,7 +185,7 @@ inline void MakeYAxis(Rng& r, TypedAxes& axes, double size) {
 // The Y axis for a typed y of the anti-images: around it, with y inside.
 inline void YAxisHolding(Rng& r, TypedAxes& axes, long double y) {
     // |y| within 7.5 units: 1.5 times the unit at most from the rounding.
-    const double unit = NiceUnit(std::max(static_cast<double>(std::fabs(y)), 1e-4) * r.Uniform(0.2, 0.6));
+    const double unit = NiceUnit(std::max(static_cast<double>(std::fabs(y)), 1e-4) * r.Uniform(0.25, 0.6));
     axes.y = {Constant(unit).text, r.Int(0, 8)};
     const long double u = std::strtold(axes.y.unit.c_str(), nullptr);
     if (y >= 0) axes.y.below = std::clamp(axes.y.below, 0, static_cast<int>(std::floor(8 - y / u)));
@@ -233,6 +233,29 @@ inline std::vector<long double> SignChanges(const std::function<long double(long
         }
         a = b;
         ga = gb;
+    }
+    return out;
+}
+
+// Where f = y on [lo, hi]: f bisected on each piece between two zeros of
+// its slope, where it is monotone, so that two crossings closer than the
+// grid of SignChanges (beside a minimum just below y) are both found.
+inline std::vector<long double> Crossings(const std::function<long double(long double)>& f,
+                                          const std::function<long double(long double)>& slope, long double y,
+                                          long double lo, long double hi) {
+    std::vector<long double> cuts{lo};
+    for (const long double c : SignChanges(slope, lo, hi)) cuts.push_back(c);
+    cuts.push_back(hi);
+    std::vector<long double> out;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        long double a = cuts[i], b = cuts[i + 1];
+        const long double fa = f(a) - y, fb = f(b) - y;
+        if (!(fa * fb < 0)) continue;
+        for (int k = 0; k < 200; ++k) {
+            const long double m = (a + b) / 2;
+            ((f(m) - y > 0) == (fa > 0) ? a : b) = m;
+        }
+        out.push_back((a + b) / 2);
     }
     return out;
 }
@@ -702,7 +725,7 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
         d.typed = (typed.negative ? "-" : "") + typed.n.text;
         const long double yv = typed.value();
         YAxisHolding(r, d.axes, yv);
-        const std::vector<long double> crossings = SignChanges([&](long double x) { return f(x) - yv; }, Lo(w), Hi(w));
+        const std::vector<long double> crossings = Crossings(d.value, d.slope, yv, Lo(w), Hi(w));
         for (size_t i = 0; i < crossings.size(); ++i) {
             const bool near_before = i > 0 && crossings[i] - crossings[i - 1] < 3 * w.step;
             const bool near_after = i + 1 < crossings.size() && crossings[i + 1] - crossings[i] < 3 * w.step;
@@ -1788,9 +1811,10 @@ inline std::vector<std::string> JudgeIntervals(const HeadlessRun& run, const Dra
     auto holds = [&](long double x) {
         long double g = first_order ? d.slope(x) : d.second(x);
         // A closed form may be 0 times infinity where it is continuous (at
-        // a root of a product): the value just beside it.
+        // a root of a product): the value a little beside it, where the
+        // infinities it sums do not cancel all its digits.
         if (std::isnan(g)) {
-            const long double beside = std::nextafter(x, INFINITY);
+            const long double beside = x + 1e-9L * dx;
             g = first_order ? d.slope(beside) : d.second(beside);
         }
         return std::isfinite(d.value(x)) && sign * g > 0;
