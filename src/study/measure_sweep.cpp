@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -74,12 +75,14 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 
 namespace {
 
-// A total's enclosure as the digits that are right by themselves: rounded
-// to the finest decimal place (from the display's own, up to the place of
-// its first digit) at which every value of the enclosure lies within half
-// a unit of the last digit and its text is at most `room` characters long;
-// the finest such rounding when none is that short.
-float TrueToItsLastDigit(Interval total, size_t room) {
+// A total's enclosure as the digits that are right by themselves, in at
+// most `room` characters: rounded to the finest decimal place (from the
+// display's own, up to the place of its first digit) at which every value
+// of the enclosure lies within half a unit of the last digit; where no
+// such number is that short, in exponent form with as many significant
+// digits as are right and fit (without the blank a positive number
+// starts with); the finest right rounding where not even that fits.
+std::string TrueToItsLastDigit(Interval total, size_t room) {
     const double mid = total.Mid(), radius = (total.hi - total.lo) / 2;
     // The sweep has checked that the total is a float.
     const float shown = RoundForDisplay(static_cast<float>(mid));
@@ -90,9 +93,25 @@ float TrueToItsLastDigit(Interval total, size_t room) {
         const float value = static_cast<float>(rounded);
         if (radius + std::fabs(static_cast<double>(value) - mid) > place / 2) continue;
         if (!finest) finest = value;
-        if (FormatNumber(value).size() <= room) return value;
+        if (FormatNumber(value).size() <= room) return FormatNumber(value);
     }
-    return finest.value_or(shown);
+    if (mid != 0 && std::isfinite(mid)) {
+        for (int digits = 6; digits >= 1; --digits) {
+            int exponent = static_cast<int>(std::floor(std::log10(std::fabs(mid))));
+            const double place = std::pow(10.0, exponent - digits + 1);
+            const double rounded = std::nearbyint(mid / place) * place;
+            if (radius + std::fabs(rounded - mid) > place / 2) continue;
+            double mantissa = rounded / std::pow(10.0, exponent);
+            if (std::fabs(mantissa) >= 10) {  // 9.96 rounded up to 10
+                mantissa /= 10;
+                ++exponent;
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%.*fE%+03d", digits - 1, mantissa, exponent);
+            if (std::string(text).size() <= room) return text;
+        }
+    }
+    return FormatNumber(finest.value_or(shown));
 }
 
 }  // namespace
@@ -111,7 +130,7 @@ void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_ro
     const std::string beside = "±" + FormatNumber(digits.bound);
     io.MoveCursor(s.TextRows, total_column);
     if (needs_room && (!(digits.bound > 0) || number.size() + 1 + beside.size() >= room)) {
-        io.WriteNumber(TrueToItsLastDigit(total, room));
+        io.WriteText(TrueToItsLastDigit(total, room) + " ");
         return;
     }
     io.WriteNumber(digits.value);

@@ -47,7 +47,8 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 // uncertain, written again with the digits that are right and, beside it,
 // "±" and the bound that covers it. When `needs_room` and the print menu
 // would cover the bound (or the total itself), the total alone, with only
-// the digits that are right without a bound and as many as fit before it.
+// the digits that are right without a bound and as many as fit before it
+// (in exponent form where no plain number is short enough).
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room);
 
 }  // namespace velunis
