@@ -300,7 +300,12 @@ inline void Limits(Rng& r, Draw& d, const Window& w, double lo = NAN, double hi 
     if (std::isnan(hi)) hi = w.right;
     lo = std::max(lo, w.left);
     hi = std::min(hi, w.right);
-    const double a = lo + (hi - lo) * r.Uniform(0.02, 0.5), b = lo + (hi - lo) * r.Uniform(0.5, 0.98);
+    double a = lo + (hi - lo) * r.Uniform(0.02, 0.5), b = lo + (hi - lo) * r.Uniform(0.5, 0.98);
+    // Now and then equal limits, or one at an end of the range.
+    const int shape = r.Int(0, 9);
+    if (shape == 0) b = a;
+    if (shape == 1) a = lo;
+    if (shape == 2) b = hi;
     d.typed = (a < 0 ? "-" : "") + Constant(a).text;
     d.upper = (b < 0 ? "-" : "") + Constant(b).text;
 }
@@ -1782,6 +1787,9 @@ inline std::vector<std::string> JudgeMeasure(const HeadlessRun& run, const Draw&
     // The total from column 20 (a negative one takes the blank after "="),
     // unless a drawing hides some of it.
     const std::string shown = run.TextAt(s.TextRows, 20, s.PromptColumn - 20);
+    // In 40 columns, with no room for a bound, the total keeps fewer digits
+    // than the display's rounding: each as far as its last digit goes.
+    const bool narrow = s.PromptColumn <= 40;
     if (shown.find("\xEF\xBF\xBD") != std::string::npos) return problems;
     long double total = 0;
     if (!ShownNumber(shown, 0, total, bound)) {
@@ -1790,7 +1798,7 @@ inline std::vector<std::string> JudgeMeasure(const HeadlessRun& run, const Draw&
     }
     if (!std::isfinite(truth)) {
         problems.push_back("total " + Number(total) + " shown where the integral diverges");
-    } else if (!Holds(total, bound, truth, LastDigitHalfUnit(shown))) {
+    } else if (!Holds(total, bound, truth, narrow ? LastDigitHalfUnit(shown) : 0)) {
         problems.push_back("total " + Number(total) + (bound > 0 ? " +- " + Number(bound) : "") + ", truth " +
                            Number(truth) + ": '" + line + "'");
     }
