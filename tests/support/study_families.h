@@ -2,10 +2,14 @@
 #pragma once
 // Functions drawn at random from families whose features are known in
 // closed form (roots, poles, jumps, limits, extrema, inflection points,
-// intersections), on random axes, profiles and tails; each draw is run
-// headless through one study and its list is judged against the truth:
-// every listed result within the printed bounds of a true one, every true
-// one inside the swept columns listed, nothing listed twice.
+// intersections, derivatives, integrals, arc lengths), on random axes,
+// profiles and tails; each draw is run headless through one study and what
+// it shows is judged against the truth: every listed result within the
+// printed bounds of a true one, every true one inside the swept columns
+// listed, nothing listed twice; an image, a slope or a total true to its
+// last digit or within the bound beside it; a segment drawn thick only
+// where the sign asked for holds, and every one far from the true ends
+// of the intervals drawn.
 // The family's constants are written into the formula with few digits and
 // the truth is computed from those decimals, in long double.
 #include <algorithm>
