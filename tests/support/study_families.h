@@ -1754,7 +1754,10 @@ inline std::vector<std::string> JudgeImage(const HeadlessRun& run, const Draw& d
     // The program evaluates at the float of the x it shows.
     const long double truth = d.value(static_cast<float>(x));
     if (line.find("NO TE IMATGE", yat) != std::string::npos) {
-        if (std::isfinite(truth)) problems.push_back("no image shown at x " + Number(x) + ", truth " + Number(truth));
+        // The decimal shown may be the very point without value (a pole
+        // typed as it is written) while its float is beside it.
+        if (std::isfinite(truth) && std::isfinite(d.value(x)))
+            problems.push_back("no image shown at x " + Number(x) + ", truth " + Number(truth));
         return problems;
     }
     if (!ShownNumber(line, yat + 2, y, bound)) return problems;
@@ -1784,7 +1787,9 @@ inline std::vector<std::string> JudgeMeasure(const HeadlessRun& run, const Draw&
         if (at == std::string::npos || !ShownNumber(line, at + 2, x, bound)) x = NAN;
         // Over a pole either message is right; elsewhere only a point
         // without value stops the sweep.
-        if (std::isfinite(truth) && (diverges || std::isfinite(d.value(static_cast<float>(x)))))
+        // (The decimal shown may be the point without value, its float beside it.)
+        if (std::isfinite(truth) &&
+            (diverges || (std::isfinite(d.value(static_cast<float>(x))) && std::isfinite(d.value(x)))))
             problems.push_back("stopped: '" + line + "', truth " + Number(truth));
         return problems;
     }
