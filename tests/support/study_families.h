@@ -1443,12 +1443,11 @@ inline void Curves(Rng& r, Draw& d, const Window& w) {
         if (which == 0) {
             const long double m = d.slope(0);
             if (m != 0) xs.push_back((yv - d.value(0)) / m);
+        } else if (which == 3) {
+            // A / (x - p) = y: one x, however near the pole.
+            if (yv != 0) xs.push_back(pv + d.value(pv + 1) / yv);
         } else {
-            const long double lo = Lo(w), hi = Hi(w);
-            xs = SignChanges([&](long double x) { return d.value(x) - yv; }, lo, hi);
-            // The pole of the reciprocal is a sign change too.
-            xs.erase(std::remove_if(xs.begin(), xs.end(), [&](long double x) { return std::fabs(x - pv) < 1e-9L * (hi - lo); }),
-                     xs.end());
+            xs = Crossings(d.value, d.slope, yv, Lo(w), Hi(w));
         }
         for (const long double x : xs) {
             // A double root (the vertex at y) need not be listed.
