@@ -25,6 +25,9 @@ struct StudyState {
     // ResultLeft and its right side in ResultY, 'O' an oscillation.
     std::array<char, kPlotColumns> Discontinuity{};
     std::array<float, kPlotColumns> ResultLeft{};
+    // The columns whose segment, from the column before, the interval study
+    // drew thick (1) or left as it was (0).
+    std::array<char, kPlotColumns> Thickened{};
 };
 
 }  // namespace velunis

@@ -152,11 +152,15 @@ Side OneSide(const FreshValues& f, float x, float h, int direction, double ratio
     Quotients q;
     Side side;
     bool last_defined = false;
+    float last_beside = x;
     for (int i = 0; i < kLevels; ++i) {
         const float step = std::ldexp(h, -i);
         const float beside = x + static_cast<float>(direction) * step;
         const float width = static_cast<float>(direction) * (beside - x);
-        if (!(width > 0)) break;
+        // Near x's own resolution halving the step may round to the same
+        // point: a repeated quotient would look settled (or stop a growth).
+        if (!(width > 0) || beside == last_beside) break;
+        last_beside = beside;
         float value = 0;
         if (!f(beside, value)) {
             q.Clear();

@@ -114,8 +114,14 @@ float ShownAt(ScanContext& c, const Bracket& at) {
 
 std::vector<Found> Roots(ScanContext& c) {
     std::vector<Found> out;
+    const int step = c.v.state.PlotStep;
     for (const Bracket& b : EnclosedRoots(c.e, RangeStart(c), RangeEnd(c, 0), c.step_x)) {
-        out.push_back({ColumnOf(c, b.hi), b, {}});
+        // A root at the left end of the domain whose column's sample lies
+        // just outside it (the column's x rounded) goes to the first column
+        // with a value: its mark has no place at a column without one.
+        int col = ColumnOf(c, b.hi);
+        while (col + step <= LastVisited(c.v.state) && !c.Defined(col) && !c.Defined(col - step)) col += step;
+        out.push_back({col, b, {}});
     }
     return out;
 }

@@ -2,6 +2,10 @@
 #include "study/measure_sweep.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,9 +71,53 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
     return true;
 }
 
+namespace {
+
+// A total's enclosure as the digits that are right by themselves, in at
+// most `room` characters: rounded to the finest decimal place (from the
+// display's own, up to the place of its first digit) at which every value
+// of the enclosure lies within half a unit of the last digit; where no
+// such number is that short, in exponent form with as many significant
+// digits as are right and fit (without the blank a positive number
+// starts with); the finest right rounding where not even that fits.
+std::string TrueToItsLastDigit(Interval total, size_t room) {
+    const double mid = total.Mid(), radius = (total.hi - total.lo) / 2;
+    // The sweep has checked that the total is a float.
+    const float shown = RoundForDisplay(static_cast<float>(mid));
+    std::optional<float> finest;
+    for (double place = 2 * DisplayHalfUnit(shown); place <= std::fabs(mid); place *= 10) {
+        const double rounded = std::nearbyint(mid / place) * place;
+        if (!(std::fabs(rounded) <= std::numeric_limits<float>::max())) break;
+        const float value = static_cast<float>(rounded);
+        if (radius + std::fabs(static_cast<double>(value) - mid) > place / 2) continue;
+        if (!finest) finest = value;
+        if (FormatNumber(value).size() <= room) return FormatNumber(value);
+    }
+    if (mid != 0 && std::isfinite(mid)) {
+        for (int digits = 6; digits >= 1; --digits) {
+            int exponent = static_cast<int>(std::floor(std::log10(std::fabs(mid))));
+            const double place = std::pow(10.0, exponent - digits + 1);
+            const double rounded = std::nearbyint(mid / place) * place;
+            if (radius + std::fabs(rounded - mid) > place / 2) continue;
+            double mantissa = rounded / std::pow(10.0, exponent);
+            if (std::fabs(mantissa) >= 10) {  // 9.96 rounded up to 10
+                mantissa /= 10;
+                ++exponent;
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%.*fE%+03d", digits - 1, mantissa, exponent);
+            if (std::string(text).size() <= room) return text;
+        }
+    }
+    return FormatNumber(finest.value_or(shown));
+}
+
+}  // namespace
+
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room) {
     const EnclosedDigits digits = DigitsOfEnclosure(total.Mid(), (total.hi - total.lo) / 2);
-    if (!(digits.bound > 0)) return;
+    const size_t room = static_cast<size_t>(std::max(0, v.state.PromptColumn - total_column));
+    if (!(digits.bound > 0) && (!needs_room || FormatNumber(digits.value).size() <= room)) return;
     // The total again, with the digits its bound leaves right.
     v.io.MoveCursor(v.state.TextRows, total_column);
     WriteEnclosed(v, total, needs_room);
@@ -78,12 +126,19 @@ void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_ro
 void WriteEnclosed(Velunis& v, Interval value, bool needs_room) {
     Platform& io = v.io;
     const EnclosedDigits digits = DigitsOfEnclosure(value.Mid(), (value.hi - value.lo) / 2);
+    const std::string number = FormatNumber(digits.value);
+    const std::string beside = digits.bound > 0 ? "±" + FormatNumber(digits.bound) : "";
+    // The bound beside the digits (after the number's blank) where the print
+    // menu leaves room; where it leaves none (40 columns), the value with
+    // only the digits that are right without a bound, as many as fit.
+    const size_t room = static_cast<size_t>(std::max(0, v.state.PromptColumn - io.CursorColumn()));
+    const bool fits = digits.bound > 0 ? number.size() + 1 + beside.size() < room : number.size() <= room;
+    if (needs_room && !fits) {
+        io.WriteText(TrueToItsLastDigit(value, room) + " ");
+        return;
+    }
     io.WriteNumber(digits.value);
-    if (!(digits.bound > 0)) return;
-    // The bound beside the digits where the print menu leaves room (40
-    // columns have none).
-    const std::string beside = "±" + FormatNumber(digits.bound);
-    if (!needs_room || io.CursorColumn() + static_cast<int>(beside.size()) < v.state.PromptColumn) Write(io, beside);
+    if (digits.bound > 0) Write(io, beside);
 }
 
 }  // namespace velunis

@@ -46,7 +46,9 @@ bool SweepMeasure(Velunis& v, const FreshValues& f, const FreshFunction& h, Meas
 // of the prompt row: when its enclosure leaves some of the digits shown
 // uncertain, written again with the digits that are right and, beside it,
 // "±" and the bound that covers it. When `needs_room` and the print menu
-// would cover the bound, only the total is written.
+// would cover the bound (or the total itself), the total alone, with only
+// the digits that are right without a bound and as many as fit before it
+// (in exponent form where no plain number is short enough).
 void PrintTotalBound(Velunis& v, Interval total, int total_column, bool needs_room);
 
 // Writes at the cursor a value known to lie in `value`: the digits that

@@ -59,6 +59,9 @@ TEST(OneSidedSlopeTest, FirstDerivativeAgainstClosedForms) {
              SlopeCase{"(ABS(X))^0.5", 0, SlopeKind::None, 0},
              SlopeCase{"X^0.5", 0, SlopeKind::Unbounded, 1},               // vertical tangent at the end
              SlopeCase{"-X^0.5", 0, SlopeKind::Unbounded, -1},
+             // Away from 0 the halved steps reach x's own resolution and repeat a point.
+             SlopeCase{"-(X-.25)^.25", 0.25f, SlopeKind::Unbounded, -1},
+             SlopeCase{"(1.25-X)^.5", 1.25f, SlopeKind::Unbounded, -1},
              // sign(x) sqrt(2|x|): both sides rise without bound.
              SlopeCase{"(X+ABS(X))^0.5-(ABS(X)-X)^0.5", 0, SlopeKind::Unbounded, 1},
              SlopeCase{"X*X*SIN(1/(X+1))", -0.5f, SlopeKind::Finite,

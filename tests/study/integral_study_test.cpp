@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/canvas.h"
@@ -74,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalCase{"EqualLimitsSweepNothing", "1", '9', "1", "1", "Integral definida = 0"},
                       TotalCase{"WithinOneSampleIsOnePartStep", "X", 'A', ".01", ".02", "Integral de línia = .0141"}),
     [](const ::testing::TestParamInfo<TotalCase>& p) { return std::string(p.param.name); });
+
+// In 40 columns the print menu follows the total at once: a total too long
+// for the room before it keeps only the digits that are right and fit.
+TEST(IntegralStudyTest, FortyColumnsShowTheRightDigitsThatFit) {
+    for (const auto& [f, shown] : {std::pair<std::string, std::string>{"100000.2", " 700001"},  // 700001.4
+                                   {"1000000", "7.0E+06"},                                     // 8 characters plain
+                                   {"3", " 21"}}) {
+        auto run = Study(f, '9', "0{Enter}7{Enter}", {"C"});
+        const ProgramState& s = run.v->state;
+        ASSERT_EQ(s.PromptColumn, 27);
+        EXPECT_EQ(run.TextAt(s.TextRows, 1, 19), "Integral definida =") << f;
+        EXPECT_EQ(run.TextAt(s.TextRows, 20, static_cast<int>(shown.size())), shown) << f;
+        EXPECT_EQ(run.TextAt(s.TextRows, 27, 1), ":") << f;
+    }
+}
 
 TEST(IntegralStudyTest, TitlesAndPrompts) {
     auto integral = Study("1", '9', "");

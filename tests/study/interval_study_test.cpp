@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Intervals of increase, decrease, concavity and convexity (options B to E):
-// the curve is thickened in MarkerColour where the option's local test holds.
+// the curve is thickened in MarkerColour where its enclosures prove the sign
+// of f' or f'' the option asks for.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -91,12 +92,15 @@ TEST(IntervalStudyTest, SegmentsAreTwoPixelsThickAndTheLegendStaysUp) {
     EXPECT_EQ(run.TextAt(1, 1, 23), "Intervals de creixement");
 }
 
-TEST(IntervalStudyTest, ConcavityLeavesOutSteepSteps) {
-    // A slope of 50 climbs more than a Y unit per sample: convex but steep.
+TEST(IntervalStudyTest, ConcavityIsProvedNotReadFromTheSamples) {
+    // A slope of 50 climbs more than a Y unit per sample, and the parabola
+    // is convex all the same.
     auto steep = Study("50*X+X*X", 'D');
-    EXPECT_EQ(MarkedPixelsIn(steep, 20, 620), 0);
-    auto rising = Study("50*X+X*X", 'B');
-    EXPECT_GT(MarkedPixelsIn(rising, 316, 324), 0);
+    EXPECT_GT(MarkedPixelsIn(steep, 300, 340), 0);
+    EXPECT_EQ(MarkedPixelsIn(Study("50*X+X*X", 'E'), 20, 620), 0);
+    // The samples of a line bend one way or the other by their rounding;
+    // the line itself does neither.
+    for (const char option : {'D', 'E'}) EXPECT_EQ(MarkedPixelsIn(Study(".3*X+1.7", option), 20, 620), 0) << option;
     // Beside the hole of 1/X nothing is thickened; further right it is.
     auto hyperbola = Study("1/X", 'D');
     EXPECT_EQ(MarkedPixelsIn(hyperbola, 318, 326), 0);

@@ -2,10 +2,14 @@
 #pragma once
 // Functions drawn at random from families whose features are known in
 // closed form (roots, poles, jumps, limits, extrema, inflection points,
-// intersections), on random axes, profiles and tails; each draw is run
-// headless through one study and its list is judged against the truth:
-// every listed result within the printed bounds of a true one, every true
-// one inside the swept columns listed, nothing listed twice.
+// intersections, derivatives, integrals, arc lengths), on random axes,
+// profiles and tails; each draw is run headless through one study and what
+// it shows is judged against the truth: every listed result within the
+// printed bounds of a true one, every true one inside the swept columns
+// listed, nothing listed twice; an image, a slope or a total true to its
+// last digit or within the bound beside it; a segment drawn thick only
+// where the sign asked for holds, and every one far from the true ends
+// of the intervals drawn.
 // The family's constants are written into the formula with few digits and
 // the truth is computed from those decimals, in long double.
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +63,17 @@ struct Draw {
     std::string typed;
     std::function<long double(long double)> slope;
     std::function<long double(long double)> second;  // f'', for option 'G'
+    // f itself, NaN where it has no value: the image (option '1') and the
+    // domain of the intervals (options 'B' to 'E').
+    std::function<long double(long double)> value;
+    // The integral and the arc length (options '9', 'A'): the upper limit
+    // typed (`typed` holds the lower) and the true measure between the two
+    // floats they are read as; NaN where the integral diverges.
+    std::string upper;
+    std::function<long double(long double, long double)> measure;
+    // The intervals (options 'B' to 'E'): every x where the sign of f' (or
+    // f'') may turn or vanish, and the breaks of the domain.
+    std::vector<long double> ends;
 };
 
 namespace families {
@@ -170,6 +186,26 @@ inline void MakeYAxis(Rng& r, TypedAxes& axes, double size) {
     axes.y = {Constant(unit).text, r.Int(0, 8)};
 }
 
+// The Y axis for a typed y of the anti-images: around it, with y inside.
+inline void YAxisHolding(Rng& r, TypedAxes& axes, long double y) {
+    // |y| within 7.5 units: 1.5 times the unit at most from the rounding.
+    const double unit = NiceUnit(std::max(static_cast<double>(std::fabs(y)), 1e-4) * r.Uniform(0.25, 0.6));
+    axes.y = {Constant(unit).text, r.Int(0, 8)};
+    const long double u = std::strtold(axes.y.unit.c_str(), nullptr);
+    if (y >= 0) axes.y.below = std::clamp(axes.y.below, 0, static_cast<int>(std::floor(8 - y / u)));
+    if (y < 0) axes.y.below = std::clamp(axes.y.below, static_cast<int>(std::ceil(-y / u)), 8);
+}
+
+// The anti-images (option '2'): a y inside the Y axis, and every x where
+// f takes it, from `solve`.
+inline void AntiImages(Rng& r, Draw& d, const std::function<std::vector<long double>(long double)>& solve) {
+    const double unit = std::strtod(d.axes.y.unit.c_str(), nullptr);
+    const Signed y = SignedConstant(unit * (r.Uniform(0.05, 7.95) - d.axes.y.below), 3);
+    d.typed = (y.negative && y.n.value != 0 ? "-" : "") + y.n.text;
+    d.check_y = false;
+    for (const long double x : solve(y.value())) d.truth.push_back({x, y.value()});
+}
+
 // Every x0 + k * period inside [lo, hi].
 inline std::vector<long double> Lattice(long double x0, long double period, double lo, double hi) {
     std::vector<long double> out;
@@ -178,6 +214,52 @@ inline std::vector<long double> Lattice(long double x0, long double period, doub
     for (long double k = k0; x0 + k * period <= hi + period; k += 1) {
         const long double x = x0 + k * period;
         if (x >= lo && x <= hi) out.push_back(x);
+    }
+    return out;
+}
+
+// The sign changes of g on [lo, hi]: a fine grid, then bisection.
+inline std::vector<long double> SignChanges(const std::function<long double(long double)>& g, long double lo,
+                                            long double hi) {
+    std::vector<long double> out;
+    const int cells = 20000;
+    const long double width = (hi - lo) / cells;
+    long double a = lo + width * 0.318309886L, ga = g(a);
+    for (int i = 1; i <= cells; ++i) {
+        long double b = a + width, gb = g(b);
+        if (ga * gb < 0) {
+            long double l = a, h = b;
+            for (int k = 0; k < 100; ++k) {
+                const long double m = (l + h) / 2;
+                ((g(m) > 0) == (ga > 0) ? l : h) = m;
+            }
+            out.push_back((l + h) / 2);
+        }
+        a = b;
+        ga = gb;
+    }
+    return out;
+}
+
+// Where f = y on [lo, hi]: f bisected on each piece between two zeros of
+// its slope, where it is monotone, so that two crossings closer than the
+// grid of SignChanges (beside a minimum just below y) are both found.
+inline std::vector<long double> Crossings(const std::function<long double(long double)>& f,
+                                          const std::function<long double(long double)>& slope, long double y,
+                                          long double lo, long double hi) {
+    std::vector<long double> cuts{lo};
+    for (const long double c : SignChanges(slope, lo, hi)) cuts.push_back(c);
+    cuts.push_back(hi);
+    std::vector<long double> out;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        long double a = cuts[i], b = cuts[i + 1];
+        const long double fa = f(a) - y, fb = f(b) - y;
+        if (!(fa * fb < 0)) continue;
+        for (int k = 0; k < 200; ++k) {
+            const long double m = (a + b) / 2;
+            ((f(m) - y > 0) == (fa > 0) ? a : b) = m;
+        }
+        out.push_back((a + b) / 2);
     }
     return out;
 }
@@ -203,6 +285,80 @@ inline char PickOption(Rng& r, const std::string& options) {
 inline double Lo(const Window& w) { return w.left - w.Width(); }
 inline double Hi(const Window& w) { return w.right + w.Width(); }
 
+constexpr long double kNoValue = std::numeric_limits<long double>::quiet_NaN();
+
+// Whether the window holds a number near a share of it that a float and
+// the display's four decimals both hold exactly.
+inline bool Snappable(const Window& w) { return w.unit >= 0.1; }
+// v rounded to such a number: a quarter, below 300; a half, below 3000; a
+// whole number beyond.
+inline long double Snapped(long double v) {
+    const long double q = std::fabs(v) < 300 ? 0.25L : std::fabs(v) < 3000 ? 0.5L : 1;
+    return std::round(v / q) * q;
+}
+
+// The two limits typed for a measure, lower then upper, inside [lo, hi]
+// (the window by default).
+inline void Limits(Rng& r, Draw& d, const Window& w, double lo = NAN, double hi = NAN) {
+    if (std::isnan(lo)) lo = w.left;
+    if (std::isnan(hi)) hi = w.right;
+    lo = std::max(lo, w.left);
+    hi = std::min(hi, w.right);
+    double a = lo + (hi - lo) * r.Uniform(0.02, 0.5), b = lo + (hi - lo) * r.Uniform(0.5, 0.98);
+    // Now and then equal limits, or one at an end of the range.
+    const int shape = r.Int(0, 9);
+    if (shape == 0) b = a;
+    if (shape == 1) a = lo;
+    if (shape == 2) b = hi;
+    d.typed = (a < 0 ? "-" : "") + Constant(a).text;
+    d.upper = (b < 0 ? "-" : "") + Constant(b).text;
+}
+
+// The ends of the intervals of options 'B' to 'E': where f' (rise, fall)
+// or f'' (concavity) changes sign, and `also` (breaks of the domain,
+// kinks, zeros that keep the sign).
+inline void IntervalEnds(Draw& d, const Window& w, const std::vector<long double>& also = {}) {
+    if (d.option < 'B' || d.option > 'E') return;
+    d.ends = SignChanges(d.option <= 'C' ? d.slope : d.second, Lo(w), Hi(w));
+    d.ends.insert(d.ends.end(), also.begin(), also.end());
+}
+
+// The integral of a polynomial of degree 9 at most, which five Gauss
+// points a piece integrate exactly.
+inline long double PolynomialIntegral(const std::function<long double(long double)>& f, long double a,
+                                      long double b) {
+    static const long double nodes[] = {0, 0.538469310105683091036314420700208805L,
+                                        -0.538469310105683091036314420700208805L,
+                                        0.906179845938663992797626878299392965L,
+                                        -0.906179845938663992797626878299392965L};
+    static const long double weights[] = {128.0L / 225, 0.478628670499366468041291514835638192L,
+                                          0.478628670499366468041291514835638192L,
+                                          0.236926885056189087514264040719917363L,
+                                          0.236926885056189087514264040719917363L};
+    long double sum = 0;
+    const int pieces = 8;
+    for (int i = 0; i < pieces; ++i) {
+        const long double lo = a + (b - a) * i / pieces, hi = a + (b - a) * (i + 1) / pieces;
+        for (int j = 0; j < 5; ++j) sum += weights[j] * (hi - lo) / 2 * f((lo + hi) / 2 + nodes[j] * (hi - lo) / 2);
+    }
+    return sum;
+}
+
+// The length of A*(X-p)^2 from a to b: with u = 2A(x-p), the primitive of
+// sqrt(1+u^2) over du / 2A.
+inline long double ParabolaLength(long double A, long double p, long double a, long double b) {
+    auto F = [&](long double x) {
+        const long double u = 2 * A * (x - p);
+        return (u * std::sqrt(1 + u * u) + std::asinh(u)) / (4 * A);
+    };
+    return A == 0 ? b - a : F(b) - F(a);
+}
+
+// Whether some x0 + k * period lies in [a, b].
+inline bool HitsLattice(long double x0, long double period, long double a, long double b) {
+    return !Lattice(x0, period, static_cast<double>(a), static_cast<double>(b)).empty();
+}
+
 // A*TRIG(a*X+b)+c for the sine, cosine and tangent, n half periods in the
 // window; `fast` makes a half period 2.5 to 8 sampled columns.
 inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
@@ -225,7 +381,7 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
     };
     // The argument's phase where the sine is zero: cosine is the sine shifted.
     const long double shift = which == 1 ? kPi / 2 : 0;
-    d.option = PickOption(r, "2345678FG");
+    d.option = PickOption(r, "123456789BCDEFG");
     d.check_y = true;
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) + std::fabs(static_cast<double>(cv)));
     d.typed = TypedX(r, w);
@@ -257,6 +413,27 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
         const long double u = av * x + bv, cu = std::cos(u);
         return A * av * av * (which == 0 ? -std::sin(u) : which == 1 ? -cu : 2 * std::tan(u) / (cu * cu));
     };
+    d.value = [=](long double x) {
+        const long double u = av * x + bv;
+        return A * (which == 0 ? std::sin(u) : which == 1 ? std::cos(u) : std::tan(u)) + cv;
+    };
+    const long double pole = x_of(kPi / 2);
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            if (tangent && HitsLattice(pole, period, lo, hi)) return kNoValue;
+            auto F = [&](long double x) {
+                const long double u = av * x + bv;
+                return (which == 0   ? -A * std::cos(u)
+                        : which == 1 ? A * std::sin(u)
+                                     : -A * std::log(std::fabs(std::cos(u)))) /
+                           av +
+                       cv * x;
+            };
+            return F(hi) - F(lo);
+        };
+    }
+    IntervalEnds(d, w, tangent ? Lattice(pole, period, Lo(w), Hi(w)) : std::vector<long double>{});
     switch (d.option) {
         case '3':
             if (tangent) {
@@ -299,15 +476,30 @@ inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     const long double cv = c.value();
     d.f = Factor(amp) + "LN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + ")" + Plus(c);
     const long double x0 = -bv / av;
-    d.option = PickOption(r, "345678FG");
+    d.option = PickOption(r, "12345678FG9BCDE");
     d.check_y = true;
     const double typed = end + side * room * r.Uniform(0.05, 0.95);
     d.typed = (typed < 0 ? "-" : "") + Constant(typed).text;
     d.slope = [=](long double x) { return A * av / (av * x + bv); };
     d.second = [=](long double x) { return -A * av * av / ((av * x + bv) * (av * x + bv)); };
+    d.value = [=](long double x) { return av * x + bv > 0 ? A * std::log(av * x + bv) + cv : kNoValue; };
+    if (d.option == '9') {
+        Limits(r, d, w, side > 0 ? end + room * 0.05 : NAN, side > 0 ? NAN : end - room * 0.05);
+        d.measure = [=](long double lo, long double hi) {
+            auto F = [&](long double x) {
+                const long double u = av * x + bv;
+                return A * (u * std::log(u) - u) / av + cv * x;
+            };
+            return F(hi) - F(lo);
+        };
+    }
+    IntervalEnds(d, w, {x0});
     if (d.option == '3') d.truth.push_back({(std::exp(-cv / A) - bv) / av});
     if (d.option == '4') d.truth.push_back({x0, 0, Feature::Any, 0, false});
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 2);
+    if (d.option == '2') {
+        AntiImages(r, d, [=](long double y) { return std::vector<long double>{(std::exp((y - cv) / A) - bv) / av}; });
+    }
 }
 
 // Rational functions with chosen roots and simple poles.
@@ -335,10 +527,41 @@ inline void Rational(Rng& r, Draw& d, const Window& w) {
     for (size_t i = 0; i < ps.size(); ++i) den += (i ? "*(" : "(") + Minus("X", ps[i]) + ")";
     if (ps.size() > 1) den = "(" + den + ")";
     d.f = (amp.negative ? "-" : "") + amp.n.text + num + "/" + den;
-    d.option = PickOption(r, "34");
+    d.option = PickOption(r, "134BCDE");
+    {
+        std::vector<long double> zs, qs;
+        for (const Signed& x : rs) zs.push_back(x.value());
+        for (const Signed& x : ps) qs.push_back(x.value());
+        const long double A = amp.value();
+        d.value = [=](long double x) {
+            long double y = A;
+            for (const long double z : zs) y *= x - z;
+            for (const long double q : qs) y /= x - q;
+            return std::isfinite(y) ? y : kNoValue;
+        };
+        // f'/f and its derivative, from the factors.
+        auto sums = [=](long double x, long double& s1, long double& s2) {
+            s1 = s2 = 0;
+            for (const long double z : zs) s1 += 1 / (x - z), s2 += 1 / ((x - z) * (x - z));
+            for (const long double q : qs) s1 -= 1 / (x - q), s2 -= 1 / ((x - q) * (x - q));
+        };
+        const auto value = d.value;
+        d.slope = [=](long double x) {
+            long double s1, s2;
+            sums(x, s1, s2);
+            return value(x) * s1;
+        };
+        d.second = [=](long double x) {
+            long double s1, s2;
+            sums(x, s1, s2);
+            return value(x) * (s1 * s1 - s2);
+        };
+        d.typed = TypedX(r, w);
+        IntervalEnds(d, w, qs);
+    }
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
-    } else {
+    } else if (d.option == '4') {
         for (const Signed& x : ps) d.truth.push_back({x.value(), 0, Feature::Pole});
     }
     MakeYAxis(r, d.axes, std::fabs(static_cast<double>(amp.value())) / std::pow(w.unit, poles - roots));
@@ -357,8 +580,22 @@ inline void TwoPoles(Rng& r, Draw& d, const Window& w, bool close) {
     d.f = (amp.negative ? "-" : "") + amp.n.text + "/(" + square + "-" + c.text + ")";
     const long double mv = m.value(), cv = c.value, A = amp.value();
     const long double root = std::sqrt(cv);
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "134567BCDE");
     d.check_y = true;
+    d.value = [=](long double x) {
+        const long double D = (x - mv) * (x - mv) - cv;
+        return D == 0 ? kNoValue : A / D;
+    };
+    d.slope = [=](long double x) {
+        const long double D = (x - mv) * (x - mv) - cv;
+        return -2 * A * (x - mv) / (D * D);
+    };
+    d.second = [=](long double x) {
+        const long double t = x - mv, D = t * t - cv;
+        return A * (6 * t * t + 2 * cv) / (D * D * D);
+    };
+    d.typed = TypedX(r, w);
+    IntervalEnds(d, w, {mv - root, mv + root});
     if (d.option == '4') {
         d.truth.push_back({mv - root, 0, Feature::Pole});
         d.truth.push_back({mv + root, 0, Feature::Pole});
@@ -383,8 +620,26 @@ inline void ReciprocalTrig(Rng& r, Draw& d, const Window& w) {
     const long double period = kPi / av;
     auto x_of = [&](long double u) { return (u - bv) / av; };
     auto f = [&](long double x) { return A / (cosine ? std::cos(av * x + bv) : std::sin(av * x + bv)); };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "134567BCDE");
     d.check_y = true;
+    // With s the sine (or cosine) and c its derivative's factor: (A/s)' =
+    // -A a c / s^2, (A/s)'' = A a^2 (1 + c^2) / s^3.
+    d.value = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        return sv == 0 ? kNoValue : A / sv;
+    };
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        const long double cv = cosine ? -std::sin(u) : std::cos(u);
+        return -A * av * cv / (sv * sv);
+    };
+    d.second = [=](long double x) {
+        const long double u = av * x + bv, sv = cosine ? std::cos(u) : std::sin(u);
+        const long double cv = cosine ? -std::sin(u) : std::cos(u);
+        return A * av * av * (1 + cv * cv) / (sv * sv * sv);
+    };
+    d.typed = TypedX(r, w);
+    IntervalEnds(d, w, Lattice(x_of(-shift), period, Lo(w), Hi(w)));
     if (d.option == '4') AddPoints(d.truth, Lattice(x_of(-shift), period, Lo(w), Hi(w)), f, Feature::Pole);
     if (d.option == '5' || d.option == '6') {
         // Where the sine is 1 the function is A, a minimum for A > 0.
@@ -428,9 +683,14 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
         for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
         return y;
     };
-    d.option = PickOption(r, "345678FG");
+    d.option = PickOption(r, "12345678FG9BCDE");
     d.check_y = true;
     d.typed = TypedX(r, w);
+    d.value = [=](long double x) {
+        long double y = A;
+        for (size_t i = 0; i < rs.size(); ++i) y *= std::pow(x - rs[i].value(), static_cast<long double>(ms[i]));
+        return y;
+    };
     d.slope = [=](long double x) {
         // The product rule, term by term.
         long double sum = 0;
@@ -455,6 +715,33 @@ inline void Polynomial(Rng& r, Draw& d, const Window& w) {
     };
     if (d.option == '3') {
         for (const Signed& x : rs) d.truth.push_back({x.value()});
+    }
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [f = d.value](long double lo, long double hi) { return PolynomialIntegral(f, lo, hi); };
+    }
+    // A root of order m is a zero of f' for m > 1 and of f'' for m > 2
+    // that need not turn their sign.
+    std::vector<long double> flat;
+    for (size_t i = 0; i < rs.size(); ++i) {
+        if (ms[i] > (d.option <= 'C' ? 1 : 2)) flat.push_back(rs[i].value());
+    }
+    IntervalEnds(d, w, flat);
+    if (d.option == '2') {
+        // A y the curve takes in the window, and every x where it does.
+        const long double y = d.value(static_cast<long double>(w.At(r.Uniform(0.1, 0.9))));
+        const Signed typed = SignedConstant(static_cast<double>(y), 3);
+        d.typed = (typed.negative ? "-" : "") + typed.n.text;
+        const long double yv = typed.value();
+        YAxisHolding(r, d.axes, yv);
+        const std::vector<long double> crossings = Crossings(d.value, d.slope, yv, Lo(w), Hi(w));
+        for (size_t i = 0; i < crossings.size(); ++i) {
+            const bool near_before = i > 0 && crossings[i] - crossings[i - 1] < 3 * w.step;
+            const bool near_after = i + 1 < crossings.size() && crossings[i + 1] - crossings[i] < 3 * w.step;
+            d.truth.push_back({crossings[i], yv, Feature::Point, 0, !near_before && !near_after});
+        }
+        d.check_y = false;
+        return;
     }
     if (d.option == '7') {
         // f'' = f ((sum m/(x-r))^2 - sum m/(x-r)^2), its sign changes found
@@ -523,8 +810,26 @@ inline void DomainEnd(Rng& r, Draw& d, const Window& w) {
         const double half = w.Width() * r.Uniform(0.05, 0.25);
         const Num c = Constant(half * half, 3);
         d.f = Factor(amp) + "(" + c.text + "-(" + Minus("X", m) + ")^2)^.5";
-        const long double mv = m.value(), root = std::sqrt(c.value);
-        d.option = PickOption(r, "34567");
+        const long double mv = m.value(), root = std::sqrt(c.value), C = c.value;
+        d.option = PickOption(r, "1345679BCDE");
+        d.value = [=](long double x) {
+            const long double q = C - (x - mv) * (x - mv);
+            return q < 0 ? kNoValue : A * std::sqrt(q);
+        };
+        d.slope = [=](long double x) { return -A * (x - mv) / std::sqrt(C - (x - mv) * (x - mv)); };
+        d.second = [=](long double x) { return -A * C / std::pow(C - (x - mv) * (x - mv), 1.5L); };
+        d.typed = TypedX(r, w);
+        if (d.option == '9') {
+            Limits(r, d, w, static_cast<double>(mv - 0.98L * root), static_cast<double>(mv + 0.98L * root));
+            d.measure = [=](long double lo, long double hi) {
+                auto F = [&](long double x) {
+                    const long double t = x - mv;
+                    return A / 2 * (t * std::sqrt(C - t * t) + C * std::asin(t / root));
+                };
+                return F(hi) - F(lo);
+            };
+        }
+        IntervalEnds(d, w, {mv - root, mv + root});
         if (d.option == '3') {
             d.truth.push_back({mv - root});
             d.truth.push_back({mv + root});
@@ -545,12 +850,30 @@ inline void DomainEnd(Rng& r, Draw& d, const Window& w) {
         return;
     }
     static const std::vector<std::string> exponents{".5", "(1/3)", "1.5", ".25"};
-    const std::string e = r.Pick(exponents);
-    const Signed root = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    static const std::vector<long double> powers{0.5L, 1.0L / 3, 1.5L, 0.25L};
+    const size_t which = static_cast<size_t>(r.Int(0, 3));
+    const std::string e = exponents[which];
+    Signed root = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
     const bool right = r.Coin();  // defined right of the root
+    d.option = PickOption(r, "345678");
+    // The derivative at the end of the domain needs the end typed as it is
+    // written: a number the display and a float hold exactly.
+    const bool at_end = d.option == '8' && Snappable(w) && r.Coin();
+    if (at_end) root.n = Constant(static_cast<double>(Snapped(root.value())), 12);
     const std::string base = right ? Minus("X", root) : (root.negative ? "-" : "") + root.n.text + "-X";
     d.f = Factor(amp) + "(" + (root.n.value == 0 ? (right ? "X" : "-X") : base) + ")^" + e;
-    d.option = PickOption(r, "34567");
+    if (d.option == '8') {
+        d.typed = at_end ? (root.negative && root.n.value != 0 ? "-" : "") + root.n.text : TypedX(r, w);
+        const long double rv = root.value(), ev = powers[which];
+        d.slope = [=](long double x) {
+            const long double t = right ? x - rv : rv - x;
+            if (t < 0) return kNoValue;
+            // A vertical tangent at the end for a power below 1, a flat one above.
+            const long double sign = (right ? 1 : -1) * (A > 0 ? 1 : -1);
+            if (t == 0) return ev < 1 ? sign * std::numeric_limits<long double>::infinity() : 0.0L;
+            return (right ? 1 : -1) * A * ev * std::pow(t, ev - 1);
+        };
+    }
     if (d.option == '3') d.truth.push_back({root.value()});
     if (d.option == '4') d.truth.push_back({root.value(), 0, Feature::Any, 0, false});
     if (d.option == '5' || d.option == '6') d.truth.push_back({root.value(), 0, Feature::Point, 0, false});
@@ -573,8 +896,36 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
         const Signed b = SignedConstant(static_cast<double>(a.value() * kv));
         const long double av = a.value(), bv = b.value(), cv = c.value();
         d.f = Factor(amp) + "ABS(" + a.n.text + "*X" + (b.negative ? "+" : "-") + b.n.text + ")" + Plus(c);
-        d.option = PickOption(r, "34567");
+        d.option = PickOption(r, "123456789ABCDE");
+        if (d.option == '8' && Snappable(w) && r.Coin()) {
+            // At the kink itself, of A*ABS(X-k)+c, typed as it is written:
+            // no derivative there.
+            const long double at = Snapped(kv);
+            const Num text = Constant(static_cast<double>(at), 12);
+            d.f = Factor(amp) + "ABS(X" + (at < 0 ? "+" : "-") + text.text + ")" + Plus(c);
+            d.typed = (at < 0 ? "-" : "") + text.text;
+            d.slope = [=](long double x) { return x == at ? kNoValue : A * (x > at ? 1 : -1); };
+            MakeYAxis(r, d.axes, static_cast<double>(std::fabs(cv)) + std::fabs(static_cast<double>(A)) * w.Width() / 4);
+            return;
+        }
         const long double centre = bv / av;
+        d.value = [=](long double x) { return A * std::fabs(av * x - bv) + cv; };
+        d.slope = [=](long double x) { return A * av * (av * x > bv ? 1 : -1); };
+        d.second = [](long double) { return 0.0L; };
+        d.typed = TypedX(r, w);
+        if (d.option == '9' || d.option == 'A') {
+            Limits(r, d, w);
+            d.measure = [=, option = d.option](long double lo, long double hi) {
+                // Two lines of slopes -A a and A a meeting at the kink.
+                if (option == 'A') return std::sqrt(1 + A * av * A * av) * (hi - lo);
+                auto F = [&](long double x) {
+                    const long double t = av * x - bv;
+                    return A * t * std::fabs(t) / (2 * av) + cv * x;
+                };
+                return F(hi) - F(lo);
+            };
+        }
+        IntervalEnds(d, w, {centre});
         if (d.option == '3' && -cv / A > 0) {
             d.truth.push_back({centre - (-cv / A) / av});
             d.truth.push_back({centre + (-cv / A) / av});
@@ -582,6 +933,12 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
         if ((d.option == '5' && A < 0) || (d.option == '6' && A > 0)) d.truth.push_back({centre, cv});
         MakeYAxis(r, d.axes,
                   static_cast<double>(std::fabs(cv)) + std::fabs(static_cast<double>(A * av)) * w.Width() / 4);
+        if (d.option == '2') {
+            AntiImages(r, d, [=](long double y) {
+                const long double t = (y - cv) / A;
+                return t > 0 ? std::vector<long double>{centre - t / av, centre + t / av} : std::vector<long double>{};
+            });
+        }
         return;
     }
     const double reach = w.Width() * r.Uniform(0.05, 0.3) * r.Sign();
@@ -590,7 +947,21 @@ inline void Kink(Rng& r, Draw& d, const Window& w) {
     const long double Av = a2.value(), cv = c.value();
     const std::string t = "(" + Minus("X", k) + ")";
     d.f = Factor(a2) + t + "*ABS" + t + Plus(c);
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "13456789ABCDE");
+    d.value = [=](long double x) { return Av * (x - kv) * std::fabs(x - kv) + cv; };
+    d.slope = [=](long double x) { return 2 * Av * std::fabs(x - kv); };
+    d.second = [=](long double x) { return 2 * Av * (x > kv ? 1 : -1); };
+    d.typed = TypedX(r, w);
+    if (d.option == '9' || d.option == 'A') {
+        Limits(r, d, w);
+        d.measure = [=, option = d.option](long double lo, long double hi) {
+            // |f'| is that of the parabola Av (x - k)^2.
+            if (option == 'A') return ParabolaLength(Av, kv, lo, hi);
+            auto F = [&](long double x) { return Av * (x - kv) * (x - kv) * std::fabs(x - kv) / 3 + cv * x; };
+            return F(hi) - F(lo);
+        };
+    }
+    IntervalEnds(d, w, {kv});
     if (d.option == '3') {
         const long double s = -cv / Av;
         d.truth.push_back({kv + (s > 0 ? 1 : -1) * std::sqrt(std::fabs(s))});
@@ -708,8 +1079,28 @@ inline void AbsoluteSine(Rng& r, Draw& d, const Window& w) {
     d.f = amp.n.text + "*ABS(SIN(" + (a.negative ? "-" : "") + a.n.text + "*X" + Plus(b) + "))";
     const long double av = a.value(), bv = b.value(), A = amp.value();
     auto x_of = [&](long double u) { return (u - bv) / av; };
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "1345679BCDE");
     d.check_y = true;
+    d.value = [=](long double x) { return A * std::fabs(std::sin(av * x + bv)); };
+    d.slope = [=](long double x) {
+        const long double u = av * x + bv;
+        return A * av * std::cos(u) * (std::sin(u) > 0 ? 1 : -1);
+    };
+    d.second = [=](long double x) { return -A * av * av * std::fabs(std::sin(av * x + bv)); };
+    d.typed = TypedX(r, w);
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            // A primitive of |sin u|: 2 for each half period passed, and
+            // 1 - cos over the one begun.
+            auto G = [](long double u) {
+                const long double k = std::floor(u / kPi);
+                return 2 * k + 1 - std::cos(u - k * kPi);
+            };
+            return A * (G(av * hi + bv) - G(av * lo + bv)) / av;
+        };
+    }
+    IntervalEnds(d, w, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)));
     if (d.option == '3' || d.option == '6')
         AddPoints(d.truth, Lattice(x_of(0), kPi / av, Lo(w), Hi(w)), [](long double) { return 0.0L; });
     if (d.option == '5')
@@ -808,14 +1199,26 @@ inline void Inverse(Rng& r, Draw& d, const Window& w) {
         const Signed c = SignedConstant(static_cast<double>(A * std::exp(av * static_cast<long double>(centre))));
         d.f = Factor(amp) + "EXP(" + (a.negative ? "-" : "") + a.n.text + "*X)" +
               Plus(SignedConstant(-static_cast<double>(c.value())));
-        d.option = PickOption(r, "34567");
-        if (d.option == '3') d.truth.push_back({std::log(c.value() / A) / av});
-        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(c.value())) * 2);
+        d.option = PickOption(r, "13456789BCDE");
+        const long double cv = c.value();
+        if (d.option == '3') d.truth.push_back({std::log(cv / A) / av});
+        d.value = [=](long double x) { return A * std::exp(av * x) - cv; };
+        d.slope = [=](long double x) { return A * av * std::exp(av * x); };
+        d.second = [=](long double x) { return A * av * av * std::exp(av * x); };
+        d.typed = TypedX(r, w);
+        if (d.option == '9') {
+            Limits(r, d, w);
+            d.measure = [=](long double lo, long double hi) {
+                return A * (std::exp(av * hi) - std::exp(av * lo)) / av - cv * (hi - lo);
+            };
+        }
+        IntervalEnds(d, w);
+        MakeYAxis(r, d.axes, std::fabs(static_cast<double>(cv)) * 2);
         return;
     }
     static const char* names[] = {"ATA(", "ASI(", "ACO("};
     d.f = Factor(amp) + names[which] + arg + ")";
-    d.option = PickOption(r, "345678FG");
+    d.option = PickOption(r, "1345678FG9BCDE");
     // Inside the domain of the arcsine and arccosine, |a x + b| < 1.
     const double reach = which == 0 ? w.Width() / 2 : 0.95 / std::fabs(static_cast<double>(av));
     const double typed = std::clamp(centre + reach * r.Uniform(-1, 1), w.left, w.right);
@@ -829,6 +1232,36 @@ inline void Inverse(Rng& r, Draw& d, const Window& w) {
         if (which == 0) return -2 * A * av * av * u / ((1 + u * u) * (1 + u * u));
         return (which == 1 ? 1 : -1) * A * av * av * u / std::pow(1 - u * u, 1.5L);
     };
+    d.value = [=](long double x) {
+        const long double u = av * x + bv;
+        if (which != 0 && std::fabs(u) > 1) return kNoValue;
+        return A * (which == 0 ? std::atan(u) : which == 1 ? std::asin(u) : std::acos(u));
+    };
+    // The ends of the domain of the arcsine and arccosine, in order.
+    const long double e1 = std::min((-1 - bv) / av, (1 - bv) / av), e2 = std::max((-1 - bv) / av, (1 - bv) / av);
+    if (d.option == '9') {
+        if (which == 0) {
+            Limits(r, d, w);
+        } else {
+            Limits(r, d, w, static_cast<double>(e1 + (e2 - e1) * 0.02L), static_cast<double>(e2 - (e2 - e1) * 0.02L));
+        }
+        d.measure = [=](long double lo, long double hi) {
+            auto F = [&](long double x) {
+                const long double u = av * x + bv;
+                const long double p = which == 0   ? u * std::atan(u) - std::log(1 + u * u) / 2
+                                      : which == 1 ? u * std::asin(u) + std::sqrt(1 - u * u)
+                                                   : u * std::acos(u) - std::sqrt(1 - u * u);
+                return A * p / av;
+            };
+            return F(hi) - F(lo);
+        };
+    }
+    // The program's arccosine jumps, by P - pi, where its argument is 0
+    // (its kernel adds P for a negative one): a break the rise or fall is
+    // not proved across.
+    std::vector<long double> breaks{e1, e2};
+    if (which == 2) breaks.push_back(zero);
+    IntervalEnds(d, w, which == 0 ? std::vector<long double>{} : breaks);
     // The arccosine is 0 where its argument is 1, at an end of its domain.
     if (d.option == '3') d.truth.push_back({which == 2 ? (1 - bv) / av : zero});
     if (d.option == '7') d.truth.push_back({zero, which == 2 ? A * kPi / 2 : 0});
@@ -843,37 +1276,35 @@ inline void AbsoluteParabola(Rng& r, Draw& d, const Window& w) {
     d.f = "ABS(" + Factor(amp) + "(" + Minus("X", r1) + ")*(" + Minus("X", r2) + "))";
     const long double A = std::fabs(amp.value()), m = (r1.value() + r2.value()) / 2,
                       half = (r2.value() - r1.value()) / 2;
-    d.option = PickOption(r, "34567");
+    d.option = PickOption(r, "1345679BCDE");
     d.check_y = true;
+    const long double a1 = r1.value(), a2 = r2.value();
+    d.value = [=](long double x) { return A * std::fabs((x - a1) * (x - a2)); };
+    d.slope = [=](long double x) { return A * (2 * x - a1 - a2) * ((x - a1) * (x - a2) > 0 ? 1 : -1); };
+    d.second = [=](long double x) { return 2 * A * ((x - a1) * (x - a2) > 0 ? 1 : -1); };
+    d.typed = TypedX(r, w);
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            // The primitive of (x - r1)(x - r2), its sign kept piece by piece.
+            auto P = [&](long double x) { return x * x * x / 3 - (a1 + a2) * x * x / 2 + a1 * a2 * x; };
+            std::vector<long double> cuts{lo};
+            for (const long double c : {a1, a2}) {
+                if (c > lo && c < hi) cuts.push_back(c);
+            }
+            cuts.push_back(hi);
+            long double sum = 0;
+            for (size_t i = 0; i + 1 < cuts.size(); ++i) sum += std::fabs(P(cuts[i + 1]) - P(cuts[i]));
+            return A * sum;
+        };
+    }
+    IntervalEnds(d, w, {a1, a2});
     if (d.option == '3' || d.option == '6') {
         d.truth.push_back({r1.value(), 0});
         d.truth.push_back({r2.value(), 0});
     }
     if (d.option == '5') d.truth.push_back({m, A * half * half});
     MakeYAxis(r, d.axes, static_cast<double>(A * half * half));
-}
-
-// The sign changes of g on [lo, hi]: a fine grid, then bisection.
-inline std::vector<long double> SignChanges(const std::function<long double(long double)>& g, long double lo,
-                                            long double hi) {
-    std::vector<long double> out;
-    const int cells = 20000;
-    const long double width = (hi - lo) / cells;
-    long double a = lo + width * 0.318309886L, ga = g(a);
-    for (int i = 1; i <= cells; ++i) {
-        long double b = a + width, gb = g(b);
-        if (ga * gb < 0) {
-            long double l = a, h = b;
-            for (int k = 0; k < 100; ++k) {
-                const long double m = (l + h) / 2;
-                ((g(m) > 0) == (ga > 0) ? l : h) = m;
-            }
-            out.push_back((l + h) / 2);
-        }
-        a = b;
-        ga = gb;
-    }
-    return out;
 }
 
 // A sum of a sine and a cosine of different frequencies: its features are
@@ -895,9 +1326,18 @@ inline void SumOfWaves(Rng& r, Draw& d, const Window& w) {
     d.second = [=](long double x) {
         return -p1 * f1 * f1 * std::sin(f1 * x + c1) - p2 * f2 * f2 * std::cos(f2 * x + c2);
     };
-    d.option = PickOption(r, "35678FG");
+    d.option = PickOption(r, "135678FG9BCDE");
     d.check_y = true;
     d.typed = TypedX(r, w);
+    d.value = f;
+    if (d.option == '9') {
+        Limits(r, d, w);
+        d.measure = [=](long double lo, long double hi) {
+            auto F = [&](long double x) { return -p1 * std::cos(f1 * x + c1) / f1 + p2 * std::sin(f2 * x + c2) / f2; };
+            return F(hi) - F(lo);
+        };
+    }
+    IntervalEnds(d, w);
     const long double size = std::fabs(p1) + std::fabs(p2);
     std::vector<long double> xs;
     if (d.option == '3') xs = SignChanges(f, Lo(w), Hi(w));
@@ -916,6 +1356,105 @@ inline void SumOfWaves(Rng& r, Draw& d, const Window& w) {
         d.truth.push_back({x, f(x), Feature::Point, 0, required});
     }
     MakeYAxis(r, d.axes, static_cast<double>(size));
+}
+
+// A line, a parabola, a catenary and a reciprocal, whose integrals, arc
+// lengths and intervals have closed forms.
+inline void Curves(Rng& r, Draw& d, const Window& w) {
+    const int which = r.Int(0, 3);
+    d.check_y = true;
+    d.typed = TypedX(r, w);
+    const double size = std::pow(10.0, r.Uniform(-1, 1));
+    const Signed p = SignedConstant(w.At(r.Uniform(0.1, 0.9)));
+    const long double pv = p.value();
+    const std::string shifted = Minus("X", p);
+    std::function<long double(long double, long double)> integral, length;
+    std::vector<long double> breaks;
+    if (which == 0) {
+        // m*X+c, now and then flat.
+        const Signed m = SignedConstant(r.Int(0, 9) == 0 ? 0 : r.Sign() * size, 3);
+        const Signed c = SignedConstant(r.Uniform(-1, 1) * size * w.Width(), 3);
+        const long double mv = m.value(), cv = c.value();
+        d.f = Factor(m) + "X" + Plus(c);
+        d.value = [=](long double x) { return mv * x + cv; };
+        d.slope = [=](long double) { return mv; };
+        d.second = [](long double) { return 0.0L; };
+        integral = [=](long double a, long double b) { return mv * (b * b - a * a) / 2 + cv * (b - a); };
+        length = [=](long double a, long double b) { return std::sqrt(1 + mv * mv) * (b - a); };
+    } else if (which == 1) {
+        // A*(X-p)^2+c.
+        const Signed A = SignedConstant(r.Sign() * size / w.Width(), 3);
+        const Signed c = SignedConstant(r.Uniform(-1, 1) * size * w.Width(), 3);
+        const long double Av = A.value(), cv = c.value();
+        d.f = Factor(A) + "(" + shifted + ")^2" + Plus(c);
+        d.value = [=](long double x) { return Av * (x - pv) * (x - pv) + cv; };
+        d.slope = [=](long double x) { return 2 * Av * (x - pv); };
+        d.second = [=](long double) { return 2 * Av; };
+        integral = [=](long double a, long double b) {
+            return Av * ((b - pv) * (b - pv) * (b - pv) - (a - pv) * (a - pv) * (a - pv)) / 3 + cv * (b - a);
+        };
+        length = [=](long double a, long double b) { return ParabolaLength(Av, pv, a, b); };
+    } else if (which == 2) {
+        // k*(ALN((X-p)/k)+ALN((p-X)/k))/2, k cosh((x - p)/k), upside down
+        // now and then.
+        const Num k = Constant(w.Width() * r.Uniform(0.1, 0.5), 3);
+        const bool down = r.Coin();
+        const long double kv = k.value, sign = down ? -1 : 1;
+        const std::string back = (p.n.value == 0 ? "" : (p.negative ? "-" : "") + p.n.text) + "-X";
+        d.f = (down ? "-" : "") + k.text + "*(ALN((" + shifted + ")/" + k.text + ")+ALN((" + back + ")/" + k.text +
+              "))/2";
+        d.value = [=](long double x) { return sign * kv * std::cosh((x - pv) / kv); };
+        d.slope = [=](long double x) { return sign * std::sinh((x - pv) / kv); };
+        d.second = [=](long double x) { return sign * std::cosh((x - pv) / kv) / kv; };
+        integral = [=](long double a, long double b) {
+            return sign * kv * kv * (std::sinh((b - pv) / kv) - std::sinh((a - pv) / kv));
+        };
+        length = [=](long double a, long double b) {
+            return kv * (std::sinh((b - pv) / kv) - std::sinh((a - pv) / kv));
+        };
+    } else {
+        // A/(X-p): the integral diverges over the pole.
+        const Signed A = SignedConstant(r.Sign() * size * w.Width(), 3);
+        const long double Av = A.value();
+        d.f = (A.negative ? "-" : "") + A.n.text + "/(" + shifted + ")";
+        d.value = [=](long double x) { return x == pv ? kNoValue : Av / (x - pv); };
+        d.slope = [=](long double x) { return -Av / ((x - pv) * (x - pv)); };
+        d.second = [=](long double x) { return 2 * Av / ((x - pv) * (x - pv) * (x - pv)); };
+        integral = [=](long double a, long double b) {
+            return a <= pv && pv <= b ? kNoValue : Av * std::log((b - pv) / (a - pv));
+        };
+        breaks.push_back(pv);
+    }
+    d.option = PickOption(r, which == 3 ? "12899BCDE" : "12899AABCDE");
+    if (d.option == '9' || d.option == 'A') {
+        Limits(r, d, w);
+        d.measure = d.option == '9' ? integral : length;
+    }
+    IntervalEnds(d, w, breaks);
+    MakeYAxis(r, d.axes, size * w.Width());
+    if (d.option == '2') {
+        // A y inside the Y axis, and every x where the curve takes it.
+        const double unit = std::strtod(d.axes.y.unit.c_str(), nullptr);
+        const Signed y = SignedConstant(unit * (r.Uniform(0, 8) - d.axes.y.below), 3);
+        d.typed = (y.negative ? "-" : "") + y.n.text;
+        d.check_y = false;
+        const long double yv = y.value();
+        std::vector<long double> xs;
+        if (which == 0) {
+            const long double m = d.slope(0);
+            if (m != 0) xs.push_back((yv - d.value(0)) / m);
+        } else if (which == 3) {
+            // A / (x - p) = y: one x, however near the pole.
+            if (yv != 0) xs.push_back(pv + d.value(pv + 1) / yv);
+        } else {
+            xs = Crossings(d.value, d.slope, yv, Lo(w), Hi(w));
+        }
+        for (const long double x : xs) {
+            // A double root (the vertex at y) need not be listed.
+            const bool touching = std::fabs(d.slope(x)) * w.step < 1e-3L * std::fabs(yv) + 1e-9L;
+            d.truth.push_back({x, yv, Feature::Point, 0, !touching});
+        }
+    }
 }
 
 struct Family {
@@ -944,6 +1483,7 @@ inline const std::vector<Family>& All() {
         {"inverse", Inverse},
         {"absolute_parabola", AbsoluteParabola},
         {"sum_of_waves", SumOfWaves},
+        {"curves", Curves},
     };
     return table;
 }
@@ -970,7 +1510,8 @@ inline std::string Describe(const Draw& d) {
     return "seed " + std::to_string(d.seed) + " " + d.family + ": " + d.f + (d.g.empty() ? "" : " and " + d.g) +
            " option " + d.option + " X unit " + d.axes.x.unit + " from -" + std::to_string(d.axes.x.below) +
            " Y unit " + d.axes.y.unit + " from -" + std::to_string(d.axes.y.below) + " tail '" + d.tail + "'" +
-           (d.option == '8' ? " at x " + d.typed : "");
+           (d.option == '1' || d.option == '2' || d.option == '8' ? " at " + d.typed : "") +
+           (d.option == '9' || d.option == 'A' ? " from " + d.typed + " to " + d.upper : "");
 }
 
 namespace families {
@@ -1094,9 +1635,23 @@ inline std::vector<std::string> JudgeSlope(const HeadlessRun& run, const Draw& d
     if (line.find("Fora") != std::string::npos || line.find("NO TE IMATGE") != std::string::npos) return problems;
     const long double x = RoundForDisplay(std::strtof(d.typed.c_str(), nullptr));
     const long double truth = d.slope(x);
-    if (!std::isfinite(static_cast<double>(truth))) return problems;
     const size_t at = line.find("y'=");
     if (at == std::string::npos && line.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    // No derivative (NaN) and a vertical tangent (an infinity) have their
+    // messages, and only they.
+    const bool none = line.find("NO TE DERIVADA") != std::string::npos;
+    // 40 columns cut the message short.
+    const bool vertical = line.find("TANGENT") != std::string::npos;
+    if (std::isnan(truth) || none) {
+        if (!std::isnan(truth) || !none) problems.push_back("'" + line + "' at x " + Number(x) + ", truth " + Number(truth));
+        return problems;
+    }
+    if (std::isinf(truth) || vertical) {
+        const bool up = line.find("+\xE2\x88\x9E") != std::string::npos;
+        if (!std::isinf(truth) || !vertical || up != (truth > 0))
+            problems.push_back("'" + line + "' at x " + Number(x) + ", truth " + Number(truth));
+        return problems;
+    }
     if (at == std::string::npos || line.find("TANGENT") != std::string::npos) {
         problems.push_back("no slope shown: '" + line + "', truth " + Number(truth));
         return problems;
@@ -1135,6 +1690,179 @@ inline std::vector<std::string> JudgeSlopeGraph(const HeadlessRun& run, const Dr
     return problems;
 }
 
+// A number shown on the prompt line at `at`, and the bound "±b" beside it
+// (0 when none); false when it cannot be read (cut by the end of the
+// line or hidden by a drawing).
+inline bool ShownNumber(const std::string& line, size_t at, long double& value, long double& bound) {
+    const char* start = line.c_str() + at;
+    char* end = nullptr;
+    value = std::strtold(start, &end);
+    if (end == start) return false;
+    bound = 0;
+    // The number is written with a blank after it, and the bound after that.
+    const std::string pm = " \xC2\xB1";
+    if (line.compare(static_cast<size_t>(end - line.c_str()), pm.size(), pm) == 0) {
+        const char* b = end + pm.size();
+        bound = std::strtold(b, &end);
+        if (end == b) return false;
+    }
+    // The number may end where the line read ends: what follows there is
+    // the menu, which would show a number it covers as cut.
+    return *end == ' ' || *end == 0;
+}
+
+// Half a unit of the last digit of the number at the start of `text`
+// (where the display has fewer digits than its own rounding would keep).
+inline long double LastDigitHalfUnit(const std::string& text) {
+    const size_t start = text.find_first_not_of(" -");
+    if (start == std::string::npos) return 0;
+    size_t end = text.find_first_not_of("0123456789.", start);
+    if (end == std::string::npos) end = text.size();
+    const size_t point = text.find('.', start);
+    int exponent = 0;
+    if (end < text.size() && text[end] == 'E') exponent = std::atoi(text.c_str() + end + 1);
+    int decimals = point != std::string::npos && point < end ? static_cast<int>(end - point - 1) : 0;
+    // A whole number's trailing zeros are read as rounding: 12080 to tens.
+    if (decimals == 0 && exponent == 0) {
+        for (size_t i = end; i > start + 1 && text[i - 1] == '0'; --i) --decimals;
+    }
+    return std::pow(10.0L, exponent - decimals) / 2;
+}
+
+// Whether a value shown (with its bound, 0 when none) holds the truth:
+// within the bound, or within half a unit of the last digit shown.
+inline bool Holds(long double shown, long double bound, long double truth, long double at_least = 0) {
+    const long double allowed = bound > 0 ? bound : std::max(at_least, static_cast<long double>(DisplayHalfUnit(static_cast<float>(shown))));
+    return std::fabs(shown - truth) <= allowed * (1 + 1e-6L) + Ulps(truth);
+}
+
+// The image at the x typed: the value shown true to its last digit or
+// within the bound beside it, "NO TE IMATGE" only where f has no value.
+inline std::vector<std::string> JudgeImage(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    const std::string line = run.TextAt(s.TextRows, 1, s.PromptColumn - 1);
+    std::vector<std::string> problems;
+    // A drawing over the line leaves it unreadable.
+    if (line.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    const size_t xat = line.find("x="), yat = line.find("y=");
+    long double x = 0, y = 0, bound = 0;
+    if (xat == std::string::npos || yat == std::string::npos || !ShownNumber(line, xat + 2, x, bound)) {
+        problems.push_back("no image shown: '" + line + "'");
+        return problems;
+    }
+    // The program evaluates at the float of the x it shows.
+    const long double truth = d.value(static_cast<float>(x));
+    if (line.find("NO TE IMATGE", yat) != std::string::npos) {
+        // The decimal shown may be the very point without value (a pole
+        // typed as it is written) while its float is beside it.
+        if (std::isfinite(truth) && std::isfinite(d.value(x)))
+            problems.push_back("no image shown at x " + Number(x) + ", truth " + Number(truth));
+        return problems;
+    }
+    if (!ShownNumber(line, yat + 2, y, bound)) return problems;
+    if (!std::isfinite(truth)) {
+        problems.push_back("image " + Number(y) + " shown at x " + Number(x) + " where f has none");
+    } else if (!Holds(y, bound, truth)) {
+        problems.push_back("image " + Number(y) + (bound > 0 ? " +- " + Number(bound) : "") + " at x " + Number(x) +
+                           ", truth " + Number(truth));
+    }
+    return problems;
+}
+
+// The integral or the arc length between the limits typed: the total
+// within the bound printed beside it (or true to its last digit), "NO
+// CONVERGEIX" only where the integral diverges, "NO TE IMATGE" only at a
+// point without value.
+inline std::vector<std::string> JudgeMeasure(const HeadlessRun& run, const Draw& d) {
+    const ProgramState& s = run.v->state;
+    const std::string line = run.TextAt(s.TextRows, 1, s.PromptColumn - 1);
+    std::vector<std::string> problems;
+    const long double a = std::strtof(d.typed.c_str(), nullptr), b = std::strtof(d.upper.c_str(), nullptr);
+    const long double truth = d.measure(a, b);
+    long double x = 0, bound = 0;
+    const bool diverges = line.find("NO CONVERGEIX") != std::string::npos;
+    if (diverges || line.find("NO TE IMATGE") != std::string::npos) {
+        const size_t at = line.find("x=");
+        if (at == std::string::npos || !ShownNumber(line, at + 2, x, bound)) x = NAN;
+        // Over a pole either message is right; elsewhere only a point
+        // without value stops the sweep.
+        // (The decimal shown may be the point without value, its float beside it.)
+        if (std::isfinite(truth) &&
+            (diverges || (std::isfinite(d.value(static_cast<float>(x))) && std::isfinite(d.value(x)))))
+            problems.push_back("stopped: '" + line + "', truth " + Number(truth));
+        return problems;
+    }
+    // The total from column 20 (a negative one takes the blank after "="),
+    // unless a drawing hides some of it.
+    const std::string shown = run.TextAt(s.TextRows, 20, s.PromptColumn - 20);
+    // In 40 columns, with no room for a bound, the total keeps fewer digits
+    // than the display's rounding: each as far as its last digit goes.
+    const bool narrow = s.PromptColumn <= 40;
+    if (shown.find("\xEF\xBF\xBD") != std::string::npos) return problems;
+    long double total = 0;
+    if (!ShownNumber(shown, 0, total, bound)) {
+        problems.push_back("no total shown: '" + line + "'");
+        return problems;
+    }
+    if (!std::isfinite(truth)) {
+        problems.push_back("total " + Number(total) + " shown where the integral diverges");
+    } else if (!Holds(total, bound, truth, narrow ? LastDigitHalfUnit(shown) : 0)) {
+        problems.push_back("total " + Number(total) + (bound > 0 ? " +- " + Number(bound) : "") + ", truth " +
+                           Number(truth) + ": '" + line + "'");
+    }
+    return problems;
+}
+
+// The intervals of rise, fall, concavity or convexity: every segment drawn
+// thick lies where the sign asked for holds, but within the bound of a
+// shown end (ErrorDX) of a true end; every segment farther than that from
+// every true end where the sign holds is drawn thick.
+inline std::vector<std::string> JudgeIntervals(const HeadlessRun& run, const Draw& d) {
+    const Velunis& v = *run.v;
+    const ProgramState& s = v.state;
+    std::vector<std::string> problems;
+    const long double dx = std::strtold(FormatNumber(v.study.ErrorDX).c_str(), nullptr);
+    const bool first_order = d.option <= 'C';
+    const long double sign = d.option == 'B' || d.option == 'D' ? 1 : -1;
+    auto holds = [&](long double x) {
+        long double g = first_order ? d.slope(x) : d.second(x);
+        // A closed form may be 0 times infinity where it is continuous (at
+        // a root of a product): the value a little beside it, where the
+        // infinities it sums do not cancel all its digits.
+        if (std::isnan(g)) {
+            const long double beside = x + 1e-9L * dx;
+            g = first_order ? d.slope(beside) : d.second(beside);
+        }
+        return std::isfinite(d.value(x)) && sign * g > 0;
+    };
+    auto far = [&](long double lo, long double hi) {
+        for (const long double e : d.ends) {
+            if (e > lo - dx - Ulps(e) && e < hi + dx + Ulps(e)) return false;
+        }
+        return true;
+    };
+    const int step = s.PlotStep;
+    for (int k = kFirstPlotColumn + step; k <= kLastPlotColumn - step; k += step) {
+        const long double lo = ColumnX(s, static_cast<float>(k - step)), hi = ColumnX(s, static_cast<float>(k));
+        const bool thick = v.study.Thickened[static_cast<size_t>(k - kFirstPlotColumn)] != 0;
+        bool all = true, wrong_far = false;
+        constexpr int kPoints = 16;
+        for (int i = 0; i <= kPoints; ++i) {
+            const long double x = lo + (hi - lo) * i / kPoints;
+            if (holds(x)) continue;
+            all = false;
+            if (far(x, x)) wrong_far = true;
+        }
+        if (thick && wrong_far) {
+            problems.push_back("thick but untrue: x " + Number(lo) + " to " + Number(hi));
+        } else if (!thick && all && far(lo, hi)) {
+            problems.push_back("missing: x " + Number(lo) + " to " + Number(hi));
+        }
+        if (problems.size() >= 3) break;
+    }
+    return problems;
+}
+
 }  // namespace families
 
 // Runs a draw and gives what is wrong with its list (nothing when it holds).
@@ -1149,8 +1877,12 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
     }
     if (d.option == '8') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O8" + d.typed + "{Enter}";
     if (d.option == '2') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O2" + d.typed + "{Enter}" + answers;
-    if (d.option == 'F' || d.option == 'G')
+    if (d.option == 'F' || d.option == 'G' || (d.option >= 'B' && d.option <= 'E'))
         keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option);
+    if (d.option == '1') keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O1" + d.typed + "{Enter}";
+    if (d.option == '9' || d.option == 'A')
+        keys = "A" + d.f + AxisKeys(d.axes, 5) + "{Enter}O" + std::string(1, d.option) + d.typed + "{Enter}" +
+               d.upper + "{Enter}";
     const std::vector<std::string> args =
         d.tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.tail};
     const HeadlessRun run = RunScript(keys, args);
@@ -1169,6 +1901,14 @@ inline std::vector<std::string> RunAndJudge(const Draw& d) {
     }
     if (d.option == '8') return JudgeSlope(run, d);
     if (d.option == 'F' || d.option == 'G') return JudgeSlopeGraph(run, d);
+    if (d.option == '1') return JudgeImage(run, d);
+    if (d.option == '9' || d.option == 'A') return JudgeMeasure(run, d);
+    if (d.option >= 'B' && d.option <= 'E') return JudgeIntervals(run, d);
+    if (d.option == '2' && v.study.ListReady != 1) {
+        // A y outside the Y axis is refused, as it must be.
+        const float y = std::strtof(d.typed.c_str(), nullptr);
+        if (y < s.YLower || y > s.YUpper) return problems;
+    }
     if (v.study.ListReady != 1) {
         problems.push_back("the study left no list");
         return problems;
