@@ -461,6 +461,55 @@ inline void Trig(Rng& r, Draw& d, const Window& w, bool fast) {
     }
 }
 
+// Integrable peaks, A*ABS(X-k)^(-p)+c and A*LN(ABS(X-k))+c: the integral
+// across k is finite, the arc length across it is not.
+inline void Peak(Rng& r, Draw& d, const Window& w) {
+    // Six digits keep the peak off the columns and the typed limits, where
+    // the program stops at a point without value.
+    const Signed k = SignedConstant(w.At(r.Uniform(0.15, 0.85)), 6);
+    const Signed amp = SignedConstant(r.Sign() * std::pow(10.0, r.Uniform(-1, 0.5)), 3);
+    const Signed c = SignedConstant(r.Uniform(-2, 2), 3);
+    static const char* const powers[] = {".5", ".25", ".75"};
+    static const long double values[] = {0.5L, 0.25L, 0.75L};
+    const int which = r.Int(0, 3);  // 3: the logarithm
+    const long double kv = k.value(), A = amp.value(), cv = c.value();
+    const std::string u = "ABS(" + Minus("X", k) + ")";
+    if (which < 3) {
+        const long double p = values[which];
+        d.f = Factor(amp) + u + "^(-" + powers[which] + ")" + Plus(c);
+        d.value = [=](long double x) { return x == kv ? kNoValue : A * std::pow(std::fabs(x - kv), -p) + cv; };
+        d.measure = [=](long double lo, long double hi) {
+            auto F = [&](long double x) {
+                const long double t = x - kv;
+                return A * (t < 0 ? -1 : 1) * std::pow(std::fabs(t), 1 - p) / (1 - p) + cv * x;
+            };
+            return F(hi) - F(lo);
+        };
+    } else {
+        d.f = Factor(amp) + "LN(" + u + ")" + Plus(c);
+        d.value = [=](long double x) { return x == kv ? kNoValue : A * std::log(std::fabs(x - kv)) + cv; };
+        d.measure = [=](long double lo, long double hi) {
+            auto F = [&](long double x) {
+                const long double t = x - kv;
+                return (t == 0 ? 0 : A * (t * std::log(std::fabs(t)) - t)) + cv * x;
+            };
+            return F(hi) - F(lo);
+        };
+    }
+    d.option = PickOption(r, "99A");
+    Limits(r, d, w);
+    if (d.option == 'A') {
+        // Across the peak only, where the length has no bound.
+        const long double a = std::strtof(d.typed.c_str(), nullptr), b = std::strtof(d.upper.c_str(), nullptr);
+        if (a <= kv && kv <= b) {
+            d.measure = [](long double, long double) { return std::numeric_limits<long double>::quiet_NaN(); };
+        } else {
+            d.option = '9';
+        }
+    }
+    MakeYAxis(r, d.axes, std::fabs(static_cast<double>(A)) * 4 + std::fabs(static_cast<double>(cv)));
+}
+
 // A*LN(a*X+b)+c: one root; the end of the domain may be listed as a pole.
 inline void Logarithm(Rng& r, Draw& d, const Window& w) {
     const double end = w.At(r.Uniform(0.1, 0.9));
@@ -1484,6 +1533,7 @@ inline const std::vector<Family>& All() {
         {"absolute_parabola", AbsoluteParabola},
         {"sum_of_waves", SumOfWaves},
         {"curves", Curves},
+        {"peak", Peak},
     };
     return table;
 }
