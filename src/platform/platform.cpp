@@ -390,8 +390,8 @@ void Platform::PutBackRect(int x, int y, const WordBuffer& buffer) {
     // before its first line: the rows copied after a line went over them
     // hold its pixels, which this undoes too.
     uint8_t* const screen = a.pixels.data();
-    const DrawnPixel* const first = kept_.drawn.data();
-    for (const DrawnPixel* p = first + kept_.drawn_count; p-- != first;) screen[p->at] = p->shown;
+    const DrawnPixel* const drawn = kept_.drawn.data();
+    for (size_t i = kept_.drawn_count; i-- > 0;) screen[drawn[i].at] = drawn[i].shown;
 }
 
 void Platform::RestoreRect(int x, int y, const WordBuffer& buffer, bool inverted) {
