@@ -12,7 +12,7 @@ namespace {
 using testing::HeadlessRun;
 using testing::RunScript;
 
-constexpr int kMarker = 12;   // MarkerColour in VGA
+constexpr int kMarker = 12;  // MarkerColour in VGA
 
 // Draws `formula`, opens option 8 and types `x`; `more` follows.
 HeadlessRun Derivative(const std::string& formula, const std::string& x, const std::string& more = "",
@@ -48,18 +48,22 @@ TEST(DerivativeStudyTest, PromptLineByPoint) {
              // The one-sided quotients h^-1/2 grow without bound; no left side.
              Case{"X^0.5", "0", "", "x= 0 y'= +∞, TANGENT VERTICAL", 0},
              Case{"-X^0.5", "0", "", "x= 0 y'= -∞, TANGENT VERTICAL", 0},
-             Case{"ABS(X)", "0", "", "x= 0 NO TE DERIVADA", 3},              // slopes -1 and 1
-             Case{"(X*X)^(1/3)", "0", "", "x= 0 NO TE DERIVADA", 3},         // a cusp: -inf and +inf
-             Case{"ABS(X-.0125)", "0", "", "x= 0 y'=-1 ", 0},                // the kink is between samples
-             Case{"1/X", ".3", "", "x= .3 y'=-11.111 ", 0},                  // -1/x^2
-             Case{"X^0.5", "7.3", "", "x= 7.3 y'= .1851 ", 0},               // e + s is column 613
+             Case{"ABS(X)", "0", "", "x= 0 NO TE DERIVADA", 3},       // slopes -1 and 1
+             Case{"(X*X)^(1/3)", "0", "", "x= 0 NO TE DERIVADA", 3},  // a cusp: -inf and +inf
+             // Slopes that tend to 0 from both sides of a kink of ABS: the
+             // derivative exists; slopes -1 and 1 through SIN: none.
+             Case{"ABS(X)^1.5", "0", "", "x= 0 y'= 0 ", 0}, Case{"(X*X)^.75", "0", "", "x= 0 y'= 0 ", 0},
+             Case{"ABS(X-1)^1.5", "1", "", "x= 1 y'= 0 ", 0}, Case{"SIN(ABS(X))", "0", "", "x= 0 NO TE DERIVADA", 3},
+             Case{"ABS(X-.0125)", "0", "", "x= 0 y'=-1 ", 0},   // the kink is between samples
+             Case{"1/X", ".3", "", "x= .3 y'=-11.111 ", 0},     // -1/x^2
+             Case{"X^0.5", "7.3", "", "x= 7.3 y'= .1851 ", 0},  // e + s is column 613
              Case{"X^2", "1", "{Right}", "x= 1.025 y'= 2.05 ", 0},
              Case{"1/X", "0", "", "x= 0 NO TE IMATGE, NO TE  DERIVADA.", 3},
-             Case{"1/X", "0", "{Right}", "x= .025 ,Fora  de la pantalla.", 3},   // y = 40 is above the window
+             Case{"1/X", "0", "{Right}", "x= .025 ,Fora  de la pantalla.", 3},  // y = 40 is above the window
              Case{"X", "7.48", "", "x= 7.48 ,Fora  de la pantalla.", 3},        // the limit is 7.475, exclusive
              Case{"X", "7.475", "", "x= 7.475 ,Fora  de la pantalla.", 3},
              Case{"X/4", "7.45", "", "x= 7.45 y'= .25 ", 0},
-             Case{"X", "1", "{Left}K", "x= .95 y'= 1 ", 0},                    // K acts as Left
+             Case{"X", "1", "{Left}K", "x= .95 y'= 1 ", 0},  // K acts as Left
          }) {
         auto run = Derivative(c.formula, c.x, c.more);
         const std::string label = std::string(c.formula) + " at " + c.x + c.more;
@@ -78,13 +82,14 @@ TEST(DerivativeStudyTest, SlopeBesideAPoleInATallWindow) {
     struct Case {
         const char* formula;
         const char* x;
-        const char* prompt;   // the slope -1/(x-c)^2
+        const char* prompt;  // the slope -1/(x-c)^2
     };
     for (const Case& c : {Case{"1/X", ".01", "x= .01 y'=-10000 "}, Case{"1/(X-.0125)", "0", "x= 0 y'=-6400 "},
                           Case{"1/X", "-.01", "x=-.01 y'=-10000 "}}) {
         auto run = RunScript(std::string("A") + c.formula +
                              "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Del}{Del}{Del}{Del}-30000"
-                             "{Down}{Del}{Del}{Del}{Del}30000{Enter}O8" + c.x + "{Enter}");
+                             "{Down}{Del}{Del}{Del}{Del}30000{Enter}O8" +
+                             c.x + "{Enter}");
         ASSERT_FLOAT_EQ(run.v->state.YUnit, 7500) << c.formula;
         ExpectPrompt(run, c.prompt, std::string(c.formula) + " at " + c.x);
     }
@@ -116,8 +121,8 @@ TEST(DerivativeStudyTest, TangentAndCursorLineOfTheParabolaAtOne) {
     // it passes row 280, pixel row 336; the point is at pixel (360, 192).
     EXPECT_EQ(Px(run, 300, 336), kMarker);
     EXPECT_EQ(Px(run, 360, 192), kMarker);
-    EXPECT_EQ(Px(run, 360, 220), kMarker);   // the cursor line down to the X axis
-    EXPECT_EQ(Px(run, 259, 434), 0);         // the tangent starts at column 260
+    EXPECT_EQ(Px(run, 360, 220), kMarker);  // the cursor line down to the X axis
+    EXPECT_EQ(Px(run, 259, 434), 0);        // the tangent starts at column 260
     // Right puts the band back and draws the tangent of 1.025.
     auto moved = Derivative("X^2", "1", "{Right}");
     EXPECT_EQ(Px(moved, 300, 336), 0);
@@ -132,7 +137,7 @@ TEST(DerivativeStudyTest, CgaStepsTwoColumns) {
     ExpectPrompt(run, "x= 1 y'= 2 ");
     EXPECT_EQ(run.TextAt(25, 27, 13), "← → Continuar");
     EXPECT_EQ(Px(run, 158, 124), 2);
-    EXPECT_EQ(Px(run, 180, 90), 2);   // the cursor line below the point
+    EXPECT_EQ(Px(run, 180, 90), 2);  // the cursor line below the point
     auto moved = Derivative("X^2", "1", "{Right}", {"C"});
     ExpectPrompt(moved, "x= 1.05 y'= 2.1 ");
     EXPECT_EQ(Px(moved, 158, 124), 0);
