@@ -40,6 +40,26 @@ enum class StepCode : uint8_t {
     FusedBeside,  // Push, then `first` (of x alone), then `second` (a StackAcc step)
 };
 
+// The operator of a binary step (0 +, 1 -, 2 *, 3 /, 4 ^, -1 for any other
+// step) and where each of its operands comes from, for an evaluator that
+// reads the steps one by one.
+enum class Operand : uint8_t { Acc, X, K, Popped };
+struct BinaryStep {
+    int op = -1;
+    Operand left = Operand::Acc;
+    Operand right = Operand::Acc;
+};
+constexpr int kBinaryForms = 6;
+constexpr BinaryStep BinaryStepOf(StepCode code) {
+    const int binary = static_cast<int>(code) - static_cast<int>(StepCode::AddAccK);
+    if (binary < 0 || binary >= 5 * kBinaryForms) return {};
+    constexpr Operand kLeft[kBinaryForms] = {Operand::Acc, Operand::Acc, Operand::Popped,
+                                             Operand::K,   Operand::X,   Operand::X};
+    constexpr Operand kRight[kBinaryForms] = {Operand::K,   Operand::X,   Operand::Acc,
+                                              Operand::Acc, Operand::Acc, Operand::K};
+    return {binary / kBinaryForms, kLeft[binary % kBinaryForms], kRight[binary % kBinaryForms]};
+}
+
 struct EvaluationStep;
 
 // The machine code of a step: applies it and hands the result to the next

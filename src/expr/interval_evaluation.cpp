@@ -194,7 +194,6 @@ Enclosure Finish(const Jet<N>& result, Context& ctx) {
 
 constexpr TokenKind kOperators[] = {TokenKind::Plus, TokenKind::Minus, TokenKind::Times, TokenKind::Divide,
                                     TokenKind::Power};
-constexpr int kForms = 6;  // AccK, AccX, StackAcc, KAcc, XAcc, XK, as in StepCode
 
 // Runs the program to its end, or only through step `last` (the value the
 // accumulator then holds).
@@ -242,16 +241,19 @@ Enclosure Run(const EvaluationProgram& program, Interval x, size_t last = kMaxPr
                 continue;
             default: break;
         }
-        const int binary = static_cast<int>(step.code) - static_cast<int>(StepCode::AddAccK);
-        const TokenKind op = kOperators[binary / kForms];
-        switch (binary % kForms) {
-            case 0: acc = Operate(op, acc, k(), ctx); break;
-            case 1: acc = Operate(op, acc, variable, ctx); break;
-            case 2: acc = Operate(op, pop(), acc, ctx); break;
-            case 3: acc = Operate(op, k(), acc, ctx); break;
-            case 4: acc = Operate(op, variable, acc, ctx); break;
-            default: acc = Operate(op, variable, k(), ctx); break;
-        }
+        const BinaryStep binary = BinaryStepOf(step.code);
+        if (binary.op < 0) continue;
+        const auto operand = [&](Operand o) -> Jet<N> {
+            switch (o) {
+                case Operand::Acc: return acc;
+                case Operand::X: return variable;
+                case Operand::K: return k();
+                default: return pop();
+            }
+        };
+        const Jet<N> left = operand(binary.left);
+        const Jet<N> right = operand(binary.right);
+        acc = Operate(kOperators[binary.op], left, right, ctx);
         acc = ctx.Checked(acc);
     }
     return Finish(acc, ctx);

@@ -211,27 +211,25 @@ public:
                     break;
                 }
                 default: {
-                    const int binary = static_cast<int>(step.code) - static_cast<int>(StepCode::AddAccK);
-                    if (binary < 0 || binary >= 30) return std::nullopt;
-                    Value l = acc;
-                    Value rv = acc;
-                    switch (binary % 6) {
-                        case 0: rv = k; break;
-                        case 1: rv = x; break;
-                        case 2:
-                            if (stack.empty()) return std::nullopt;
-                            l = stack.back();
-                            stack.pop_back();
-                            break;
-                        case 3: l = k; break;
-                        case 4: l = x; break;
-                        default:
-                            l = x;
-                            rv = k;
-                            break;
-                    }
-                    r = Operate(binary / 6, l, rv);
-                    if (r) slope = OperateSlope(binary / 6, l, rv);
+                    const BinaryStep binary = BinaryStepOf(step.code);
+                    if (binary.op < 0) return std::nullopt;
+                    const auto operand = [&](Operand o) -> std::optional<Value> {
+                        switch (o) {
+                            case Operand::Acc: return acc;
+                            case Operand::X: return x;
+                            case Operand::K: return k;
+                            default:
+                                if (stack.empty()) return std::nullopt;
+                                const Value popped = stack.back();
+                                stack.pop_back();
+                                return popped;
+                        }
+                    };
+                    const std::optional<Value> l = operand(binary.left);
+                    const std::optional<Value> rv = operand(binary.right);
+                    if (!l || !rv) return std::nullopt;
+                    r = Operate(binary.op, *l, *rv);
+                    if (r) slope = OperateSlope(binary.op, *l, *rv);
                 }
             }
             if (!r) return std::nullopt;
@@ -607,6 +605,8 @@ std::optional<Interval> IntegralOfForm(const PowerForm& f, double w) {
     return total;
 }
 
-bool FormDiverges(const PowerForm& f) { return f.e <= -1 && IsZero(f.a) && !f.c.Contains(0); }
+bool FormGrows(const PowerForm& f) { return f.e < 0 && IsZero(f.a) && !f.c.Contains(0); }
+
+bool FormDiverges(const PowerForm& f) { return FormGrows(f) && f.e <= -1; }
 
 }  // namespace velunis

@@ -70,8 +70,9 @@ private:
 // the integral of the formula between s and a point on that side. None when
 // the form grows too fast to be integrated (e <= -1).
 std::optional<Interval> IntegralOfForm(const PowerForm& f, double w);
-// The form grows at least like 1/t with one sign, so no integral from s
-// exists.
+// The form grows without bound with one sign as t falls to 0.
+bool FormGrows(const PowerForm& f);
+// It grows at least like 1/t with one sign, so no integral from s exists.
 bool FormDiverges(const PowerForm& f);
 
 }  // namespace velunis

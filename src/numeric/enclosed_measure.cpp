@@ -278,9 +278,7 @@ PointJudgement JudgeAt(const FreshFunction& h, MeasureKind kind, const Piece& p,
         }
         // A length grows without bound where h does. A widened point lies
         // within the measure only when the widened piece does.
-        const bool grows = kind == MeasureKind::Length ? integrand->e < 0 && integrand->a.lo == 0 &&
-                                                             integrand->a.hi == 0 && !integrand->c.Contains(0)
-                                                       : FormDiverges(*integrand);
+        const bool grows = kind == MeasureKind::Length ? FormGrows(*integrand) : FormDiverges(*integrand);
         if (grows && at.lo >= first && at.hi <= last) return {Singularity::Pole, Interval::Whole()};
         std::optional<Interval> m;
         if (kind == MeasureKind::Length) {

@@ -50,7 +50,7 @@ std::optional<Slope> SlopeFromForms(const FreshFunction& h, double x, double ste
         const std::optional<PowerForm> f = h.SlopeFormNear(forms, i == 0 ? -1 : 1);
         if (!f) return std::nullopt;
         if (f->e < 0) {
-            if (!(f->a.lo == 0 && f->a.hi == 0) || f->c.Contains(0)) return std::nullopt;
+            if (!FormGrows(*f)) return std::nullopt;
             sides[i] = {true, f->c.lo > 0 ? 1 : -1, Interval::Whole()};
         } else if (f->e > 0 || (f->c.lo == 0 && f->c.hi == 0)) {
             sides[i].limit = f->a;

@@ -122,24 +122,24 @@ FreshFunction FreshFunction::Mirrored() const {
     return m;
 }
 
-std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) const {
-    if (!compiled_) return std::nullopt;
-    std::optional<PowerForm> h = forms.Of(f_, side, mirrored_);
-    if (h && has_g_) {
-        const std::optional<PowerForm> g = forms.Of(g_, side, mirrored_);
-        h = g ? forms.Difference(*h, *g) : std::nullopt;
-    }
-    if (h && offset_ != 0) h = forms.Difference(*h, PowerForm{Interval::Point(offset_)});
-    return h;
-}
+std::optional<PowerForm> FreshFunction::FormNear(PowerForms& forms, int side) const { return Near(forms, side, false); }
 
 std::optional<PowerForm> FreshFunction::SlopeFormNear(PowerForms& forms, int side) const {
+    return Near(forms, side, true);
+}
+
+std::optional<PowerForm> FreshFunction::Near(PowerForms& forms, int side, bool slope) const {
     if (!compiled_) return std::nullopt;
-    std::optional<PowerForm> h = forms.SlopeOf(f_, side, mirrored_);
+    const auto of = [&](const CompiledExpression& e) {
+        return slope ? forms.SlopeOf(e, side, mirrored_) : forms.Of(e, side, mirrored_);
+    };
+    std::optional<PowerForm> h = of(f_);
     if (h && has_g_) {
-        const std::optional<PowerForm> g = forms.SlopeOf(g_, side, mirrored_);
+        const std::optional<PowerForm> g = of(g_);
         h = g ? forms.Difference(*h, *g) : std::nullopt;
     }
+    // The offset moves h, not its slope.
+    if (h && !slope && offset_ != 0) h = forms.Difference(*h, PowerForm{Interval::Point(offset_)});
     return h;
 }
 

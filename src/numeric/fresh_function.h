@@ -64,6 +64,9 @@ public:
     FreshFunction Mirrored() const;
 
 private:
+    // The form of h, or of h', next to a point.
+    std::optional<PowerForm> Near(PowerForms& forms, int side, bool slope) const;
+
     CompiledExpression f_, g_;
     bool has_g_ = false;
     bool compiled_ = false;
