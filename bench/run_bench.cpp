@@ -37,6 +37,7 @@
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "platform/headless/headless_frontend.h"
+#include "plot/curve_drawing.h"
 
 namespace {
 
@@ -163,7 +164,9 @@ void BM_DrawFastSineCurve(benchmark::State& state) {
 BENCHMARK(BM_DrawFastSineCurve)->Unit(benchmark::kMillisecond);
 
 // What any drawing of the curves from..to of kCurves must do: evaluate each
-// at the 601 columns and write the joining segments into a VGA screen.
+// at the 601 columns and write the segments joining them into a VGA screen,
+// the same segments as the program's (rows of 40 virtual units a unit, 1.2
+// pixels a virtual row, cut at the edges of the plot band).
 struct LowerBound {
     LowerBound(size_t from, size_t to) {
         for (size_t i = from; i <= to; ++i) {
@@ -175,14 +178,22 @@ struct LowerBound {
     }
     void Draw() {
         for (const CompiledExpression& expr : compiled) {
-            int last_y = -1;
+            bool last_drawn = false;
+            float last_row = 0.0f;
             for (int column = 20; column <= 620; ++column) {
                 float y = 0.0f;
                 float status = 10.0f;
                 EvaluateExpression(expr, static_cast<float>(column - 320) / 40.0f, y, status);
-                const int py = status == 10.0f && std::fabs(y) < 1e4f ? 240 - static_cast<int>(y * 40.0f) : -1;
-                if (py >= 0 && last_y >= 0) AdapterLine(screen, column - 1, last_y, column, py, 9);
-                last_y = py;
+                const float row = 200.0f - y * 40.0f;
+                if (status == 10.0f && last_drawn) {
+                    const ClippedSegment seg = ClipSegment(last_row, row);
+                    if (seg.drawn) {
+                        AdapterLine(screen, column - 1, static_cast<int>(std::lrint(seg.from_row * 1.2f)), column,
+                                    static_cast<int>(std::lrint(seg.to_row * 1.2f)), 9);
+                    }
+                }
+                last_drawn = status == 10.0f;
+                last_row = row;
             }
         }
         benchmark::DoNotOptimize(screen.pixels.data());
@@ -231,11 +242,13 @@ std::map<std::string, std::function<void()>> Scenarios() {
         {"derivative_graph", [] { RunOnce("AX^2-2{Enter}OF"); }},
         {"roots", [] { RunOnce(kRootsKeys); }},
         {"sine", [] { RunOnce(kSineKeys); }},
-        {"bound_last_four", [] {
+        {"bound_last_four",
+         [] {
              static LowerBound bound(1, 4);
              bound.Draw();
          }},
-        {"bound_first", [] {
+        {"bound_first",
+         [] {
              static LowerBound bound(0, 0);
              bound.Draw();
          }},
@@ -311,9 +324,8 @@ void PrintInstructions(const char* self) {
     std::printf("%-24s %12.3f %12.3f %8.2f\n", "a curve more", per_curve / 1e6, bound / 1e6, per_curve / bound);
     std::printf("%-24s %12.3f\n", "the graph without curves",
                 (n["one_curve_and_back"] - n["start_up"] - per_curve) / 1e6);
-    std::printf("%-24s %12.3f %12.3f %8.2f\n", "derivative graph (F)",
-                (n["derivative_graph"] - n["one_curve"]) / 1e6, n["bound_first"] / 1e6,
-                (n["derivative_graph"] - n["one_curve"]) / n["bound_first"]);
+    std::printf("%-24s %12.3f %12.3f %8.2f\n", "derivative graph (F)", (n["derivative_graph"] - n["one_curve"]) / 1e6,
+                n["bound_first"] / 1e6, (n["derivative_graph"] - n["one_curve"]) / n["bound_first"]);
     std::printf("%-24s %12.3f\n", "roots of SIN(X), five", (n["roots"] - n["sine"]) / 1e6);
 
     // The whole program drawing one curve, as every test and scripted run

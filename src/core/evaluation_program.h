@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -141,6 +142,20 @@ struct EvaluationProgram {
     // evaluation runs through and may rearrange for speed.
     std::array<PlainStep, kMaxProgramSteps> plain{};
     ConstantBounds constant_bounds;  // of `constant`
+    // How many steps of both arrays were written since the program was made
+    // or cleared: the rest are as made, so that clearing (every compile)
+    // resets these alone rather than all 14 kB.
+    uint16_t written = 0;
+
+    void Clear() {
+        std::fill_n(steps.begin(), written, EvaluationStep{});
+        std::fill_n(plain.begin(), written, PlainStep{});
+        kind = ProgramKind::None;
+        constant = 0.0f;
+        uses_x = false;
+        constant_bounds = {};
+        written = 0;
+    }
 };
 
 }  // namespace velunis

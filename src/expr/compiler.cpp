@@ -282,11 +282,10 @@ void CompileExpression(CompiledExpression& expr, std::string& text, float& CalcS
     }
     float status = Tokenise(expr, text);
     if (status == kStatusOk) status = CheckTokens(expr);
-    // The program is made afresh either way (it is large to clear).
     if (status == kStatusOk) {
         BuildEvaluationProgram(expr);
     } else {
-        expr.program = EvaluationProgram{};
+        expr.program.Clear();
     }
     CalcStatus = status;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "core/compiled_expression.h"
 #include "expr/function_table.h"
@@ -44,9 +45,9 @@ public:
     using Value = int16_t;
 
     NodeRecorder() {
-        nodes_[kZeroNode] = Node{};
-        nodes_[kXNode] = Node{NodeKind::X, TokenKind::Empty, FunctionCode::SR, 0, 0, 0.0f, {}};
-        count_ = 2;
+        nodes_.reserve(kMaxNodes);
+        nodes_.push_back(Node{});                                                                 // kZeroNode
+        nodes_.push_back(Node{NodeKind::X, TokenKind::Empty, FunctionCode::SR, 0, 0, 0.0f, {}});  // kXNode
     }
 
     Value Zero() { return kZeroNode; }
@@ -77,7 +78,7 @@ public:
 
     const Node& At(Value v) const { return nodes_[static_cast<size_t>(v)]; }
     bool IsConstant(Value v) const { return At(v).kind == NodeKind::Constant; }
-    int count() const { return count_; }
+    int count() const { return static_cast<int>(nodes_.size()); }
     bool undefined() const { return undefined_; }
     bool overflow() const { return overflow_; }
 
@@ -87,12 +88,12 @@ private:
     }
 
     Value Add(const Node& node) {
-        if (count_ == kMaxNodes) {
+        if (nodes_.size() == kMaxNodes) {
             overflow_ = true;
             return kZeroNode;
         }
-        nodes_[static_cast<size_t>(count_)] = node;
-        return static_cast<Value>(count_++);
+        nodes_.push_back(node);
+        return static_cast<Value>(nodes_.size() - 1);
     }
 
     Value Fault(Value unchanged) {
@@ -100,8 +101,9 @@ private:
         return unchanged;
     }
 
-    std::array<Node, kMaxNodes> nodes_{};
-    int count_ = 0;
+    // Only the nodes recorded are made (the table's room is for the longest
+    // formula, and a compile runs at every field left and every curve).
+    std::vector<Node> nodes_;
     bool undefined_ = false;
     bool overflow_ = false;
 };
@@ -164,6 +166,7 @@ public:
         }
         program_.plain[static_cast<size_t>(size_)] = PlainStep{code, which, bounds};
         EvaluationStep& step = program_.steps[static_cast<size_t>(size_++)];
+        program_.written = static_cast<uint16_t>(size_);
         step = EvaluationStep{};
         step.handler = HandlerOf(code, which);
         step.code = code;
@@ -247,7 +250,7 @@ private:
 
 void BuildEvaluationProgram(CompiledExpression& expr) {
     EvaluationProgram& program = expr.program;
-    program = EvaluationProgram{};
+    program.Clear();
 
     NodeRecorder nodes;
     Reduction<NodeRecorder> reduction(expr, nodes);

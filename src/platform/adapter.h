@@ -127,9 +127,15 @@ struct LineJournal {
     }
 };
 void AdapterLine(Adapter& a, int x1, int y1, int x2, int y2, int colour, LineJournal* journal = nullptr);
+// A pixel written with the value it holds changes no cell, so the glyph
+// known there stays known (the drawing loop puts back the axis under every
+// column's mark, mostly over the axis itself).
 inline void AdapterPoint(Adapter& a, int x, int y, int colour) {
     if (!a.Graphics() || x < 0 || y < 0 || x >= a.Width() || y >= a.Height()) return;
-    a.Pixel(x, y) = AdapterMapColour(a, colour);
+    uint8_t& pixel = a.Pixel(x, y);
+    const uint8_t value = AdapterMapColour(a, colour);
+    if (pixel == value) return;
+    pixel = value;
     AdapterForgetGlyphs(a, x, y, x, y);
 }
 

@@ -243,7 +243,7 @@ int Platform::ReadScreenChar(int row, int col) {
     return ch < 0 ? 0 : ch;
 }
 
-void Platform::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+void Platform::DrawLineNearKeptOrDeferred(int x1, int y1, int x2, int y2, int colour) {
     if (deferred_ != nullptr && ReachesDeferred(std::min(y1, y2), std::max(y1, y2))) WriteDeferred();
     if (kept_.rows_left > 0 && std::max(y1, y2) >= kept_.y && std::min(y1, y2) < kept_.y + kept_.h) {
         // A line has a pixel inside the rectangle at most once a step of its

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -77,8 +78,17 @@ public:
         Settle();
         return screen_.cursor_col + 1;
     }
-    void DrawLine(int x1, int y1, int x2, int y2, int colour);
-    void PlotPoint(int x, int y, int colour) {
+    // Straight to the adapter unless the line reaches the text put off or
+    // the rectangle kept (as every column of a curve's sweep draws one).
+    void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+        if ((deferred_ != nullptr && ReachesDeferred(std::min(y1, y2), std::max(y1, y2))) || kept_.rows_left > 0) {
+            DrawLineNearKeptOrDeferred(x1, y1, x2, y2, colour);
+            return;
+        }
+        AdapterLine(screen_, x1, y1, x2, y2, colour);
+    }
+    // Inline where it is called: the drawing loop writes one a column.
+    [[gnu::always_inline]] void PlotPoint(int x, int y, int colour) {
         if (deferred_ != nullptr && ReachesDeferred(y, y)) WriteDeferred();
         BeforeDrawing(y, y);
         AdapterPoint(screen_, x, y, colour);
@@ -195,6 +205,7 @@ private:
         if (kept_.rows_left > 0) CopyKeptRows(y1, y2);
     }
     void CopyKeptRows(int y1, int y2);
+    void DrawLineNearKeptOrDeferred(int x1, int y1, int x2, int y2, int colour);
 
     // The rectangle of KeepRect: its pixels a row of w bytes each, valid for
     // the rows listed in `copied` (and marked with this keep's number in

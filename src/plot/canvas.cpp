@@ -7,14 +7,6 @@
 
 namespace velunis {
 
-// The conversions compute in single precision. A value beyond the float
-// range becomes infinite and is refused when it is turned into a pixel.
-float ColumnX(const ProgramState& s, float column) { return (column - s.OriginX) * s.XUnit / s.UnitPixels; }
-
-float ColumnOfX(const ProgramState& s, float x) { return x * s.UnitPixels / s.XUnit + s.OriginX; }
-
-float VirtualY(const ProgramState& s, float y) { return s.OriginY - y * s.UnitPixels / s.YUnit; }
-
 void DrawVirtualLineIn(Velunis& v, float x1, float y1, float x2, float y2, int colour) {
     int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
     if (!PixelX(v, x1, px1) || !PixelY(v, y1, py1) || !PixelX(v, x2, px2) || !PixelY(v, y2, py2)) return;

@@ -11,10 +11,13 @@ namespace velunis {
 // conversions. The plot window covers virtual x 20..620 and y 40..360; plot
 // columns are the integer virtual x 20..620.
 
-// World x shown at a virtual x, and back; the virtual y of a world y.
-float ColumnX(const ProgramState& s, float column);
-float ColumnOfX(const ProgramState& s, float x);
-float VirtualY(const ProgramState& s, float y);
+// World x shown at a virtual x, and back; the virtual y of a world y. They
+// compute in single precision: a value beyond the float range becomes
+// infinite and is refused when it is turned into a pixel. Inline: the
+// drawing converts two a column.
+inline float ColumnX(const ProgramState& s, float column) { return (column - s.OriginX) * s.XUnit / s.UnitPixels; }
+inline float ColumnOfX(const ProgramState& s, float x) { return x * s.UnitPixels / s.XUnit + s.OriginX; }
+inline float VirtualY(const ProgramState& s, float y) { return s.OriginY - y * s.UnitPixels / s.YUnit; }
 
 // A virtual coordinate as a pixel (quotient by the scale, halves to even).
 // A value outside the 16-bit range faults and gives false. Inline: the

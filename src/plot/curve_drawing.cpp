@@ -21,8 +21,6 @@ namespace velunis {
 
 namespace {
 
-bool Inside(float row) { return row > 20 && row < 380; }
-
 // Writes before + number + after, then blanks up to `width` characters.
 void WritePrompt(Platform& io, std::string_view before, std::string_view number, std::string_view after,
                  size_t width = 0) {
@@ -142,6 +140,36 @@ private:
 // Why DrawColumns returned.
 enum class Columns { Last, Esc, Turn };
 
+// The pixels of a column that the next column converts again: the column's
+// x, where the next segment starts, and the row its segment ended at. Only
+// conversions that succeeded are kept, so one that faults is made again,
+// with its fault, as it was.
+struct KeptPixels {
+    bool axis_known = false;  // the X axis's pixel row
+    int16_t axis_y = 0;
+    bool x_known = false;  // the last column's
+    int16_t x = 0;
+    bool row_known = false;  // the end of the last segment: its virtual row and pixel
+    float row = 0;
+    int16_t row_y = 0;
+};
+
+// The segment from the last column to this one (x at `px2` when `x2_known`),
+// converted as DrawVirtualLine converts it.
+[[gnu::always_inline]] inline void DrawSegment(Velunis& v, KeptPixels& kept, const ClippedSegment& seg, bool x2_known,
+                                               int16_t px2) {
+    const ProgramState& s = v.state;
+    int16_t px1 = kept.x, py1 = kept.row_y, py2 = 0;
+    if (!kept.x_known && !PixelX(v, v.samples.PrevColumn, px1)) return;
+    if (!(kept.row_known && kept.row == seg.from_row) && !PixelY(v, seg.from_row, py1)) return;
+    if (!x2_known && !PixelX(v, s.PlotX, px2)) return;
+    if (!PixelY(v, seg.to_row, py2)) return;
+    kept.row_known = true;
+    kept.row = seg.to_row;
+    kept.row_y = py2;
+    v.io.DrawLine(px1, py1, px2, py2, v.samples.CurveColour);
+}
+
 // Samples and draws the function of DrawSlot column by column from the
 // column after PlotX, with x and f(x) on the prompt line, until the last
 // column, an Esc, or a turn the front-end asks for. It never waits, so that
@@ -152,6 +180,7 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
     SampleStore& d = v.samples;
     Platform& io = v.io;
     const int slot = s.DrawSlot;
+    KeptPixels kept;
     for (;;) {
         s.PlotX += static_cast<float>(s.PlotStep);
         const int column = static_cast<int>(s.PlotX);
@@ -161,18 +190,20 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
         // looks at the screen in between, and a front-end that never looks
         // before the end (headless) is not given the mark at all.
         int16_t mark_x = 0;
-        int16_t mark_y = 0;
-        const bool marked = PixelX(v, s.PlotX, mark_x) && PixelY(v, s.OriginY, mark_y);
-        if (marked && io.LooksAtScreen()) io.PlotPoint(mark_x, mark_y, s.MarkerColour);
+        const bool marked_x = PixelX(v, s.PlotX, mark_x);
+        if (marked_x && !kept.axis_known) kept.axis_known = PixelY(v, s.OriginY, kept.axis_y);
+        const bool marked = marked_x && kept.axis_known;
+        if (marked && io.LooksAtScreen()) io.PlotPoint(mark_x, kept.axis_y, s.MarkerColour);
         const float x = ColumnX(s, s.PlotX);
         float y = 0;
         EvaluateExpression(v.expr, x, y, s.CalcStatus);
         prompt.Column(x);
         if (marked) {
-            io.PlotPoint(mark_x, mark_y, d.AxisColour);
+            io.PlotPoint(mark_x, kept.axis_y, d.AxisColour);
         } else {
             PlotVirtualPoint(v, s.PlotX, s.OriginY, d.AxisColour);
         }
+        const float row = VirtualY(s, y);
         if (s.CalcStatus != kStatusEvaluating) {
             d.SampleMark(slot, column) = 'N';
             prompt.NoImage();
@@ -183,13 +214,15 @@ Columns DrawColumns(Velunis& v, PromptLine& prompt) {
             ++d.RunLength;
             if (d.RunLength == 2) {
                 prompt.Value(y);
-                const ClippedSegment seg = ClipSegment(d.PrevRow, VirtualY(s, y));
-                if (seg.drawn) DrawVirtualLine(v, d.PrevColumn, seg.from_row, s.PlotX, seg.to_row);
+                const ClippedSegment seg = ClipSegment(d.PrevRow, row);
+                if (seg.drawn) DrawSegment(v, kept, seg, marked_x, mark_x);
                 d.RunLength = 1;
             }
         }
         d.PrevColumn = s.PlotX;
-        d.PrevRow = VirtualY(s, y);
+        d.PrevRow = row;
+        kept.x_known = marked_x;
+        kept.x = mark_x;
         if (Is(io.PollKey(), Control::Esc)) return Columns::Esc;
         io.PaceTick();
         if (io.TurnDue()) return Columns::Turn;
@@ -282,15 +315,6 @@ bool SlotLoop(Velunis& v, bool resume) {
 }
 
 }  // namespace
-
-ClippedSegment ClipSegment(float p, float r) {
-    if (Inside(p) && Inside(r)) return {true, p, r};
-    if (p <= 20 && Inside(r)) return {true, 20, r};
-    if (Inside(p) && r <= 20) return {true, p, 20};
-    if (p >= 380 && Inside(r)) return {true, 380, r};
-    if (Inside(p) && r >= 380) return {true, p, 380};
-    return {false, p, r};
-}
 
 bool DrawGraph(Velunis& v) {
     ProgramState& s = v.state;

@@ -20,6 +20,17 @@ struct ClippedSegment {
     float from_row;
     float to_row;
 };
-ClippedSegment ClipSegment(float previous_row, float row);
+// Inline: the drawing loop clips a segment every column.
+inline ClippedSegment ClipSegment(float previous_row, float row) {
+    const auto inside = [](float r) { return r > 20 && r < 380; };
+    const float p = previous_row;
+    const float r = row;
+    if (inside(p) && inside(r)) return {true, p, r};
+    if (p <= 20 && inside(r)) return {true, 20, r};
+    if (inside(p) && r <= 20) return {true, p, 20};
+    if (p >= 380 && inside(r)) return {true, 380, r};
+    if (inside(p) && r >= 380) return {true, p, 380};
+    return {false, p, r};
+}
 
 }  // namespace velunis

@@ -40,11 +40,6 @@ void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
     quiet_until_ms_ = until;
 }
 
-void HeadlessFrontend::IdleTick() {
-    ++now_ms_;
-    ++idle_polls_;
-}
-
 bool HeadlessFrontend::WaitForNewKey(KeyQueue& queue, const Adapter&, int64_t timeout_ms) {
     quiet_until_ms_ = 0;
     idle_polls_ = 0;

@@ -17,10 +17,13 @@ public:
     explicit HeadlessFrontend(KeyScript keys) : keys_(std::move(keys)) {}
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override;
-    void IdleTick() override;
+    void IdleTick() override {
+        ++now_ms_;
+        ++idle_polls_;
+    }
     bool QuietPoll() override {
         if (now_ms_ >= quiet_until_ms_) return false;
-        IdleTick();
+        HeadlessFrontend::IdleTick();
         return true;
     }
     bool WaitForNewKey(KeyQueue& queue, const Adapter& screen, int64_t timeout_ms) override;
