@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "platform/adapter.h"
 #include "platform/keys.h"
@@ -20,10 +21,16 @@ public:
     virtual void PollKeys(KeyQueue& queue, const Adapter& screen) = 0;
     // ReadKey found no key (the headless clock advances 1 ms).
     virtual void IdleTick() = 0;
-    // A PollKeys that the front-end knows will bring nothing (no key, no
-    // end), followed by the IdleTick, in one cheap call: the drawing loops
-    // poll at every column. False when it cannot tell; then nothing is done.
-    virtual bool QuietPoll() { return false; }
+    // A PollKeys that the front-end has said will bring nothing (no key, no
+    // end), followed by its IdleTick, taken without a call: the drawing
+    // loops poll at every column. False when none is left; then nothing is
+    // done.
+    bool TakeQuietPoll() {
+        if (quiet_polls_left_ == 0) return false;
+        --quiet_polls_left_;
+        ++quiet_polls_taken_;
+        return true;
+    }
     // Blocks until a new key arrives (timeout_ms < 0: without limit) or
     // the timeout passes; the new key is appended to `queue`. Returns
     // whether a key arrived.
@@ -65,9 +72,15 @@ public:
 protected:
     void AskForTurn() { turn_due_ = true; }
     void TurnTaken() { turn_due_ = false; }
+    // How many polls from now on will bring nothing (0: none known).
+    void AllowQuietPolls(int64_t polls) { quiet_polls_left_ = polls; }
+    // The quiet polls taken since last asked: the ticks the front-end owes.
+    int64_t QuietPollsTaken() { return std::exchange(quiet_polls_taken_, 0); }
 
 private:
     bool turn_due_ = false;
+    int64_t quiet_polls_left_ = 0;
+    int64_t quiet_polls_taken_ = 0;
     SpeechSink* speech_ = nullptr;
 };
 

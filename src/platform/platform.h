@@ -112,7 +112,7 @@ public:
     Key PollKey() {
         SettleIfLooked();
         // A headless run between its keys: nothing to ask (every column asks).
-        if (keys_.empty() && frontend_.QuietPoll()) return {};
+        if (keys_.empty() && frontend_.TakeQuietPoll()) return {};
         return PollKeyFromFrontend();
     }
     void PaceTick() {

@@ -27,14 +27,15 @@ namespace fs = std::filesystem;
 class FailingFrontend : public HeadlessFrontend {
 public:
     FailingFrontend(int polls_before_failure, std::function<void()> fail)
-        : HeadlessFrontend(ParseKeyScript("A")), polls_left_(polls_before_failure), fail_(std::move(fail)) {}
+        : HeadlessFrontend(ParseKeyScript("A")), polls_left_(polls_before_failure), fail_(std::move(fail)) {
+        // Every poll counts, so none is answered the quiet way.
+        CountEveryPoll();
+    }
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         if (polls_left_-- == 0) fail_();
         HeadlessFrontend::PollKeys(queue, screen);
     }
-    // Every poll counts, so none is answered the quiet way.
-    bool QuietPoll() override { return false; }
 
 private:
     int polls_left_;

@@ -10,7 +10,10 @@
 namespace velunis::testing {
 
 struct TurningFrontend final : HeadlessFrontend {
-    TurningFrontend(KeyScript keys, int turn_every) : HeadlessFrontend(std::move(keys)), every(turn_every) {}
+    // The page has no quiet poll: every poll and tick counts.
+    TurningFrontend(KeyScript keys, int turn_every) : HeadlessFrontend(std::move(keys)), every(turn_every) {
+        CountEveryPoll();
+    }
 
     void PollKeys(KeyQueue& queue, const Adapter& screen) override {
         HeadlessFrontend::PollKeys(queue, screen);
@@ -20,8 +23,6 @@ struct TurningFrontend final : HeadlessFrontend {
         HeadlessFrontend::IdleTick();
         Count();
     }
-    // The page has no quiet poll: every poll and tick counts.
-    bool QuietPoll() override { return false; }
     void PaceStep(const Adapter& screen) override {
         HeadlessFrontend::PaceStep(screen);
         Count();

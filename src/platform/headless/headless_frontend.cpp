@@ -24,6 +24,7 @@ void HeadlessFrontend::CheckLimit() const {
 }
 
 void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
+    CatchUp();
     CheckLimit();
     while (keys_.Left() > 0 && keys_.Peek().wait_ms && last_arrival_ms_ + *keys_.Peek().wait_ms <= now_ms_) {
         Deliver(queue, last_arrival_ms_ + *keys_.Peek().wait_ms);
@@ -37,11 +38,12 @@ void HeadlessFrontend::PollKeys(KeyQueue& queue, const Adapter&) {
     int64_t until = now_ms_ + (kStalledPolls - idle_polls_);
     if (limit_ms_ > 0) until = std::min(until, limit_ms_ + 1);
     if (keys_.Left() > 0 && keys_.Peek().wait_ms) until = std::min(until, last_arrival_ms_ + *keys_.Peek().wait_ms);
-    quiet_until_ms_ = until;
+    AllowQuietPollsUntil(until);
 }
 
 bool HeadlessFrontend::WaitForNewKey(KeyQueue& queue, const Adapter&, int64_t timeout_ms) {
-    quiet_until_ms_ = 0;
+    CatchUp();
+    AllowQuietPollsUntil(0);
     idle_polls_ = 0;
     CheckLimit();
     const bool unlimited = timeout_ms < 0;
