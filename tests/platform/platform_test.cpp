@@ -120,7 +120,7 @@ TEST(PlatformTest, PutOffTextIsWrittenBeforeTheScreenIsSeenOrItsRowTouched) {
     f.io.Defer(text, 30);
     f.io.ReadKey();
     f.io.PaceStep();
-    f.io.PlotPoint(5, 463, 9);   // the row above
+    f.io.PlotPoint(5, 463, 9);  // the row above
     f.io.DrawLine(0, 0, 600, 400, 9);
     EXPECT_EQ(text.writes, 0);
     // A pixel of its row is drawn over the text, as if written in turn.
@@ -376,9 +376,11 @@ TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
     const Case cases[] = {
         {"line", [](Platform& io, WordBuffer&) { io.DrawLine(0, 16 * 3 + 5, 639, 16 * 3 + 9, 12); }},
         {"point", [](Platform& io, WordBuffer&) { io.PlotPoint(8 * 5 + 3, 16 * 3 + 2, 12); }},
-        {"restored rectangle", [](Platform& io, WordBuffer& buffer) { io.RestoreRect(8 * 5 - 3, 16 * 3 - 4, buffer, true); }},
+        {"restored rectangle",
+         [](Platform& io, WordBuffer& buffer) { io.RestoreRect(8 * 5 - 3, 16 * 3 - 4, buffer, true); }},
         {"clear", [](Platform& io, WordBuffer&) { io.ClearScreen(); }},
-        {"other ink", [](Platform& io, WordBuffer&) {
+        {"other ink",
+         [](Platform& io, WordBuffer&) {
              io.SetColour(9);
              io.MoveCursor(4, 6);
              io.WriteText("A");
@@ -399,7 +401,8 @@ TEST(PlatformTest, AGlyphDrawnAgainAfterOtherDrawingShowsWhole) {
         f.io.MoveCursor(4, 6);
         f.io.WriteText("A");
         for (int y = 16 * 3; y < 16 * 4; ++y) {
-            for (int x = 8 * 5; x < 8 * 6; ++x) ASSERT_EQ(Px(f.io, x, y), drawn.Pixel(x, y)) << c.what << " at " << x << "," << y;
+            for (int x = 8 * 5; x < 8 * 6; ++x)
+                ASSERT_EQ(Px(f.io, x, y), drawn.Pixel(x, y)) << c.what << " at " << x << "," << y;
         }
         EXPECT_EQ(f.faults.count, 0) << c.what;
     }
@@ -410,17 +413,17 @@ TEST(PlatformTest, RectangleBuffersAreCheckedNotOverrun) {
     f.io.SetScreenMode(kModeVga);
     WordBuffer strip;
     f.io.AllocateBuffer(strip, 20000, true);
-    f.io.SaveRect(0, 0, 159, 479, strip);       // one graph strip fits its buffer
+    f.io.SaveRect(0, 0, 159, 479, strip);  // one graph strip fits its buffer
     EXPECT_EQ(f.faults.count, 0);
-    f.io.SaveRect(0, 0, 319, 479, strip);       // two do not
+    f.io.SaveRect(0, 0, 319, 479, strip);  // two do not
     EXPECT_EQ(f.faults.count, 1);
     WordBuffer cursor;
     f.io.AllocateBuffer(cursor, 100, false);
-    f.io.SaveRect(7, 15, 15, 31, cursor);       // one 8x16 cell with its border
+    f.io.SaveRect(7, 15, 15, 31, cursor);  // one 8x16 cell with its border
     EXPECT_EQ(f.faults.count, 1);
-    f.io.SaveRect(-1, 15, 7, 31, cursor);       // off the page
+    f.io.SaveRect(-1, 15, 7, 31, cursor);  // off the page
     EXPECT_EQ(f.faults.count, 2);
-    f.io.RestoreRect(635, 0, cursor, false);    // would leave the page
+    f.io.RestoreRect(635, 0, cursor, false);  // would leave the page
     EXPECT_EQ(f.faults.count, 3);
 
     f.io.SetScreenMode(kModeCga1);
@@ -461,11 +464,11 @@ TEST(PlatformTest, TextWrapsAtTheLastColumnAndScrollsOnlyOnALineEnd) {
     Fixture f;
     f.io.MoveCursor(25, 1);
     f.io.WriteText(std::string(80, 'x'));
-    EXPECT_EQ(f.io.Screen().pages[0][24 * 80].ch, 'x');   // a full last row does not scroll
+    EXPECT_EQ(f.io.Screen().pages[0][24 * 80].ch, 'x');  // a full last row does not scroll
     f.io.MoveCursor(1, 1);
     f.io.WriteText("top");
     f.io.MoveCursor(25, 1);
-    f.io.WriteText("end", true);                          // a line end on the last row does
+    f.io.WriteText("end", true);  // a line end on the last row does
     EXPECT_EQ(f.io.Screen().pages[0][23 * 80].ch, 'e');
     EXPECT_EQ(f.io.Screen().pages[0][0].ch, ' ');
     f.io.MoveCursor(3, 79);
@@ -502,7 +505,7 @@ TEST(PlatformTest, TextCellsReadBackFromGraphicsPixels) {
     f.io.MoveCursor(25, 40);
     f.io.WriteText("Z");
     EXPECT_EQ(f.io.ReadScreenChar(25, 40), 'Z');
-    f.io.ReadScreenChar(25, 41);   // CGA1 has 40 columns
+    f.io.ReadScreenChar(25, 41);  // CGA1 has 40 columns
     EXPECT_EQ(f.faults.count, 1);
 }
 
@@ -544,6 +547,25 @@ TEST(PlatformTest, ReadKeyNeverBlocksAndTicksTheClock) {
     EXPECT_EQ(polls, 5);
     // With the script used up, a wait for a key ends the run.
     EXPECT_THROW(f.io.AwaitKey(), RunEnded);
+}
+
+// The drawing loops' polls, most of them answered from the front-end's count
+// of quiet ones, tick the clock as ReadKey does: each timed key comes at its
+// poll, and the clock reads right in between.
+TEST(PlatformTest, PollKeyTicksTheClockAsReadKeyDoes) {
+    Fixture f("{wait 700}q{wait 300}r");
+    int empty = 0;
+    while (f.io.PollKey().empty()) {
+        if (++empty == 250) {
+            EXPECT_EQ(f.frontend.NowMs(), 250);
+        }
+    }
+    EXPECT_EQ(empty, 700);
+    EXPECT_EQ(f.frontend.NowMs(), 700);
+    empty = 0;
+    while (f.io.PollKey().empty()) ++empty;
+    EXPECT_EQ(empty, 300);
+    EXPECT_EQ(f.frontend.NowMs(), 1000);
 }
 
 TEST(PlatformTest, PrinterKeepsItsOwnColumnAndReportsFailure) {
