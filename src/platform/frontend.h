@@ -41,6 +41,9 @@ public:
     // The program finished a visible step of a paced loop (one plotted
     // column); the window shows the screen and waits the pace.
     virtual void PaceStep(const Adapter& screen) = 0;
+    // Whether PaceStep does anything at all; the Platform asks once, and a
+    // front-end without a pace (headless) is not called at every column.
+    virtual bool Paces() const { return true; }
     // Whether PollKeys or PaceStep may show the screen to anybody; when
     // not, text the program puts off need not be written before them. The
     // Platform asks once.

@@ -149,6 +149,7 @@ void UnpackRows(Adapter& a, int x, int y, int w, int h, const uint8_t* bytes, si
 Platform::Platform(Frontend& frontend, PlatformOptions options)
     : frontend_(frontend),
       looks_at_screen_(frontend.LooksAtScreen()),
+      paces_(frontend.Paces()),
       options_(std::move(options)),
       printer_(options_.printer_path) {
     screen_.kind = options_.adapter;

@@ -117,7 +117,7 @@ public:
     }
     void PaceTick() {
         SettleIfLooked();
-        frontend_.PaceStep(screen_);
+        if (paces_) frontend_.PaceStep(screen_);
     }
     bool TurnDue() const { return frontend_.TurnDue(); }
     void TakeTurn() {
@@ -230,6 +230,7 @@ private:
 
     Frontend& frontend_;
     const bool looks_at_screen_;
+    const bool paces_;
     PlatformOptions options_;
     FaultHandler* faults_ = nullptr;
     Adapter screen_;

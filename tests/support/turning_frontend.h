@@ -27,6 +27,7 @@ struct TurningFrontend final : HeadlessFrontend {
         HeadlessFrontend::PaceStep(screen);
         Count();
     }
+    bool Paces() const override { return true; }
     void TakeTurn(const Adapter&) override {
         ++turns;
         TurnTaken();

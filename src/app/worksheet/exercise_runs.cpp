@@ -41,6 +41,7 @@ public:
     int64_t NowMs() override { return inner_.NowMs(); }
     void Beep() override {}
     void PaceStep(const Adapter&) override {}
+    bool Paces() const override { return false; }
     bool LooksAtScreen() const override { return false; }
 
     const Adapter& Shot(size_t i) const { return shots_[i]; }

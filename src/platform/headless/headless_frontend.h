@@ -31,6 +31,7 @@ public:
     }
     void Beep() override {}
     void PaceStep(const Adapter&) override {}
+    bool Paces() const override { return false; }
     // Nobody sees this screen until the run ends and it is dumped.
     bool LooksAtScreen() const override { return false; }
     bool KeysArriveUnasked() const override { return false; }
