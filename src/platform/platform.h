@@ -146,7 +146,10 @@ public:
     void Defer(DeferredText& text, int row) {
         if (deferred_ != &text) Settle();
         deferred_ = &text;
-        deferred_row_ = row;
+        // Its pixel rows, for the checks of every point and line drawn while
+        // it waits (a mode changes only after the text is written).
+        deferred_top_ = (row - 1) * screen_.info->cell_h;
+        deferred_bottom_ = deferred_top_ + screen_.info->cell_h - 1;
     }
     // Writes the text put off, if any.
     void Settle() {
@@ -182,14 +185,10 @@ private:
     void WriteDeferred();
     Key PollKeyFromFrontend();
     void SettleIfLooked() {
-        if (deferred_ != nullptr && looks_at_screen_) WriteDeferred();
+        if (looks_at_screen_ && deferred_ != nullptr) WriteDeferred();
     }
     // Whether a pixel operation over rows y1..y2 reaches the deferred row.
-    bool ReachesDeferred(int y1, int y2) const {
-        const int height = screen_.info->cell_h;
-        const int top = (deferred_row_ - 1) * height;
-        return y2 >= top && y1 < top + height;
-    }
+    bool ReachesDeferred(int y1, int y2) const { return y2 >= deferred_top_ && y1 <= deferred_bottom_; }
     void EndPrinterItem(Ending ending);
     // Before each wait for a key: the screen's lines to a front-end that
     // reads them aloud.
@@ -238,7 +237,8 @@ private:
     KeyQueue keys_;
     int beeps_ = 0;
     DeferredText* deferred_ = nullptr;
-    int deferred_row_ = 0;
+    int deferred_top_ = 0;
+    int deferred_bottom_ = -1;
     ScreenReader reader_;
     ScreenReading reading_;
     KeptRect kept_;
