@@ -26,12 +26,16 @@ constexpr int kSignificantDigits = 7;
 // The power of ten of v's first digit.
 double DecimalPlace(double v) { return std::pow(10.0, std::floor(std::log10(v))); }
 
-// v rounded up to one significant digit, never below v.
+// v rounded up to one significant digit: the double nearest a decimal
+// d * 10^k that is not below v. The power of ten and the product round, a
+// few units of the double's last place, so v is first raised by more than
+// that: the decimal itself, as it is printed, covers v.
 double RoundedUpToOneDigit(double v) {
     if (!(v > 0)) return 0;
-    const double place = DecimalPlace(v);
-    double up = std::ceil(v / place) * place;
-    if (up < v) up += place;
+    const double raised = v * (1 + 16 * std::numeric_limits<double>::epsilon());
+    const double place = DecimalPlace(raised);
+    double up = std::ceil(raised / place) * place;
+    if (up < raised) up += place;
     return up;
 }
 
@@ -90,8 +94,14 @@ EnclosedDigits DigitsOfEnclosure(double mid, double radius) {
         place = DecimalPlace(bound);
     }
     d.value = static_cast<float>(value);
+    // The float nearest the one-digit decimal prints as that decimal (a
+    // normal float keeps seven digits), which covers the enclosure; a float
+    // raised past it would print as 8.000001E-05 for 8E-05. Below the
+    // normal floats the nearest one may print smaller, and is raised.
     d.bound = ToFloat(bound);
-    if (static_cast<double>(d.bound) < bound) d.bound = std::nextafter(d.bound, std::numeric_limits<float>::infinity());
+    if (std::fabs(d.bound) < std::numeric_limits<float>::min() && static_cast<double>(d.bound) < bound) {
+        d.bound = std::nextafter(d.bound, std::numeric_limits<float>::infinity());
+    }
     return d;
 }
 

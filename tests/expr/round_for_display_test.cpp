@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+
+#include "platform/number_format.h"
 
 namespace velunis {
 namespace {
@@ -15,19 +20,16 @@ TEST(RoundForDisplay, RoundsByMagnitudeBand) {
         float shown;
     };
     const Case cases[] = {
-        {2.71828f, 2.7183f},     {-2.71828f, -2.7183f}, {3.0f, 3.0f},           {3.00004f, 3.0f},
-        {3.14159f, 3.142f},      {30.0f, 30.0f},        {31.4159f, 31.42f},     {314.159f, 314.2f},
-        {3141.59f, 3142.0f},     {-3141.59f, -3142.0f}, {30000.0f, 30000.0f},   {29999.7f, 30000.0f},
-        {31415.9f, 31415.9f},    {1e30f, 1e30f},        {0.00004f, 0.0f},       {0.00006f, 0.0001f},
-        {2.5f, 2.5f},            {3000.5f, 3000.0f},    {3001.5f, 3002.0f},     {-3002.5f, -3002.0f},
-        {12345.5f, 12346.0f},    {0.0f, 0.0f},
+        {2.71828f, 2.7183f},  {-2.71828f, -2.7183f}, {3.0f, 3.0f},         {3.00004f, 3.0f},    {3.14159f, 3.142f},
+        {30.0f, 30.0f},       {31.4159f, 31.42f},    {314.159f, 314.2f},   {3141.59f, 3142.0f}, {-3141.59f, -3142.0f},
+        {30000.0f, 30000.0f}, {29999.7f, 30000.0f},  {31415.9f, 31415.9f}, {1e30f, 1e30f},      {0.00004f, 0.0f},
+        {0.00006f, 0.0001f},  {2.5f, 2.5f},          {3000.5f, 3000.0f},   {3001.5f, 3002.0f},  {-3002.5f, -3002.0f},
+        {12345.5f, 12346.0f}, {0.0f, 0.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(RoundForDisplay(c.value), c.shown) << c.value;
 }
 
-TEST(RoundForDisplay, ShowsNoNegativeZero) {
-    EXPECT_FALSE(std::signbit(RoundForDisplay(-0.00004f)));
-}
+TEST(RoundForDisplay, ShowsNoNegativeZero) { EXPECT_FALSE(std::signbit(RoundForDisplay(-0.00004f))); }
 
 TEST(RoundForDisplay, PassesNonNumbersThrough) {
     EXPECT_TRUE(std::isnan(RoundForDisplay(std::numeric_limits<float>::quiet_NaN())));
@@ -41,9 +43,9 @@ TEST(RoundForDisplayWithin, KeepsTheDigitsTheBoundNeeds) {
         float value, bound, shown;
     };
     const Case cases[] = {
-        {1.41421356f, 0.025f, 1.4142f},          {4.60517f, 0.025f, 4.605f},
-        {0.000447214f, 2.5e-6f, 0.0004472f},     {-0.000447214f, 2.5e-6f, -0.0004472f},
-        {1414.2136f, 33.34f, 1414.2f},            {0.00001f, 2.5e-6f, 0.00001f},
+        {1.41421356f, 0.025f, 1.4142f},      {4.60517f, 0.025f, 4.605f},
+        {0.000447214f, 2.5e-6f, 0.0004472f}, {-0.000447214f, 2.5e-6f, -0.0004472f},
+        {1414.2136f, 33.34f, 1414.2f},       {0.00001f, 2.5e-6f, 0.00001f},
         {1.23456f, 0.0f, 1.2346f},
     };
     for (const Case& c : cases) {
@@ -61,8 +63,8 @@ TEST(BoundForDisplay, NeverSmallerThanTheBound) {
         float bound, shown;
     };
     const Case cases[] = {
-        {0.025f, 0.025f}, {0.001f, 0.001f},   {2.5e-6f, 2.5e-6f}, {3.3333e-6f, 3.334e-6f},
-        {33.3333f, 33.34f}, {0.070625f, 0.07063f}, {0.0f, 0.0f},   {1e6f, 1e6f},
+        {0.025f, 0.025f},   {0.001f, 0.001f},      {2.5e-6f, 2.5e-6f}, {3.3333e-6f, 3.334e-6f},
+        {33.3333f, 33.34f}, {0.070625f, 0.07063f}, {0.0f, 0.0f},       {1e6f, 1e6f},
     };
     for (const Case& c : cases) {
         const float shown = BoundForDisplay(c.bound);
@@ -99,6 +101,32 @@ TEST(DigitsOfEnclosure, ShowsOnlyDigitsThatAreRight) {
         EXPECT_LE(std::fabs(c.mid - d.value) + c.radius, allowed * (1 + 1e-7)) << c.mid << " +- " << c.radius;
     }
     EXPECT_TRUE(std::isinf(DigitsOfEnclosure(1, std::numeric_limits<double>::infinity()).bound));
+}
+
+// The bound as it is printed: one significant digit, and that decimal
+// covers the enclosure and the rounding of the value. The float nearest a
+// decimal such as 8E-05 lies below it; raised past it, it printed as
+// 8.000001E-05.
+TEST(DigitsOfEnclosure, PrintsItsBoundAsOneDigitThatCoversTheEnclosure) {
+    std::mt19937_64 random(20270105);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int bounds = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double mid = (unit(random) - 0.5) * std::pow(10.0, 6 * unit(random) - 3);
+        const double radius = std::pow(10.0, -9 * unit(random));
+        const EnclosedDigits d = DigitsOfEnclosure(mid, radius);
+        if (!(d.bound > 0)) continue;
+        ++bounds;
+        const std::string text = FormatNumber(d.bound);
+        const std::string mantissa = text.substr(0, text.find('E'));
+        int significant = 0;
+        for (char c : mantissa) significant += c >= '1' && c <= '9';
+        EXPECT_EQ(significant, 1) << text << " for " << mid << " +- " << radius;
+        const long double printed = std::strtold(text.c_str(), nullptr);
+        EXPECT_GE(printed, static_cast<long double>(std::fabs(mid - static_cast<double>(d.value))) + radius)
+            << text << " for " << mid << " +- " << radius;
+    }
+    EXPECT_GT(bounds, 1000);
 }
 
 }  // namespace
