@@ -2,9 +2,6 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/fault_handler.h"
 
@@ -78,20 +75,14 @@ bool CheckedDiv(FaultHandler& faults, float a, float b, float& out);
 bool CheckedPow(FaultHandler& faults, float base, float exponent, float& out);
 bool CheckedStoreFloat(FaultHandler& faults, double v, float& out);
 // Every plotted pixel is converted: the values well inside the range are
-// rounded here, halves to even as TryToInt16 does (the processor's
-// conversion in its rounding mode, one instruction on the drawing loop's
-// chain from a value to its segment; elsewhere adding and taking away
-// 1.5 * 2^52 leaves the double's nearest integer in that mode); NaN, the
-// edges and beyond go the checked way, with its fault.
+// rounded here, halves to even as TryToInt16 does (adding and taking away
+// 1.5 * 2^52 leaves the double's nearest integer in the program's rounding
+// mode); NaN, the edges and beyond go the checked way, with its fault.
 bool CheckedToInt16Checked(FaultHandler& faults, double v, int16_t& out);
 inline bool CheckedToInt16(FaultHandler& faults, double v, int16_t& out) {
     if (v > -32768.0 && v < 32767.0) {
-#if defined(__SSE2__)
-        out = static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(v)));
-#else
         constexpr double kRoundingShift = 6755399441055744.0;
         out = static_cast<int16_t>((v + kRoundingShift) - kRoundingShift);
-#endif
         return true;
     }
     return CheckedToInt16Checked(faults, v, out);

@@ -11,28 +11,19 @@ namespace velunis {
 // conversions. The plot window covers virtual x 20..620 and y 40..360; plot
 // columns are the integer virtual x 20..620.
 
-// a / b; a quotient by 1 is the dividend itself, bit for bit, so the
-// divider's latency is left out of the drawing loop's chain of conversions
-// where a unit or a scale is 1 (the default axes, VGA's columns).
-inline float Quotient(float a, float b) { return b == 1.0f ? a : a / b; }
-
 // World x shown at a virtual x, and back; the virtual y of a world y. They
 // compute in single precision: a value beyond the float range becomes
 // infinite and is refused when it is turned into a pixel. Inline: the
 // drawing converts two a column.
 inline float ColumnX(const ProgramState& s, float column) { return (column - s.OriginX) * s.XUnit / s.UnitPixels; }
-inline float ColumnOfX(const ProgramState& s, float x) { return Quotient(x * s.UnitPixels, s.XUnit) + s.OriginX; }
-inline float VirtualY(const ProgramState& s, float y) { return s.OriginY - Quotient(y * s.UnitPixels, s.YUnit); }
+inline float ColumnOfX(const ProgramState& s, float x) { return x * s.UnitPixels / s.XUnit + s.OriginX; }
+inline float VirtualY(const ProgramState& s, float y) { return s.OriginY - y * s.UnitPixels / s.YUnit; }
 
 // A virtual coordinate as a pixel (quotient by the scale, halves to even).
 // A value outside the 16-bit range faults and gives false. Inline: the
 // drawing converts six a column.
-inline bool PixelX(Velunis& v, float vx, int16_t& px) {
-    return CheckedToInt16(v.faults, Quotient(vx, v.state.XScale), px);
-}
-inline bool PixelY(Velunis& v, float vy, int16_t& py) {
-    return CheckedToInt16(v.faults, Quotient(vy, v.state.YScale), py);
-}
+inline bool PixelX(Velunis& v, float vx, int16_t& px) { return CheckedToInt16(v.faults, vx / v.state.XScale, px); }
+inline bool PixelY(Velunis& v, float vy, int16_t& py) { return CheckedToInt16(v.faults, vy / v.state.YScale, py); }
 
 // A line between two virtual points in CurveColour; not drawn when an end
 // cannot be converted to a pixel.
